@@ -1,0 +1,639 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/physics/Physics.h"
+#include "platform/tween/Tween.h"
+
+namespace zv {
+
+namespace {
+// Waits are compared with a little slack so that a frame time of 0.02 s (not exact in binary)
+// still ends a 0.2 s wait after ten frames.
+constexpr double kTimeSlack = 1e-6;
+// At most this much time is made up with fixed steps in one frame; a longer stall is dropped.
+constexpr int kMaxFixedStepsPerFrame = 16;
+}  // namespace
+
+// A running timed sequence: the root coroutine and the stack of nested sequences it awaits.
+struct SequenceRunner {
+  enum class Wake { Frame, Time };
+  World* world = nullptr;
+  SequenceId id = 0;
+  Component* owner = nullptr;
+  LifeToken ownerLife;
+  Sequence::Handle root;
+  std::vector<Sequence::Handle> stack;  // innermost last
+  Wake wake = Wake::Frame;
+  double wakeTime = 0.0;
+  std::int64_t waitFrame = 0;
+  bool pushedChild = false;
+  bool running = false;
+  bool cancelRequested = false;
+  bool finished = false;
+
+  ~SequenceRunner() {
+    if (root) root.destroy();
+  }
+};
+
+bool Sequence::await_suspend(Handle parent) {
+  SequenceRunner* r = parent.promise().runner;
+  h_.promise().runner = r;
+  r->stack.push_back(h_);
+  r->pushedChild = true;
+  return true;
+}
+
+void WaitSeconds::await_suspend(Sequence::Handle h) const {
+  SequenceRunner* r = h.promise().runner;
+  r->wake = SequenceRunner::Wake::Time;
+  r->wakeTime = r->world->time_ + seconds;
+  r->waitFrame = r->world->frameCount_;
+}
+
+void NextFrame::await_suspend(Sequence::Handle h) const {
+  SequenceRunner* r = h.promise().runner;
+  r->wake = SequenceRunner::Wake::Frame;
+  r->waitFrame = r->world->frameCount_;
+}
+
+// ---- construction
+
+World::World(WorldServices services) : services_(services) {
+  physics_ = std::make_unique<PhysicsWorld>(*this);
+  tweens_ = std::make_unique<TweenEngine>(*this);
+  InstallDefaultServices();
+}
+
+World::~World() {
+  // Components get their disable and destroy hooks, so shared instances can let go of them.
+  pendingScene_ = -1;
+  for (auto& o : objects_)
+    if (o && o->life_->alive && !o->transform_.Parent()) TearDown(*o);
+  runners_.clear();
+  delayed_.clear();
+  tweens_.reset();
+  physics_.reset();
+  components_.clear();
+  objects_.clear();
+}
+
+void World::SetStore(KeyValueStore* store) {
+  if (store) services_.store = store;
+}
+
+void World::Log(std::string_view line) {
+  if (logSink_) {
+    logSink_(line);
+  } else {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  }
+}
+
+// ---- objects
+
+GameObject& World::CreateObject(std::string name, GameObject* parent) {
+  auto owned = std::make_unique<GameObject>(*this, std::move(name), nextSerial_++);
+  GameObject& obj = *owned;
+  objects_.push_back(std::move(owned));
+  obj.sceneIndex_ = activeScene_;
+  if (parent) {
+    obj.transform_.parent_ = parent;
+    parent->transform_.children_.push_back(&obj);
+    obj.activeInHierarchy_ = parent->activeInHierarchy_;
+  }
+  if (BatchOpen()) {
+    obj.inBatch_ = true;
+    batchObjects_.push_back(&obj);
+  }
+  return obj;
+}
+
+GameObject* World::FindObject(std::string_view name) const {
+  for (const auto& o : objects_)
+    if (o->life_->alive && o->name_ == name) return o.get();
+  return nullptr;
+}
+
+std::size_t World::ObjectCount() const {
+  std::size_t n = 0;
+  for (const auto& o : objects_)
+    if (o->life_->alive) ++n;
+  return n;
+}
+
+void World::Destroy(GameObject& obj) {
+  if (!obj.life_->alive || obj.destroyPending_) return;
+  obj.destroyPending_ = true;
+  pendingDestroy_.emplace_back(obj);
+}
+
+void World::Destroy(Component& c) {
+  if (c.destroyed_) return;
+  pendingComponentDestroy_.emplace_back(c);
+}
+
+void World::RegisterComponent(Component& c) {
+  components_.push_back(&c);
+  GameObject& obj = *c.owner_;
+  if (BatchOpen() && !obj.inBatch_) {
+    // A component added to a live object inside a batch also waits for the batch to close.
+    obj.inBatch_ = true;
+    batchObjects_.push_back(&obj);
+  }
+  if (obj.inBatch_ || !obj.activeInHierarchy_) return;
+  BringToLife(c);
+  if (c.enabled_) EnableComponent(c);
+}
+
+void World::BringToLife(Component& c) {
+  if (c.created_ || c.destroyed_) return;
+  c.created_ = true;
+  c.OnCreate();
+}
+
+void World::EnableComponent(Component& c) {
+  if (c.live_ || !c.created_ || c.destroyed_ || !c.enabled_) return;
+  c.live_ = true;
+  c.OnEnable();
+  if (!c.started_) pendingFirstRun_.emplace_back(c);
+}
+
+void World::DisableComponent(Component& c) {
+  if (!c.live_) return;
+  c.live_ = false;
+  c.OnDisable();
+}
+
+namespace {
+void Recompute(GameObject& o, bool parentActive, std::vector<GameObject*>& changed,
+               bool (*get)(GameObject&), void (*set)(GameObject&, bool)) {
+  const bool now = o.ActiveSelf() && parentActive;
+  if (now != get(o)) {
+    set(o, now);
+    changed.push_back(&o);
+  }
+  for (GameObject* c : o.transform().Children()) Recompute(*c, now, changed, get, set);
+}
+}  // namespace
+
+void World::ReparentActivity(GameObject& obj, bool wasActive) {
+  GameObject* parent = obj.transform_.Parent();
+  const bool parentActive = parent ? parent->activeInHierarchy_ : true;
+  std::vector<GameObject*> changed;
+  Recompute(
+      obj, parentActive, changed, [](GameObject& o) { return o.activeInHierarchy_; },
+      [](GameObject& o, bool v) { o.activeInHierarchy_ = v; });
+  const bool now = obj.activeInHierarchy_;
+  if (wasActive == now || changed.empty()) return;
+  std::vector<Ref<GameObject>> subtree;
+  subtree.reserve(changed.size());
+  for (GameObject* o : changed) subtree.emplace_back(*o);
+  if (now) {
+    for (auto& r : subtree) {
+      GameObject* o = r.get();
+      if (!o || o->inBatch_ || !o->activeInHierarchy_) continue;
+      ObjectActivated(*o);
+    }
+  } else {
+    for (auto& r : subtree) {
+      GameObject* o = r.get();
+      if (!o || o->activeInHierarchy_) continue;
+      ObjectDeactivated(*o);
+    }
+    CancelSequencesOfInactive();
+  }
+}
+
+void World::ObjectActivated(GameObject& obj) {
+  for (std::size_t i = 0; i < obj.components_.size(); ++i) {
+    Component& c = *obj.components_[i];
+    if (!obj.activeInHierarchy_) return;
+    BringToLife(c);
+    if (c.enabled_) EnableComponent(c);
+  }
+}
+
+void World::ObjectDeactivated(GameObject& obj) {
+  for (std::size_t i = 0; i < obj.components_.size(); ++i) DisableComponent(*obj.components_[i]);
+}
+
+World::Batch::Batch(World& w) : world_(w) { ++world_.batchDepth_; }
+World::Batch::~Batch() {
+  if (--world_.batchDepth_ == 0) world_.EndBatch();
+}
+
+void World::EndBatch() {
+  std::vector<Ref<GameObject>> objs;
+  objs.reserve(batchObjects_.size());
+  for (GameObject* o : batchObjects_) {
+    o->inBatch_ = false;
+    objs.emplace_back(*o);
+  }
+  batchObjects_.clear();
+  for (auto& r : objs) {
+    GameObject* o = r.get();
+    if (o && o->activeInHierarchy_) ObjectActivated(*o);
+  }
+}
+
+// ---- destruction
+
+void World::TearDown(GameObject& obj) {
+  if (!obj.life_->alive) return;
+  // Children go first, so a parent's destroy hook still sees a consistent tree above it.
+  const std::vector<GameObject*> children = obj.transform_.children_;
+  for (GameObject* c : children) TearDown(*c);
+  for (std::size_t i = 0; i < obj.components_.size(); ++i) DisableComponent(*obj.components_[i]);
+  for (std::size_t i = 0; i < obj.components_.size(); ++i) {
+    Component& c = *obj.components_[i];
+    if (c.destroyed_) continue;
+    c.destroyed_ = true;
+    if (c.created_) c.OnDestroyed();
+    c.life_->alive = false;
+  }
+  obj.life_->alive = false;
+  obj.activeInHierarchy_ = false;
+  if (GameObject* p = obj.transform_.parent_) {
+    auto& sib = p->transform_.children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), &obj), sib.end());
+    obj.transform_.parent_ = nullptr;
+  }
+}
+
+void World::DestroyNow(GameObject& obj) {
+  TearDown(obj);
+  CancelSequencesOfInactive();
+}
+
+void World::FlushDestroyed() {
+  while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
+    auto comps = std::move(pendingComponentDestroy_);
+    pendingComponentDestroy_.clear();
+    for (auto& r : comps) {
+      Component* c = r.get();
+      if (!c || c->destroyed_) continue;
+      DisableComponent(*c);
+      c->destroyed_ = true;
+      if (c->created_) c->OnDestroyed();
+      c->life_->alive = false;
+      StopSequencesOf(*c);
+    }
+    auto objs = std::move(pendingDestroy_);
+    pendingDestroy_.clear();
+    for (auto& r : objs)
+      if (GameObject* o = r.get()) TearDown(*o);
+  }
+  CancelSequencesOfInactive();
+  Compact();
+}
+
+void World::Compact() {
+  // Runners first: they may hold coroutine frames whose locals refer to components.
+  runners_.erase(std::remove_if(runners_.begin(), runners_.end(),
+                                [](const auto& r) { return r->finished && !r->running; }),
+                 runners_.end());
+  delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
+                                [](const DelayedCall& d) { return d.done || !d.life->alive; }),
+                 delayed_.end());
+  components_.erase(std::remove_if(components_.begin(), components_.end(),
+                                   [](Component* c) { return !c || c->destroyed_; }),
+                    components_.end());
+  for (auto& o : objects_) {
+    if (!o->life_->alive) continue;
+    auto& cs = o->components_;
+    cs.erase(std::remove_if(cs.begin(), cs.end(), [](const auto& c) { return c->destroyed_; }), cs.end());
+  }
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                [](const auto& o) { return !o->life_->alive; }),
+                 objects_.end());
+}
+
+// ---- scenes
+
+void World::RegisterScene(int buildIndex, std::string name, SceneBuilder build) {
+  scenes_[buildIndex] = SceneEntry{std::move(name), std::move(build)};
+}
+
+void World::LoadScene(int buildIndex) {
+  if (!HasScene(buildIndex)) {
+    Log("no scene with build index " + std::to_string(buildIndex));
+    return;
+  }
+  pendingScene_ = buildIndex;
+}
+
+const std::string& World::ActiveSceneName() const {
+  auto it = scenes_.find(activeScene_);
+  return it == scenes_.end() ? noSceneName_ : it->second.name;
+}
+
+void World::DoLoadScene(int buildIndex) {
+  std::vector<GameObject*> roots;
+  for (auto& o : objects_)
+    if (o->life_->alive && !o->transform_.Parent() && !o->keepAcrossLoads_) roots.push_back(o.get());
+  for (GameObject* r : roots) TearDown(*r);
+  pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(),
+                                       [](const Ref<GameObject>& r) { return !r; }),
+                        pendingDestroy_.end());
+  CancelSequencesOfInactive();
+  Compact();
+  activeScene_ = buildIndex;
+  ++sceneLoads_;
+  SceneBuilder build = scenes_.at(buildIndex).build;  // a copy: the builder may register scenes
+  Batch batch(*this);
+  build(*this);
+}
+
+// ---- the frame
+
+void World::Frame(float dt) {
+  if (inFrame_) throw std::logic_error("World::Frame called from inside a frame");
+  inFrame_ = true;
+  ++frameCount_;
+  deltaTime_ = dt;
+  time_ += dt;
+
+  if (pendingScene_ >= 0) {
+    const int s = pendingScene_;
+    pendingScene_ = -1;
+    DoLoadScene(s);
+  }
+
+  RunFirstRuns();
+  if (!startupResumeSent_) {
+    startupResumeSent_ = true;
+    BroadcastPause(false);
+  }
+
+  fixedAccumulator_ += dt;
+  int steps = 0;
+  while (fixedAccumulator_ + kTimeSlack >= kFixedStep) {
+    if (steps == kMaxFixedStepsPerFrame) {
+      fixedAccumulator_ = 0.0;
+      break;
+    }
+    FixedStep();
+    fixedAccumulator_ -= kFixedStep;
+    ++steps;
+  }
+
+  ProcessInput();
+  PerFrame();
+  ResumeSequences();
+  RunDelayedCalls();
+  FlushDestroyed();
+  inFrame_ = false;
+}
+
+void World::RunFirstRuns() {
+  for (std::size_t i = 0; i < pendingFirstRun_.size(); ++i) {
+    Component* c = pendingFirstRun_[i].get();
+    if (!c || c->started_ || !c->live_ || !c->IsActiveAndEnabled()) continue;
+    c->started_ = true;
+    c->OnFirstRun();
+  }
+  pendingFirstRun_.clear();
+}
+
+void World::FixedStep() {
+  inFixedStep_ = true;
+  RunFirstRuns();
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->live_ && c->IsActiveAndEnabled()) c->OnFixedStep();
+  }
+  physics_->Step(kFixedStep);
+  physics_->DispatchContacts();
+  inFixedStep_ = false;
+}
+
+void World::SendTriggerContact(GameObject& obj, BoxCollider& other) {
+  for (std::size_t i = 0; i < obj.components_.size(); ++i) {
+    Component& c = *obj.components_[i];
+    if (c.live_ && !c.destroyed_) c.OnTriggerContact(other);
+  }
+}
+
+void World::PerFrame() {
+  RunFirstRuns();
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->live_ && c->IsActiveAndEnabled()) c->OnFrame();
+  }
+  tweens_->Step(deltaTime_);
+}
+
+// ---- input
+
+void World::QueuePress(Component& collider) {
+  input_.push_back(InputEvent{InputEvent::Kind::Press, Ref<Component>(collider), {}});
+}
+void World::QueueRelease() { input_.push_back(InputEvent{InputEvent::Kind::Release, {}, {}}); }
+void World::QueuePointer(PointerEvent e) {
+  input_.push_back(InputEvent{InputEvent::Kind::Pointer, {}, e});
+}
+
+void World::ProcessInput() {
+  auto events = std::move(input_);
+  input_.clear();
+  for (auto& e : events) {
+    switch (e.kind) {
+      case InputEvent::Kind::Press:
+        if (Component* c = e.collider.get()) DeliverPress(*c);
+        break;
+      case InputEvent::Kind::Release:
+        DeliverRelease();
+        break;
+      case InputEvent::Kind::Pointer:
+        if (router_) router_->Route(*this, e.pointer);
+        break;
+    }
+  }
+}
+
+bool World::DeliverPress(Component& collider) {
+  if (!collider.IsActiveAndEnabled()) return false;
+  GameObject& obj = collider.gameObject();
+  pressed_ = Ref<GameObject>(obj);
+  for (std::size_t i = 0; i < obj.components_.size(); ++i) {
+    Component& c = *obj.components_[i];
+    if (c.live_ && !c.destroyed_) c.OnPress();
+  }
+  return true;
+}
+
+void World::DeliverRelease() {
+  GameObject* obj = pressed_.get();
+  pressed_.Reset();
+  if (!obj || !obj->activeInHierarchy_) return;
+  for (std::size_t i = 0; i < obj->components_.size(); ++i) {
+    Component& c = *obj->components_[i];
+    if (c.live_ && !c.destroyed_) c.OnRelease();
+  }
+}
+
+// ---- application notifications
+
+void World::BroadcastPause(bool paused) {
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->live_ && c->IsActiveAndEnabled()) c->OnAppPause(paused);
+  }
+}
+
+void World::Broadcast(void (Component::*hook)()) {
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->live_ && c->IsActiveAndEnabled()) (c->*hook)();
+  }
+}
+
+void World::Pause() {
+  if (paused_) return;
+  paused_ = true;
+  BroadcastPause(true);
+}
+
+void World::Resume() {
+  if (!paused_) return;
+  paused_ = false;
+  BroadcastPause(false);
+}
+
+void World::Quit() {
+  if (quitting_) return;
+  quitting_ = true;
+  Broadcast(&Component::OnAppQuit);
+}
+
+// ---- timed sequences and delayed calls
+
+SequenceId World::StartSequence(Component& owner, Sequence seq) {
+  if (!seq.Valid() || owner.destroyed_ || !owner.owner_->activeInHierarchy_) return 0;
+  auto r = std::make_unique<SequenceRunner>();
+  r->world = this;
+  r->id = nextSequenceId_++;
+  r->owner = &owner;
+  r->ownerLife = owner.life_;
+  r->root = seq.Release();
+  r->root.promise().runner = r.get();
+  r->stack.push_back(r->root);
+  r->waitFrame = frameCount_;
+  SequenceRunner& ref = *r;
+  runners_.push_back(std::move(r));
+  RunRunner(ref);
+  return ref.finished ? 0 : ref.id;
+}
+
+void World::RunRunner(SequenceRunner& r) {
+  r.running = true;
+  std::exception_ptr error;
+  while (!r.stack.empty()) {
+    Sequence::Handle h = r.stack.back();
+    r.pushedChild = false;
+    h.resume();
+    if (r.cancelRequested) break;
+    if (h.done()) {
+      if (h.promise().error && r.stack.size() == 1) error = h.promise().error;
+      r.stack.pop_back();
+      continue;  // resume the parent, whose await rethrows a child's error
+    }
+    if (r.pushedChild) continue;  // a nested sequence starts right away
+    break;                        // waiting
+  }
+  r.running = false;
+  if (r.cancelRequested || r.stack.empty()) {
+    if (r.root) {
+      r.root.destroy();
+      r.root = {};
+    }
+    r.stack.clear();
+    r.finished = true;
+  }
+  if (error) std::rethrow_exception(error);
+}
+
+void World::Cancel(SequenceRunner& r) {
+  if (r.finished) return;
+  if (r.running) {
+    r.cancelRequested = true;
+    return;
+  }
+  if (r.root) {
+    r.root.destroy();
+    r.root = {};
+  }
+  r.stack.clear();
+  r.finished = true;
+}
+
+void World::StopSequence(SequenceId id) {
+  for (auto& r : runners_)
+    if (r->id == id) Cancel(*r);
+}
+
+void World::StopSequencesOf(const Component& owner) {
+  for (std::size_t i = 0; i < runners_.size(); ++i)
+    if (runners_[i]->owner == &owner) Cancel(*runners_[i]);
+}
+
+void World::CancelSequencesOfInactive() {
+  for (std::size_t i = 0; i < runners_.size(); ++i) {
+    SequenceRunner& r = *runners_[i];
+    if (r.finished) continue;
+    if (!r.ownerLife->alive || !r.owner->owner_->activeInHierarchy_) Cancel(r);
+  }
+}
+
+std::size_t World::RunningSequenceCount() const {
+  std::size_t n = 0;
+  for (const auto& r : runners_)
+    if (!r->finished) ++n;
+  return n;
+}
+
+void World::ResumeSequences() {
+  const std::size_t n = runners_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    SequenceRunner& r = *runners_[i];
+    if (r.finished || r.running || frameCount_ <= r.waitFrame) continue;
+    if (r.wake == SequenceRunner::Wake::Time && time_ + kTimeSlack < r.wakeTime) continue;
+    RunRunner(r);
+  }
+  runners_.erase(std::remove_if(runners_.begin(), runners_.end(),
+                                [](const auto& r) { return r->finished && !r->running; }),
+                 runners_.end());
+}
+
+void World::CallLater(Component& owner, double seconds, std::function<void()> fn) {
+  delayed_.push_back(DelayedCall{&owner, owner.life_, time_ + seconds, frameCount_, std::move(fn)});
+}
+
+void World::CancelCallsLater(const Component& owner) {
+  for (auto& d : delayed_)
+    if (d.owner == &owner) d.done = true;
+}
+
+void World::RunDelayedCalls() {
+  const std::size_t n = delayed_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    DelayedCall& d = delayed_[i];
+    if (d.done || !d.life->alive || frameCount_ <= d.frame || time_ + kTimeSlack < d.due) continue;
+    d.done = true;
+    auto fn = std::move(d.fn);
+    fn();  // may append to delayed_: `d` is not used after this
+  }
+  delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
+                                [](const DelayedCall& d) { return d.done || !d.life->alive; }),
+                 delayed_.end());
+}
+
+}  // namespace zv

@@ -1,0 +1,282 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Object.h"
+
+namespace zv {
+
+class PhysicsWorld;
+class TweenEngine;
+class KeyValueStore;
+class Clock;
+class Network;
+class UrlOpener;
+class RandomSource;
+class Haptics;
+class AudioOutput;
+class AdService;
+class AnalyticsService;
+
+// Outside services the game reaches through the world. Any left empty gets an in-memory or
+// scripted stand-in owned by the world (see World::World).
+struct WorldServices {
+  KeyValueStore* store = nullptr;
+  Clock* clock = nullptr;
+  Network* network = nullptr;
+  UrlOpener* urls = nullptr;
+  RandomSource* random = nullptr;
+  Haptics* haptics = nullptr;
+  AdService* ads = nullptr;
+  AnalyticsService* analytics = nullptr;
+};
+
+// A pointer event in screen pixels, origin at the top left.
+struct PointerEvent {
+  enum class Kind { Down, Up } kind;
+  Vec2 position;
+};
+
+// Turns pointer events into interface clicks or presses on colliders (see World::DeliverPress).
+class PointerRouter {
+ public:
+  virtual ~PointerRouter() = default;
+  virtual void Route(World& world, const PointerEvent& e) = 0;
+};
+
+// The scene graph, the frame loop and the services of one running game.
+//
+// One frame (World::Frame):
+//   1. a pending scene load: the old scene's objects go, the new ones are created and enabled;
+//   2. first runs of components that have not run yet;
+//   3. fixed steps, as many as the accumulated time holds (kFixedStep each):
+//        fixed-step work of every component -> physics step -> trigger contacts;
+//   4. presses and releases;
+//   5. per-frame work of every component, then the tween step (tween completions run here);
+//   6. timed sequences whose wait is over, then delayed calls that are due;
+//   7. objects destroyed during the frame disappear.
+class World {
+ public:
+  static constexpr float kFixedStep = 0.02f;
+
+  explicit World(WorldServices services = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // ---- objects
+  GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+  // Removed at the end of the current frame, with everything under it.
+  void Destroy(GameObject& obj);
+  void Destroy(Component& c);
+
+  // Components of type T on objects active in the scene, in creation order.
+  template <class T>
+  std::vector<T*> FindActive() const {
+    std::vector<T*> out;
+    for (Component* c : components_)
+      if (c && !c->destroyed_ && c->owner_->ActiveInHierarchy())
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+  }
+  template <class T>
+  T* FindFirstActive() const {
+    for (Component* c : components_)
+      if (c && !c->destroyed_ && c->owner_->ActiveInHierarchy())
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+  }
+  // Every component of type T, also on inactive objects, in creation order.
+  template <class T>
+  std::vector<T*> FindAll() const {
+    std::vector<T*> out;
+    for (Component* c : components_)
+      if (c && !c->destroyed_)
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+  }
+  // First object with this name (active or not), in creation order.
+  GameObject* FindObject(std::string_view name) const;
+  std::size_t ObjectCount() const;
+
+  // Objects and components created while a batch is open are set up first and brought to life
+  // together when it closes: their OnCreate and OnEnable run then, in creation order. Scenes are
+  // built inside a batch, so fields are set before the first hook runs.
+  class Batch {
+   public:
+    explicit Batch(World& w);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    World& world_;
+  };
+
+  // ---- scenes
+  using SceneBuilder = std::function<void(World&)>;
+  void RegisterScene(int buildIndex, std::string name, SceneBuilder build);
+  bool HasScene(int buildIndex) const { return scenes_.count(buildIndex) != 0; }
+  // Takes effect at the start of the next frame; the later of two requests wins.
+  void LoadScene(int buildIndex);
+  int ActiveSceneIndex() const { return activeScene_; }
+  const std::string& ActiveSceneName() const;
+  int SceneLoadCount() const { return sceneLoads_; }
+
+  // ---- time and the frame loop
+  void SetFrameTime(float seconds) { frameTime_ = seconds; }
+  float FrameTime() const { return frameTime_; }
+  void Frame() { Frame(frameTime_); }
+  void Frame(float dt);
+  // Time step of the current work: the fixed step inside fixed-step work, else the frame's.
+  float DeltaTime() const { return inFixedStep_ ? kFixedStep : deltaTime_; }
+  double Time() const { return time_; }
+  std::int64_t FrameCount() const { return frameCount_; }
+
+  // ---- application notifications
+  void Pause();
+  void Resume();
+  void Quit();
+  bool IsPaused() const { return paused_; }
+
+  // ---- input
+  void QueuePress(Component& collider);
+  void QueueRelease();
+  void QueuePointer(PointerEvent e);
+  void SetPointerRouter(PointerRouter* router) { router_ = router; }
+  // Immediate delivery, for pointer routers: a press on an enabled collider of an active object
+  // goes to that object's components; the release goes to the object that was pressed.
+  bool DeliverPress(Component& collider);
+  void DeliverRelease();
+  GameObject* PressedObject() const { return pressed_.get(); }
+  // For the physics step: a trigger contact began between a collider of obj and `other`.
+  void SendTriggerContact(GameObject& obj, BoxCollider& other);
+
+  // ---- services
+  PhysicsWorld& Physics() { return *physics_; }
+  TweenEngine& Tweens() { return *tweens_; }
+  KeyValueStore& Store() { return *services_.store; }
+  Clock& DeviceClock() { return *services_.clock; }
+  Network& DeviceNetwork() { return *services_.network; }
+  UrlOpener& Urls() { return *services_.urls; }
+  RandomSource& Random() { return *services_.random; }
+  Haptics& DeviceHaptics() { return *services_.haptics; }
+  AdService& Ads() { return *services_.ads; }
+  AnalyticsService& Analytics() { return *services_.analytics; }
+  void SetStore(KeyValueStore* store);
+
+  // Development log; goes to stderr unless a sink is set.
+  void Log(std::string_view line);
+  void SetLogSink(std::function<void(std::string_view)> sink) { logSink_ = std::move(sink); }
+
+  // ---- used by Component and GameObject
+  SequenceId StartSequence(Component& owner, Sequence seq);
+  void StopSequence(SequenceId id);
+  void StopSequencesOf(const Component& owner);
+  void CallLater(Component& owner, double seconds, std::function<void()> fn);
+  void CancelCallsLater(const Component& owner);
+  std::size_t RunningSequenceCount() const;
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+  friend class Batch;
+  friend struct WaitSeconds;
+  friend struct NextFrame;
+  friend class Sequence;
+
+  struct DelayedCall {
+    Component* owner;
+    LifeToken life;
+    double due;
+    std::int64_t frame;
+    std::function<void()> fn;
+    bool done = false;
+  };
+  struct InputEvent {
+    enum class Kind { Press, Release, Pointer } kind;
+    Ref<Component> collider;
+    PointerEvent pointer;
+  };
+
+  void RegisterComponent(Component& c);
+  // Recomputes active-in-hierarchy below obj after its own flag or parent changed, and runs the
+  // enable or disable hooks of what changed.
+  void ReparentActivity(GameObject& obj, bool wasActive);
+  void ObjectActivated(GameObject& obj);   // became active in hierarchy
+  void ObjectDeactivated(GameObject& obj); // stopped being active in hierarchy
+  void BringToLife(Component& c);
+  void EnableComponent(Component& c);
+  void DisableComponent(Component& c);
+  void RunFirstRuns();
+  void FixedStep();
+  void ProcessInput();
+  void PerFrame();
+  void ResumeSequences();
+  void RunDelayedCalls();
+  void FlushDestroyed();
+  void DestroyNow(GameObject& obj);
+  void TearDown(GameObject& obj);
+  void DoLoadScene(int buildIndex);
+  void CancelSequencesOfInactive();
+  void RunRunner(SequenceRunner& r);
+  void Cancel(SequenceRunner& r);
+  void Broadcast(void (Component::*hook)());
+  void BroadcastPause(bool paused);
+  void Compact();
+  bool BatchOpen() const { return batchDepth_ > 0; }
+  void EndBatch();
+  void InstallDefaultServices();
+
+  WorldServices services_;
+  std::vector<std::shared_ptr<void>> ownedServices_;
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<TweenEngine> tweens_;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> components_;  // creation order; null where removed
+  std::vector<Ref<Component>> pendingFirstRun_;
+  std::vector<GameObject*> batchObjects_;
+  std::vector<Ref<GameObject>> pendingDestroy_;
+  std::vector<Ref<Component>> pendingComponentDestroy_;
+  int batchDepth_ = 0;
+  std::uint64_t nextSerial_ = 1;
+
+  struct SceneEntry {
+    std::string name;
+    SceneBuilder build;
+  };
+  std::map<int, SceneEntry> scenes_;
+  int activeScene_ = -1;
+  int pendingScene_ = -1;
+  int sceneLoads_ = 0;
+  std::string noSceneName_;
+
+  std::vector<std::unique_ptr<SequenceRunner>> runners_;
+  SequenceId nextSequenceId_ = 1;
+  std::vector<DelayedCall> delayed_;
+
+  std::vector<InputEvent> input_;
+  PointerRouter* router_ = nullptr;
+  Ref<GameObject> pressed_;
+
+  float frameTime_ = 1.0f / 60.0f;
+  float deltaTime_ = 0.0f;
+  double time_ = 0.0;
+  double fixedAccumulator_ = 0.0;
+  std::int64_t frameCount_ = 0;
+  bool inFixedStep_ = false;
+  bool paused_ = false;
+  bool startupResumeSent_ = false;
+  bool quitting_ = false;
+  bool inFrame_ = false;
+  std::function<void(std::string_view)> logSink_;
+};
+
+}  // namespace zv

@@ -1,0 +1,351 @@
+#include "platform/path/RoadPath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <sstream>
+
+namespace zv {
+namespace {
+
+// Vertices closer than this are merged: their segment would have no usable
+// direction, and float normalisation of such short vectors produces NaN.
+constexpr float kMergeDistance = 1e-6f;
+
+struct Cubic {
+  glm::dvec3 p0, p1, p2, p3;
+
+  glm::dvec3 At(double t) const {
+    const double u = 1.0 - t;
+    return u * u * u * p0 + 3.0 * u * u * t * p1 + 3.0 * u * t * t * p2 + t * t * t * p3;
+  }
+  glm::dvec3 Derivative(double t) const {
+    const double u = 1.0 - t;
+    return 3.0 * u * u * (p1 - p0) + 6.0 * u * t * (p2 - p1) + 3.0 * t * t * (p3 - p2);
+  }
+  double NetLength() const {
+    return glm::length(p1 - p0) + glm::length(p2 - p1) + glm::length(p3 - p2);
+  }
+};
+
+// One entry of the fine arc-length table used to place vertices evenly.
+struct ArcSample {
+  double s;
+  double t;
+  std::uint32_t segment;
+};
+
+bool IsFinite(glm::vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+void SetError(std::string* error, const std::string& message) {
+  if (error != nullptr) *error = message;
+}
+
+std::string Describe(glm::vec3 v) {
+  std::ostringstream out;
+  out << '(' << v.x << ", " << v.y << ", " << v.z << ')';
+  return out.str();
+}
+
+bool CheckFinite(const char* where, const char* what, const std::vector<glm::vec3>& points,
+                 std::string* error) {
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (!IsFinite(points[i])) {
+      SetError(error, std::string(where) + ": " + what + " " + std::to_string(i) +
+                          " is not finite " + Describe(points[i]));
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+RoadPath::RoadPath() = default;
+
+RoadPath RoadPath::FromBezier(const std::vector<glm::vec3>& points, bool closed, float spacing,
+                              std::string* error) {
+  constexpr const char* kWhere = "RoadPath::FromBezier";
+  const std::size_t n = points.size();
+  if (!(std::isfinite(spacing) && spacing > 0.0f)) {
+    std::ostringstream out;
+    out << kWhere << ": spacing must be a finite number > 0, got " << spacing;
+    SetError(error, out.str());
+    return {};
+  }
+  if (closed ? (n < 3 || n % 3 != 0) : (n < 4 || (n - 1) % 3 != 0)) {
+    SetError(error, std::string(kWhere) +
+                        (closed ? ": a closed path needs 3k points (k >= 1; the last two are the "
+                                  "controls of the segment back to the first anchor), got "
+                                : ": an open path needs 3k+1 points (anchor, control, control, "
+                                  "anchor, ...; k >= 1), got ") +
+                        std::to_string(n));
+    return {};
+  }
+  if (!CheckFinite(kWhere, "point", points, error)) return {};
+
+  const std::size_t segments = closed ? n / 3 : (n - 1) / 3;
+  std::vector<Cubic> cubics(segments);
+  for (std::size_t i = 0; i < segments; ++i) {
+    cubics[i] = {glm::dvec3(points[3 * i]), glm::dvec3(points[3 * i + 1]),
+                 glm::dvec3(points[3 * i + 2]), glm::dvec3(points[(3 * i + 3) % n])};
+  }
+
+  // Fine table of arc length against (segment, t). The step count scales with
+  // the control net (an upper bound of the arc length) so every output step
+  // spans several table steps; bounded so a silly spacing cannot explode it.
+  std::vector<ArcSample> table;
+  double s = 0.0;
+  for (std::size_t i = 0; i < segments; ++i) {
+    const double net = cubics[i].NetLength();
+    const double wanted = std::ceil(8.0 * net / static_cast<double>(spacing));
+    const int steps = static_cast<int>(std::clamp(wanted, 64.0, 4096.0));
+    glm::dvec3 previous = cubics[i].p0;
+    table.push_back({s, 0.0, static_cast<std::uint32_t>(i)});
+    for (int j = 1; j <= steps; ++j) {
+      const double t = static_cast<double>(j) / steps;
+      const glm::dvec3 q = cubics[i].At(t);
+      s += glm::length(q - previous);
+      previous = q;
+      table.push_back({s, t, static_cast<std::uint32_t>(i)});
+    }
+  }
+  const double total = s;
+  if (!(total > static_cast<double>(kMergeDistance))) {
+    SetError(error, std::string(kWhere) + ": the curve has zero length (all points coincide)");
+    return {};
+  }
+  if (!std::isfinite(total)) {
+    SetError(error, std::string(kWhere) + ": the curve length overflows; coordinates too large");
+    return {};
+  }
+
+  const double wantedSteps = std::round(total / static_cast<double>(spacing));
+  if (wantedSteps + 1.0 > static_cast<double>(kMaxVertices)) {
+    std::ostringstream out;
+    out << kWhere << ": spacing " << spacing << " on a curve of length " << total << " needs "
+        << wantedSteps + 1.0 << " vertices, more than the limit of " << kMaxVertices;
+    SetError(error, out.str());
+    return {};
+  }
+  std::size_t steps = static_cast<std::size_t>(wantedSteps);
+  steps = std::max<std::size_t>(steps, closed ? 3 : 1);
+  const std::size_t count = closed ? steps : steps + 1;
+
+  std::vector<glm::vec3> vertices;
+  std::vector<glm::vec3> tangents;
+  vertices.reserve(count);
+  tangents.reserve(count);
+  std::size_t k = 0;
+  for (std::size_t j = 0; j < count; ++j) {
+    if (!closed && j == steps) {
+      // Land exactly on the last anchor instead of wherever rounding puts it.
+      vertices.push_back(points.back());
+      tangents.push_back(glm::vec3(cubics.back().Derivative(1.0)));
+      break;
+    }
+    const double target = total * static_cast<double>(j) / static_cast<double>(steps);
+    while (k + 2 < table.size() && table[k + 1].s <= target) ++k;
+    const ArcSample& a = table[k];
+    const ArcSample& b = table[k + 1];
+    const double width = b.s - a.s;
+    const double f = width > 0.0 ? std::clamp((target - a.s) / width, 0.0, 1.0) : 0.0;
+    // a and b share a segment: a segment boundary is a zero-width pair the
+    // loop above always steps over.
+    const double t = a.t + f * (b.t - a.t);
+    vertices.push_back(glm::vec3(cubics[a.segment].At(t)));
+    tangents.push_back(glm::vec3(cubics[a.segment].Derivative(t)));
+  }
+
+  RoadPath path;
+  path.Finish(closed, std::move(vertices), std::move(tangents));
+  if (path.Empty()) {
+    SetError(error, std::string(kWhere) + ": the curve has zero length after sampling");
+  }
+  return path;
+}
+
+RoadPath RoadPath::FromPolyline(const std::vector<glm::vec3>& vertices, bool closed,
+                                std::string* error) {
+  constexpr const char* kWhere = "RoadPath::FromPolyline";
+  if (!CheckFinite(kWhere, "vertex", vertices, error)) return {};
+  RoadPath path;
+  const std::size_t distinct = path.Finish(closed, vertices, {});
+  if (path.Empty()) {
+    const std::size_t needed = closed ? 3 : 2;
+    SetError(error, std::string(kWhere) + ": " + (closed ? "a closed" : "an open") +
+                        " path needs at least " + std::to_string(needed) +
+                        " distinct vertices, got " + std::to_string(distinct) +
+                        " (of " + std::to_string(vertices.size()) + " given)");
+    return {};
+  }
+  return path;
+}
+
+std::size_t RoadPath::Finish(bool closed, std::vector<glm::vec3> vertices,
+                             std::vector<glm::vec3> tangents) {
+  const bool smooth = !tangents.empty();
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    if (kept > 0 && glm::distance(vertices[i], vertices[kept - 1]) < kMergeDistance) continue;
+    vertices[kept] = vertices[i];
+    if (smooth) tangents[kept] = tangents[i];
+    ++kept;
+  }
+  if (closed) {
+    while (kept > 1 && glm::distance(vertices[kept - 1], vertices[0]) < kMergeDistance) --kept;
+  }
+  vertices.resize(kept);
+  if (smooth) tangents.resize(kept);
+
+  const std::size_t needed = closed ? 3 : 2;
+  if (kept < needed) {
+    *this = RoadPath();
+    return kept;
+  }
+
+  const std::size_t segmentCount = closed ? kept : kept - 1;
+  std::vector<float> cumulative(segmentCount + 1);
+  double s = 0.0;
+  cumulative[0] = 0.0f;
+  for (std::size_t i = 0; i < segmentCount; ++i) {
+    s += glm::distance(glm::dvec3(vertices[i]), glm::dvec3(vertices[(i + 1) % kept]));
+    cumulative[i + 1] = static_cast<float>(s);
+  }
+
+  if (smooth) {
+    // Derivatives vanish where a control sits on its anchor; fall back to the
+    // direction of the neighbouring vertices there.
+    for (std::size_t i = 0; i < kept; ++i) {
+      glm::vec3 t = tangents[i];
+      const float len = glm::length(t);
+      if (!(std::isfinite(len) && len > 1e-6f)) {
+        const std::size_t prev = (i == 0) ? (closed ? kept - 1 : 0) : i - 1;
+        const std::size_t next = (i + 1 == kept) ? (closed ? 0 : i) : i + 1;
+        t = vertices[next] - vertices[prev];
+      }
+      const float tl = glm::length(t);
+      tangents[i] = tl > 1e-6f ? t / tl : glm::vec3(0.0f);
+    }
+  }
+
+  vertices_ = std::move(vertices);
+  cumulative_ = std::move(cumulative);
+  tangents_ = std::move(tangents);
+  closed_ = closed;
+  return kept;
+}
+
+float RoadPath::Length() const { return cumulative_.empty() ? 0.0f : cumulative_.back(); }
+
+std::size_t RoadPath::SegmentCount() const {
+  return cumulative_.empty() ? 0 : cumulative_.size() - 1;
+}
+
+std::size_t RoadPath::SegmentAt(float s) const {
+  const auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), s);
+  const std::size_t index = it == cumulative_.begin() ? 0 : static_cast<std::size_t>(it - cumulative_.begin()) - 1;
+  return std::min(index, SegmentCount() - 1);
+}
+
+float RoadPath::MapDistance(float d, PathEnd end) const {
+  const float length = Length();
+  if (std::isnan(d)) return 0.0f;
+  switch (end) {
+    case PathEnd::Stop:
+      return std::clamp(d, 0.0f, length);
+    case PathEnd::Loop: {
+      if (!std::isfinite(d)) return 0.0f;
+      float s = std::fmod(d, length);
+      if (s < 0.0f) s += length;
+      return s >= length ? 0.0f : s;  // -tiny + length can round up to length
+    }
+    case PathEnd::Reverse: {
+      if (!std::isfinite(d)) return 0.0f;
+      const float period = 2.0f * length;
+      float m = std::fmod(d, period);
+      if (m < 0.0f) m += period;
+      if (m >= period) m = 0.0f;
+      return m <= length ? m : period - m;
+    }
+  }
+  return 0.0f;
+}
+
+glm::vec3 RoadPath::PointAtDistance(float d, PathEnd end) const {
+  if (Empty()) return glm::vec3(0.0f);
+  const float s = MapDistance(d, end);
+  const std::size_t i = SegmentAt(s);
+  const std::size_t j = (i + 1) % vertices_.size();
+  const float width = cumulative_[i + 1] - cumulative_[i];
+  const float f = width > 0.0f ? std::clamp((s - cumulative_[i]) / width, 0.0f, 1.0f) : 0.0f;
+  return glm::mix(vertices_[i], vertices_[j], f);
+}
+
+glm::vec3 RoadPath::DirectionAtDistance(float d, PathEnd end) const {
+  if (Empty()) return glm::vec3(0.0f, 0.0f, 1.0f);
+  const float s = MapDistance(d, end);
+  const std::size_t i = SegmentAt(s);
+  const std::size_t j = (i + 1) % vertices_.size();
+  const glm::vec3 chord = glm::normalize(vertices_[j] - vertices_[i]);
+  if (tangents_.empty()) return chord;
+
+  const float width = cumulative_[i + 1] - cumulative_[i];
+  const float f = width > 0.0f ? std::clamp((s - cumulative_[i]) / width, 0.0f, 1.0f) : 0.0f;
+  const glm::vec3 blended = glm::mix(tangents_[i], tangents_[j], f);
+  const float len = glm::length(blended);
+  // Opposite tangents (a cusp) cancel out; the chord is the honest answer.
+  return len > 1e-3f ? blended / len : chord;
+}
+
+glm::quat RoadPath::RotationAtDistance(float d, PathEnd end) const {
+  const glm::vec3 forward = DirectionAtDistance(d, end);
+  const glm::vec3 worldUp(0.0f, 1.0f, 0.0f);
+  glm::vec3 right = glm::cross(worldUp, forward);
+  const float rightLength = glm::length(right);
+  // Straight up or down: world up gives no right axis, keep world +X so the
+  // rotation reads as a pure pitch.
+  right = rightLength > 1e-5f ? right / rightLength : glm::vec3(1.0f, 0.0f, 0.0f);
+  const glm::vec3 up = glm::normalize(glm::cross(forward, right));
+  return glm::normalize(glm::quat_cast(glm::mat3(right, up, forward)));
+}
+
+void RoadPath::ClosestOnPath(glm::vec3 p, glm::vec3& point, float& along) const {
+  point = vertices_.empty() ? glm::vec3(0.0f) : vertices_[0];
+  along = 0.0f;
+  float best = INFINITY;
+  const std::size_t segments = SegmentCount();
+  for (std::size_t i = 0; i < segments; ++i) {
+    const glm::vec3 a = vertices_[i];
+    const glm::vec3 b = vertices_[(i + 1) % vertices_.size()];
+    const glm::vec3 ab = b - a;
+    const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+    const glm::vec3 q = a + t * ab;
+    const glm::vec3 delta = p - q;
+    const float dist2 = glm::dot(delta, delta);
+    if (dist2 < best) {
+      best = dist2;
+      point = q;
+      along = cumulative_[i] + t * (cumulative_[i + 1] - cumulative_[i]);
+    }
+  }
+  if (closed_ && along >= Length()) along = 0.0f;
+}
+
+glm::vec3 RoadPath::ClosestPoint(glm::vec3 p) const {
+  glm::vec3 point;
+  float along;
+  ClosestOnPath(p, point, along);
+  return point;
+}
+
+float RoadPath::ClosestDistance(glm::vec3 p) const {
+  glm::vec3 point;
+  float along;
+  ClosestOnPath(p, point, along);
+  return along;
+}
+
+}  // namespace zv

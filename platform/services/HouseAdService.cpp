@@ -1,0 +1,357 @@
+#include "platform/services/HouseAdService.h"
+
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "platform/core/World.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Widgets.h"
+
+namespace zv {
+
+namespace {
+
+constexpr HouseAdService::Promo kPromos[] = {
+    {"Zorvane", "Clear the jam. New car parks every week.", Vec4{0.12f, 0.55f, 0.60f, 1.0f}},
+    {"Rush hour", "Beat today's car park in five moves.", Vec4{0.45f, 0.22f, 0.62f, 1.0f}},
+    {"Full tank", "A weekend of unlimited lives is coming.", Vec4{0.90f, 0.50f, 0.12f, 1.0f}},
+    {"Bring a friend", "Two drivers, one car park.", Vec4{0.20f, 0.60f, 0.25f, 1.0f}},
+};
+constexpr Vec4 kBackdrop{0.05f, 0.05f, 0.08f, 0.96f};
+constexpr Vec2 kReference{360.0f, 640.0f};  // dp of a typical phone held upright
+constexpr int kCanvasOrder = 1000;          // above every game canvas
+const AdError kNotServed{1, "house ads have not started or the ad unit is empty"};
+const AdError kCannotShow{4, "the ad cannot be shown"};
+
+RectTransform& Place(GameObject& obj, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size) {
+  RectTransform& r = obj.AddComponent<RectTransform>();
+  r.anchorMin = anchorMin;
+  r.anchorMax = anchorMax;
+  r.pivot = pivot;
+  r.anchoredPosition = position;
+  r.sizeDelta = size;
+  return r;
+}
+GameObject& Stretched(World& w, std::string name, GameObject& parent) {
+  GameObject& o = w.CreateObject(std::move(name), &parent);
+  Place(o, Vec2{0.0f}, Vec2{1.0f}, Vec2{0.5f}, Vec2{0.0f}, Vec2{0.0f});
+  return o;
+}
+Text& Label(World& w, std::string name, GameObject& parent, std::string text, float fontSize) {
+  Text& t = Stretched(w, std::move(name), parent).AddComponent<Text>();
+  t.text = std::move(text);
+  t.fontSize = fontSize;
+  t.alignment = TextAlign::Center;
+  t.raycastTarget = false;  // taps go to the element behind the words
+  return t;
+}
+int WholeSecondsLeft(double remaining) { return remaining <= 0.0 ? 0 : static_cast<int>(std::ceil(remaining - 1e-9)); }
+
+}  // namespace
+
+const HouseAdService::Promo& HouseAdService::PromoFor(std::string_view adUnitId) {
+  std::uint32_t h = 2166136261u;  // FNV-1a: stable across runs and builds
+  for (unsigned char c : adUnitId) h = (h ^ c) * 16777619u;
+  return kPromos[h % (sizeof kPromos / sizeof kPromos[0])];
+}
+
+HouseAdService::HouseAdService() : HouseAdService(Timing{}) {}
+HouseAdService::HouseAdService(Timing timing) : timing_(timing) {}
+
+HouseAdService::~HouseAdService() {
+  life_->alive = false;
+  if (GameObject* root = root_.get()) root->world().Destroy(*root);
+}
+
+GameObject* HouseAdService::EnsureRoot() {
+  if (GameObject* root = root_.get()) return root;
+  if (!world_) return nullptr;
+  GameObject& root = world_->CreateObject("House ads");
+  Canvas& canvas = root.AddComponent<Canvas>();
+  canvas.referenceResolution = kReference;
+  canvas.matchWidthOrHeight = 0.0f;
+  canvas.sortOrder = kCanvasOrder;
+  root.KeepAcrossLoads();
+  root_ = Ref<GameObject>(root);
+  return &root;
+}
+
+void HouseAdService::Initialize(std::function<void(const AdInitStatus*)> done) {
+  queue_.Post(0.0, [this, done = std::move(done)] {
+    AdInitStatus status;
+    started_ = started_ || world_ != nullptr;
+    status.adapters["house"] = AdapterStatus{started_, started_ ? "house promotions" : "no interface to show ads in"};
+    done(&status);
+  });
+}
+
+// ---- banner
+
+class HouseBanner final : public AdBanner {
+ public:
+  HouseBanner(HouseAdService& svc, std::string unit, AdSize size, AdPosition position)
+      : svc_(svc), unit_(std::move(unit)) {
+    GameObject* root = svc.EnsureRoot();
+    if (!root) return;
+    World& w = root->world();
+    GameObject& view = w.CreateObject("Banner (" + unit_ + ")", root);
+    const bool bottom = position == AdPosition::Bottom;
+    const Vec2 anchor{0.5f, bottom ? 0.0f : 1.0f};
+    Place(view, anchor, anchor, anchor, Vec2{0.0f}, Vec2{float(size.width), float(size.height)});
+    view.AddComponent<Image>().color = kBackdrop;
+    text_ = Ref<Text>(Label(w, "Promo", view, "", 16.0f));
+    view.AddComponent<Button>().AddListener([self = Ref<HouseBanner>(this)] {
+      if (self && self->svc_) self->svc_->queue_.Post(0.0, [self] {
+          if (self) self->Clicked.Raise();
+        });
+    });
+    view.SetActive(false);
+    view_ = Ref<GameObject>(view);
+  }
+  ~HouseBanner() override { Destroy(); }
+
+  void Load(const AdRequest&) override {
+    HouseAdService* svc = svc_.get();
+    if (!svc || destroyed_) return;
+    const bool fill = view_ && svc->CanServe(unit_);
+    svc->queue_.Post(fill ? svc->timing_.loadSeconds : 0.0, [self = Ref<HouseBanner>(this), fill] {
+      if (!self || self->destroyed_) return;
+      if (!fill) {
+        self->LoadFailed.Raise(kNotServed);
+        return;
+      }
+      const HouseAdService::Promo& promo = HouseAdService::PromoFor(self->unit_);
+      if (Text* t = self->text_.get()) t->text = std::string(promo.headline) + " - " + promo.line;
+      if (GameObject* v = self->view_.get())
+        if (Image* img = v->Find<Image>()) img->color = promo.colour;
+      self->loaded_ = true;
+      self->impressed_ = false;
+      self->Loaded.Raise();
+      if (self) self->Refresh();
+    });
+  }
+  void Show() override {
+    if (destroyed_) return;
+    shown_ = true;
+    Refresh();
+  }
+  void Hide() override {
+    if (destroyed_) return;
+    shown_ = false;
+    Refresh();
+  }
+  void Destroy() override {
+    if (destroyed_) return;
+    destroyed_ = true;
+    if (GameObject* v = view_.get()) v->world().Destroy(*v);
+  }
+
+ private:
+  // On screen while shown and loaded; the first time it appears after a load is an impression.
+  void Refresh() {
+    GameObject* v = view_.get();
+    if (!v) return;
+    const bool visible = shown_ && loaded_;
+    v->SetActive(visible);
+    if (!visible || impressed_) return;
+    impressed_ = true;
+    if (HouseAdService* svc = svc_.get())
+      svc->queue_.Post(0.0, [self = Ref<HouseBanner>(this)] {
+        if (self && !self->destroyed_) self->ImpressionRecorded.Raise();
+      });
+  }
+
+  Ref<HouseAdService> svc_;
+  std::string unit_;
+  Ref<GameObject> view_;
+  Ref<Text> text_;
+  bool loaded_ = false, shown_ = false, impressed_ = false, destroyed_ = false;
+};
+
+std::unique_ptr<AdBanner> HouseAdService::CreateBanner(const std::string& adUnitId, AdSize size, AdPosition position) {
+  return std::make_unique<HouseBanner>(*this, adUnitId, size, position);
+}
+
+// ---- full-screen ads
+
+// A full-screen ad whose countdown the service runs while it is on screen.
+class HouseScreen {
+ public:
+  virtual ~HouseScreen() = default;
+  virtual void Tick(double now) = 0;
+};
+
+void HouseAdService::DispatchEvents(double now) {
+  queue_.Dispatch(now);
+  if (AdFullScreen* ad = onScreen_.get())
+    if (auto* ticking = dynamic_cast<HouseScreen*>(ad)) ticking->Tick(queue_.Now());
+}
+
+template <class Base>
+class HouseFullScreen : public Base, public HouseScreen {
+ public:
+  HouseFullScreen(HouseAdService& svc, std::string unit, bool rewarded)
+      : svc_(svc), unit_(std::move(unit)), rewarded_(rewarded) {}
+  ~HouseFullScreen() override { Destroy(); }
+
+  bool CanShow() const override { return !shown_ && !destroyed_ && svc_ && svc_->world_; }
+  void Destroy() override {
+    if (destroyed_) return;
+    destroyed_ = true;
+    RemovePanel();
+  }
+
+  void Tick(double now) override {
+    if (!panel_) return;
+    const double length = rewarded_ ? svc_->timing_.rewardedLength : svc_->timing_.interstitialCloseAfter;
+    const int left = WholeSecondsLeft(length - (now - shownAt_));
+    if (left != shownSeconds_) {
+      shownSeconds_ = left;
+      if (Text* t = countdown_.get()) {
+        if (left > 0)
+          t->text = (rewarded_ ? "Reward in " : "Close in ") + std::to_string(left);
+        else
+          t->text = rewarded_ ? "Reward earned" : "";
+      }
+    }
+    if (left > 0) return;
+    if (!rewarded_) {
+      if (Button* b = close_.get()) b->interactable = true;
+    } else if (!earned_) {
+      earned_ = true;
+      svc_->queue_.Post(0.0, [self = Ref<HouseFullScreen>(this), pay = onReward_] {
+        if (self && pay) pay(AdReward{"house", 1.0});
+      });
+    }
+  }
+
+  GameObject* Panel() const { return panel_.get(); }
+
+ protected:
+  void Open(std::function<void(const AdReward&)> onReward) {
+    HouseAdService* svc = svc_.get();
+    if (!svc) return;
+    Ref<HouseFullScreen> self(this);
+    GameObject* root = svc->EnsureRoot();
+    if (!CanShow() || !root || svc->onScreen_) {
+      svc->queue_.Post(0.0, [self] {
+        if (self) self->FullScreenFailed.Raise(kCannotShow);
+      });
+      return;
+    }
+    shown_ = true;
+    onReward_ = std::move(onReward);
+    shownAt_ = svc->queue_.Now();
+    BuildPanel(*root);
+    svc->onScreen_ = Ref<AdFullScreen>(static_cast<AdFullScreen*>(this), this->Life());
+    svc->queue_.Post(0.0, [self] {
+      if (self) self->FullScreenOpened.Raise();
+      if (self) self->ImpressionRecorded.Raise();
+    });
+    Tick(shownAt_);
+  }
+
+ private:
+  void BuildPanel(GameObject& root) {
+    World& w = root.world();
+    const HouseAdService::Promo& promo = HouseAdService::PromoFor(unit_);
+    GameObject& panel = Stretched(w, std::string(rewarded_ ? "Rewarded" : "Interstitial") + " (" + unit_ + ")", root);
+    panel.AddComponent<Image>().color = kBackdrop;  // takes every tap: the game below is out of reach
+
+    GameObject& card = w.CreateObject("Promo", &panel);
+    Place(card, Vec2{0.5f}, Vec2{0.5f}, Vec2{0.5f}, Vec2{0.0f}, Vec2{300.0f, 360.0f});
+    card.AddComponent<Image>().color = promo.colour;
+    Ref<HouseFullScreen> self(this);
+    card.AddComponent<Button>().AddListener([self] {
+      if (self && self->svc_) self->svc_->queue_.Post(0.0, [self] {
+          if (self) self->Clicked.Raise();
+        });
+    });
+    Label(w, "Headline", card, promo.headline, 32.0f);
+    Label(w, "Line", card, promo.line, 16.0f);
+
+    GameObject& countdown = w.CreateObject("Countdown", &panel);
+    Place(countdown, Vec2{0.5f, 1.0f}, Vec2{0.5f, 1.0f}, Vec2{0.5f, 1.0f}, Vec2{0.0f, -16.0f}, Vec2{200.0f, 32.0f});
+    Text& countdownText = countdown.AddComponent<Text>();
+    countdownText.alignment = TextAlign::Center;
+    countdownText.fontSize = 18.0f;
+    countdownText.raycastTarget = false;
+    countdown_ = Ref<Text>(countdownText);
+
+    GameObject& close = w.CreateObject("Close", &panel);
+    Place(close, Vec2{1.0f}, Vec2{1.0f}, Vec2{1.0f}, Vec2{-8.0f, -8.0f}, Vec2{44.0f, 44.0f});
+    close.AddComponent<Image>().color = Vec4{1.0f, 1.0f, 1.0f, 0.85f};
+    Label(w, "Label", close, "X", 24.0f).color = Vec4{0.0f, 0.0f, 0.0f, 1.0f};
+    Button& closeButton = close.AddComponent<Button>();
+    closeButton.interactable = rewarded_;  // the interstitial's waits for its countdown
+    closeButton.AddListener([self] {
+      if (self) self->CloseByPlayer();
+    });
+    close_ = Ref<Button>(closeButton);
+    shownSeconds_ = -1;
+    panel_ = Ref<GameObject>(panel);
+  }
+
+  void CloseByPlayer() {
+    Button* b = close_.get();
+    if (!panel_ || !b || !b->interactable) return;
+    RemovePanel();
+    if (HouseAdService* svc = svc_.get())
+      svc->queue_.Post(0.0, [self = Ref<HouseFullScreen>(this)] {
+        if (self) self->FullScreenClosed.Raise();
+      });
+  }
+
+  void RemovePanel() {
+    HouseAdService* svc = svc_.get();
+    if (svc && svc->onScreen_.get() == static_cast<AdFullScreen*>(this)) svc->onScreen_.Reset();
+    if (GameObject* p = panel_.get()) p->world().Destroy(*p);
+    panel_.Reset();
+  }
+
+  Ref<HouseAdService> svc_;
+  std::string unit_;
+  bool rewarded_;
+  Ref<GameObject> panel_;
+  Ref<Text> countdown_;
+  Ref<Button> close_;
+  std::function<void(const AdReward&)> onReward_;
+  double shownAt_ = 0.0;
+  int shownSeconds_ = -1;
+  bool shown_ = false, destroyed_ = false, earned_ = false;
+};
+
+class HouseInterstitial final : public HouseFullScreen<AdInterstitial> {
+ public:
+  HouseInterstitial(HouseAdService& svc, std::string unit) : HouseFullScreen(svc, std::move(unit), false) {}
+  void Show() override { Open(nullptr); }
+};
+
+class HouseRewarded final : public HouseFullScreen<AdRewarded> {
+ public:
+  HouseRewarded(HouseAdService& svc, std::string unit) : HouseFullScreen(svc, std::move(unit), true) {}
+  void Show(std::function<void(const AdReward&)> onReward) override { Open(std::move(onReward)); }
+};
+
+void HouseAdService::LoadInterstitial(const std::string& adUnitId, const AdRequest&, InterstitialLoaded done) {
+  const bool fill = CanServe(adUnitId);
+  queue_.Post(fill ? timing_.loadSeconds : 0.0, [this, adUnitId, fill, done = std::move(done)] {
+    if (fill)
+      done(std::make_unique<HouseInterstitial>(*this, adUnitId), nullptr);
+    else
+      done(nullptr, &kNotServed);
+  });
+}
+
+void HouseAdService::LoadRewarded(const std::string& adUnitId, const AdRequest&, RewardedLoaded done) {
+  const bool fill = CanServe(adUnitId);
+  queue_.Post(fill ? timing_.loadSeconds : 0.0, [this, adUnitId, fill, done = std::move(done)] {
+    if (fill)
+      done(std::make_unique<HouseRewarded>(*this, adUnitId), nullptr);
+    else
+      done(nullptr, &kNotServed);
+  });
+}
+
+}  // namespace zv

@@ -1,0 +1,395 @@
+#include "platform/store/SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <bit>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace zv {
+namespace {
+
+// Marks a file as ours in the SQLite header ('ZVKV'); user_version is the
+// schema version.
+constexpr int32_t kApplicationId = 0x5A564B56;
+constexpr int kSchemaVersion = 1;
+
+enum Kind : int { kInt = 0, kFloat = 1, kText = 2 };
+
+// Floats are stored as their bit pattern: a REAL column would turn NaN into
+// NULL and loses NaN payloads, and saved values must come back bit for bit.
+// The CHECK keeps a hand-edited file from holding values we cannot read.
+constexpr const char* kCreateSchema = R"sql(
+CREATE TABLE zv_kv(
+  key BLOB NOT NULL PRIMARY KEY CHECK (typeof(key) = 'blob'),
+  kind INTEGER NOT NULL,
+  value NOT NULL,
+  CHECK ((kind = 0 AND typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647)
+      OR (kind = 1 AND typeof(value) = 'integer' AND value BETWEEN 0 AND 4294967295)
+      OR (kind = 2 AND typeof(value) = 'blob'))
+) WITHOUT ROWID;
+)sql";
+
+std::string Quote(const std::string& path) { return "'" + path + "'"; }
+
+// Keys are arbitrary bytes; show them readably and briefly in messages.
+std::string Printable(std::string_view bytes) {
+  std::string out = "'";
+  std::size_t shown = 0;
+  for (unsigned char c : bytes) {
+    if (++shown > 64) {
+      out += "...";
+      break;
+    }
+    if (c >= 0x20 && c < 0x7F && c != '\'' && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char buf[5];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    }
+  }
+  return out + "'";
+}
+
+// A non-null pointer even for empty input: sqlite binds a null pointer as
+// NULL, not as an empty blob.
+void BindBytes(sqlite3_stmt* stmt, int index, std::string_view bytes) {
+  sqlite3_bind_blob64(stmt, index, bytes.empty() ? "" : bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+}
+
+std::string ColumnBytes(sqlite3_stmt* stmt, int column) {
+  const void* data = sqlite3_column_blob(stmt, column);
+  const int size = sqlite3_column_bytes(stmt, column);
+  return (data == nullptr || size <= 0) ? std::string() : std::string(static_cast<const char*>(data), size);
+}
+
+// Resets a statement however the scope is left, so a failed step never leaves
+// a read transaction open.
+class StatementScope {
+public:
+  explicit StatementScope(sqlite3_stmt* stmt) : stmt_(stmt) {}
+  ~StatementScope() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+  StatementScope(const StatementScope&) = delete;
+  StatementScope& operator=(const StatementScope&) = delete;
+
+private:
+  sqlite3_stmt* stmt_;
+};
+
+struct Closer {
+  void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+using Connection = std::unique_ptr<sqlite3, Closer>;
+
+// Runs a query returning one integer, e.g. a pragma.
+bool QueryInt(sqlite3* db, const char* sql, int64_t* out) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return false;
+  const bool ok = sqlite3_step(stmt) == SQLITE_ROW;
+  if (ok) *out = sqlite3_column_int64(stmt, 0);
+  sqlite3_finalize(stmt);
+  return ok;
+}
+
+bool QueryText(sqlite3* db, const char* sql, std::string* out) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return false;
+  const bool ok = sqlite3_step(stmt) == SQLITE_ROW;
+  if (ok) {
+    const unsigned char* text = sqlite3_column_text(stmt, 0);
+    *out = text ? reinterpret_cast<const char*>(text) : "";
+  }
+  sqlite3_finalize(stmt);
+  return ok;
+}
+
+struct Probe {
+  enum class Verdict { Empty, Ours, Refused } verdict = Verdict::Refused;
+  std::string reason;
+};
+
+// Reads what is in the file without being able to change it: a read-only
+// connection neither rolls back a stray journal nor checkpoints a foreign log.
+Probe ProbeFile(const std::string& path) {
+  Probe result;
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  Connection db(raw);
+  if (rc != SQLITE_OK) {
+    result.reason = std::string("cannot be read: ") + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+    return result;
+  }
+  sqlite3_extended_result_codes(raw, 1);
+  sqlite3_busy_timeout(raw, 2000);
+
+  int64_t appId = 0, version = 0, objects = 0;
+  if (!QueryInt(raw, "PRAGMA application_id", &appId) ||
+      !QueryInt(raw, "PRAGMA user_version", &version) ||
+      !QueryInt(raw, "SELECT count(*) FROM sqlite_master", &objects)) {
+    result.reason = std::string("is not a valid store (") + sqlite3_errmsg(raw) + ")";
+    return result;
+  }
+  if (appId == 0 && version == 0 && objects == 0) {
+    result.verdict = Probe::Verdict::Empty;
+    return result;
+  }
+  if (appId != kApplicationId) {
+    result.reason = "is another program's database (application_id " + std::to_string(appId) +
+                    ", " + std::to_string(objects) + " schema objects)";
+    return result;
+  }
+  if (version != kSchemaVersion) {
+    result.reason = "has store schema version " + std::to_string(version) + "; this build reads version " +
+                    std::to_string(kSchemaVersion);
+    return result;
+  }
+  int64_t ourTable = 0;
+  if (objects != 1 ||
+      !QueryInt(raw, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'zv_kv'",
+                &ourTable) ||
+      ourTable != 1) {
+    result.reason = "is marked as a store but its schema is not the expected one";
+    return result;
+  }
+  std::string check;
+  if (!QueryText(raw, "PRAGMA quick_check", &check) || check != "ok") {
+    result.reason = "is damaged (integrity check: " + (check.empty() ? std::string(sqlite3_errmsg(raw)) : check) + ")";
+    return result;
+  }
+  result.verdict = Probe::Verdict::Ours;
+  return result;
+}
+
+bool Exec(sqlite3* db, const char* sql, std::string* message) {
+  char* err = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &err) == SQLITE_OK) return true;
+  *message = err ? err : sqlite3_errmsg(db);
+  sqlite3_free(err);
+  return false;
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string* error) {
+  std::string scratch;
+  std::string& message = error ? *error : scratch;
+  const std::string where = "store file " + Quote(path);
+
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(path, ec);
+  if (ec) {
+    message = where + ": cannot be checked: " + ec.message();
+    return nullptr;
+  }
+  if (exists && std::filesystem::is_directory(path, ec)) {
+    message = where + " is a directory";
+    return nullptr;
+  }
+  if (exists) {
+    const Probe found = ProbeFile(path);
+    if (found.verdict == Probe::Verdict::Refused) {
+      message = where + " " + found.reason + "; the file was left untouched";
+      return nullptr;
+    }
+  }
+
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  Connection db(raw);
+  if (rc != SQLITE_OK) {
+    message = where + " cannot be opened: " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+    return nullptr;
+  }
+  sqlite3_extended_result_codes(raw, 1);
+  sqlite3_busy_timeout(raw, 2000);
+  // sqlite silently falls back to read-only when the file is write-protected;
+  // every later save would then fail.
+  if (sqlite3_db_readonly(raw, "main") == 1) {
+    message = where + " is read-only; progress could not be saved";
+    return nullptr;
+  }
+  // Our schema has no triggers or views; never run any found in a file.
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+
+  std::string failure;
+  std::string mode;
+  if (!QueryText(raw, "PRAGMA journal_mode = WAL", &mode) || mode != "wal") {
+    message = where + ": cannot switch to WAL journal (got '" + mode + "'): " + sqlite3_errmsg(raw);
+    return nullptr;
+  }
+  if (!Exec(raw, "PRAGMA synchronous = FULL", &failure)) {
+    message = where + ": cannot set synchronous mode: " + failure;
+    return nullptr;
+  }
+
+  // Create the schema under a write lock, re-checking that the file is still
+  // empty: another process may have created it since the probe.
+  if (!Exec(raw, "BEGIN IMMEDIATE", &failure)) {
+    message = where + ": cannot lock for setup: " + failure;
+    return nullptr;
+  }
+  int64_t appId = -1, objects = -1;
+  if (!QueryInt(raw, "PRAGMA application_id", &appId) ||
+      !QueryInt(raw, "SELECT count(*) FROM sqlite_master", &objects)) {
+    message = where + " is not a valid store (" + sqlite3_errmsg(raw) + ")";
+    Exec(raw, "ROLLBACK", &failure);
+    return nullptr;
+  }
+  if (objects == 0 && appId == 0) {
+    const std::string setup = std::string(kCreateSchema) + "PRAGMA application_id = " +
+                              std::to_string(kApplicationId) + ";PRAGMA user_version = " +
+                              std::to_string(kSchemaVersion) + ";";
+    if (!Exec(raw, setup.c_str(), &failure)) {
+      message = where + ": cannot create the schema: " + failure;
+      Exec(raw, "ROLLBACK", &failure);
+      return nullptr;
+    }
+  } else if (appId != kApplicationId) {
+    message = where + " changed while opening and is no longer a store; the file was left untouched";
+    Exec(raw, "ROLLBACK", &failure);
+    return nullptr;
+  }
+  if (!Exec(raw, "COMMIT", &failure)) {
+    message = where + ": cannot finish setup: " + failure;
+    Exec(raw, "ROLLBACK", &failure);
+    return nullptr;
+  }
+
+  std::unique_ptr<SqliteStore> store(new SqliteStore(db.release(), path));
+  if (!store->Prepare(&failure)) {
+    message = where + ": " + failure;
+    return nullptr;
+  }
+  return store;
+}
+
+SqliteStore::SqliteStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+
+SqliteStore::~SqliteStore() {
+  for (sqlite3_stmt* stmt : {lookup_, upsert_, erase_, eraseAll_, list_}) sqlite3_finalize(stmt);
+  sqlite3_close(db_);
+}
+
+bool SqliteStore::Prepare(std::string* error) {
+  struct {
+    sqlite3_stmt** slot;
+    const char* sql;
+  } const statements[] = {
+      {&lookup_, "SELECT kind, value FROM zv_kv WHERE key = ?1"},
+      {&upsert_, "INSERT OR REPLACE INTO zv_kv(key, kind, value) VALUES (?1, ?2, ?3)"},
+      {&erase_, "DELETE FROM zv_kv WHERE key = ?1"},
+      {&eraseAll_, "DELETE FROM zv_kv"},
+      {&list_, "SELECT key, kind, value FROM zv_kv ORDER BY key"},
+  };
+  for (const auto& s : statements) {
+    if (sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.slot, nullptr) != SQLITE_OK) {
+      *error = std::string("unexpected schema: ") + sqlite3_errmsg(db_);
+      return false;
+    }
+  }
+  return true;
+}
+
+void SqliteStore::Fail(const std::string& what, std::string_view key) const {
+  lastError_ = "store file " + Quote(path_) + ": " + what + " key " + Printable(key) + " failed: " + sqlite3_errmsg(db_);
+}
+
+bool SqliteStore::Lookup(std::string_view key) const {
+  BindBytes(lookup_, 1, key);
+  const int rc = sqlite3_step(lookup_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc != SQLITE_DONE) Fail("reading", key);
+  return false;
+}
+
+bool SqliteStore::HasKey(std::string_view key) const {
+  StatementScope scope(lookup_);
+  return Lookup(key);
+}
+
+int32_t SqliteStore::GetInt(std::string_view key, int32_t fallback) const {
+  StatementScope scope(lookup_);
+  if (!Lookup(key) || sqlite3_column_int(lookup_, 0) != kInt) return fallback;
+  return static_cast<int32_t>(sqlite3_column_int64(lookup_, 1));
+}
+
+float SqliteStore::GetFloat(std::string_view key, float fallback) const {
+  StatementScope scope(lookup_);
+  if (!Lookup(key) || sqlite3_column_int(lookup_, 0) != kFloat) return fallback;
+  return std::bit_cast<float>(static_cast<uint32_t>(sqlite3_column_int64(lookup_, 1)));
+}
+
+std::string SqliteStore::GetString(std::string_view key, std::string_view fallback) const {
+  StatementScope scope(lookup_);
+  if (!Lookup(key) || sqlite3_column_int(lookup_, 0) != kText) return std::string(fallback);
+  return ColumnBytes(lookup_, 1);
+}
+
+void SqliteStore::Write(std::string_view key, int kind, int64_t integer, std::string_view text, bool isText) {
+  StatementScope scope(upsert_);
+  BindBytes(upsert_, 1, key);
+  sqlite3_bind_int(upsert_, 2, kind);
+  if (isText) {
+    BindBytes(upsert_, 3, text);
+  } else {
+    sqlite3_bind_int64(upsert_, 3, integer);
+  }
+  if (sqlite3_step(upsert_) != SQLITE_DONE) Fail("writing", key);
+}
+
+void SqliteStore::SetInt(std::string_view key, int32_t value) { Write(key, kInt, value, {}, false); }
+
+void SqliteStore::SetFloat(std::string_view key, float value) {
+  Write(key, kFloat, std::bit_cast<uint32_t>(value), {}, false);
+}
+
+void SqliteStore::SetString(std::string_view key, std::string_view value) { Write(key, kText, 0, value, true); }
+
+void SqliteStore::DeleteKey(std::string_view key) {
+  StatementScope scope(erase_);
+  BindBytes(erase_, 1, key);
+  if (sqlite3_step(erase_) != SQLITE_DONE) Fail("deleting", key);
+}
+
+void SqliteStore::DeleteAll() {
+  StatementScope scope(eraseAll_);
+  if (sqlite3_step(eraseAll_) != SQLITE_DONE) {
+    lastError_ = "store file " + Quote(path_) + ": deleting all keys failed: " + sqlite3_errmsg(db_);
+  }
+}
+
+std::vector<KeyValueStore::Entry> SqliteStore::Entries() const {
+  std::vector<Entry> out;
+  StatementScope scope(list_);
+  int rc;
+  while ((rc = sqlite3_step(list_)) == SQLITE_ROW) {
+    Entry e;
+    e.key = ColumnBytes(list_, 0);
+    switch (sqlite3_column_int(list_, 1)) {
+      case kInt:
+        e.kind = Entry::Kind::Int;
+        e.i = static_cast<int32_t>(sqlite3_column_int64(list_, 2));
+        break;
+      case kFloat:
+        e.kind = Entry::Kind::Float;
+        e.f = std::bit_cast<float>(static_cast<uint32_t>(sqlite3_column_int64(list_, 2)));
+        break;
+      default:
+        e.kind = Entry::Kind::Text;
+        e.s = ColumnBytes(list_, 2);
+        break;
+    }
+    out.push_back(std::move(e));
+  }
+  if (rc != SQLITE_DONE) {
+    lastError_ = "store file " + Quote(path_) + ": listing entries failed: " + sqlite3_errmsg(db_);
+  }
+  return out;
+}
+
+}  // namespace zv
