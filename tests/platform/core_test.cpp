@@ -208,10 +208,13 @@ class Runner : public Component {
     bool* flag;
     ~Guard() { *flag = true; }
   };
-  bool localsDestroyed = false;
+  bool ownFlag = false;
+  // Points outside the component when a test reads it after the component is gone.
+  bool* localsDestroyedAt = &ownFlag;
+  bool LocalsDestroyed() const { return *localsDestroyedAt; }
 
   Sequence Waits(double seconds) {
-    Guard g{&localsDestroyed};
+    Guard g{localsDestroyedAt};
     steps.push_back("start");
     co_await WaitSeconds(seconds);
     steps.push_back("after@" + std::to_string(world().FrameCount()));
@@ -257,7 +260,7 @@ TEST(Sequences, RunToFirstWaitInsideStartThenResumeAfterTheWait) {
     EXPECT_EQ(r.steps, (std::vector<std::string>{"start", "after@" + std::to_string(start + c.framesToResume),
                                                  "next@" + std::to_string(start + c.framesToResume + 1)}))
         << "dt " << c.dt << " wait " << c.wait;
-    EXPECT_TRUE(r.localsDestroyed) << "a finished sequence releases its frame";
+    EXPECT_TRUE(r.LocalsDestroyed()) << "a finished sequence releases its frame";
   }
 }
 
@@ -266,16 +269,18 @@ TEST(Sequences, EndWhenTheObjectIsDeactivatedOrDestroyed) {
   auto& parent = world.CreateObject("p");
   auto& a = world.CreateObject("a", &parent).AddComponent<Runner>();
   auto& b = world.CreateObject("b").AddComponent<Runner>();
+  bool bDone = false;
+  b.localsDestroyedAt = &bDone;
   world.Frame();
   a.StartSequence(a.Waits(1.0));
   b.StartSequence(b.Waits(1.0));
   EXPECT_EQ(world.RunningSequenceCount(), 2u);
   parent.SetActive(false);  // deactivating an ancestor is enough
-  EXPECT_TRUE(a.localsDestroyed);
-  EXPECT_FALSE(b.localsDestroyed);
+  EXPECT_TRUE(a.LocalsDestroyed());
+  EXPECT_FALSE(bDone);
   world.Destroy(b.gameObject());
   world.Frame();
-  EXPECT_TRUE(b.localsDestroyed);
+  EXPECT_TRUE(bDone);
   EXPECT_EQ(world.RunningSequenceCount(), 0u);
   parent.SetActive(true);
   for (int i = 0; i < 100; ++i) world.Frame();

@@ -67,8 +67,8 @@ TEST(FrameOrder, FixedStepsFollowTheAccumulatedTime) {
   };
   // 60 fps: five fixed steps in six frames; 30 fps: five in three; a long stall is capped.
   for (const Case c : {Case{1 / 60.0f, 6, 5}, Case{1 / 30.0f, 3, 5}, Case{0.02f, 10, 10}, Case{2.0f, 1, 16}}) {
+    std::vector<std::string> log;  // outlives the world, whose teardown still reports
     World world;
-    std::vector<std::string> log;
     auto& r = world.CreateObject("r").AddComponent<Recorder>();
     r.log = &log;
     for (int i = 0; i < c.frames; ++i) world.Frame(c.dt);
