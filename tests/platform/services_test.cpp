@@ -297,13 +297,14 @@ TEST(HouseAds, InterstitialCoversTheGameAndClosesOnlyAfterItsCountdown) {
   EXPECT_EQ(WhyNotClickable(playButton), ClickBlocker::Covered);
   EXPECT_EQ(f.world.FindObject("Countdown")->Find<Text>()->text, "Close in 3");
 
-  Button* close = f.CloseButton();
-  ASSERT_NE(close, nullptr);
+  Ref<Button> close(f.CloseButton());
+  ASSERT_TRUE(close);
   f.StepSeconds(2.5);
   EXPECT_FALSE(CanClick(*close));
   close->Click();  // a tap that slips through anyway
   f.Step();
   EXPECT_NE(f.house.OnScreen(), nullptr) << "closing before the countdown does nothing";
+  ASSERT_TRUE(close);
 
   f.StepSeconds(0.6);
   EXPECT_TRUE(CanClick(*close));
@@ -343,6 +344,31 @@ TEST(HouseAds, RewardedPaysOnlyWhenPlayedToTheEnd) {
     EXPECT_EQ(trace.seen.back(), "closed");
     EXPECT_EQ(f.house.OnScreen(), nullptr);
   }
+}
+
+// Holds ads the way the game's controllers do, and lets them go when its object does.
+struct AdHolder : Component {
+  std::unique_ptr<AdBanner> banner;
+  std::unique_ptr<AdInterstitial> interstitial;
+  void OnDestroyed() override {
+    if (banner) banner->Destroy();
+    banner.reset();
+    interstitial.reset();
+  }
+};
+
+TEST(HouseAds, AdsHeldWhenTheWorldGoesAwayAreLetGoSafely) {
+  auto f = std::make_unique<HouseFixture>();
+  AdHolder& holder = f->world.CreateObject("Holder").AddComponent<AdHolder>();
+  holder.banner = f->house.CreateBanner("b", AdSize::Banner(), AdPosition::Bottom);
+  holder.banner->Load(AdRequest{});
+  holder.banner->Show();
+  holder.interstitial = f->Load<AdInterstitial>("i");
+  ASSERT_TRUE(holder.interstitial);
+  holder.interstitial->Show();
+  f->Step();
+  ASSERT_NE(f->house.OnScreen(), nullptr);
+  f.reset();  // the world goes first, then the service
 }
 
 TEST(HouseAds, WithoutAnInterfaceNothingStartsOrFills) {

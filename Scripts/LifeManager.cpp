@@ -1,0 +1,182 @@
+#include "Scripts/LifeManager.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "Scripts/BinaryDate.h"
+#include "Source/Scripts/LevelManager.h"
+#include "platform/device/Clock.h"
+#include "platform/store/Store.h"
+#include "platform/ui/Widgets.h"
+
+namespace zorvane {
+
+zv::Ref<LifeManager> LifeManager::instance;
+
+namespace {
+constexpr const char* kCurrentLives = "CurrentLives";
+constexpr const char* kUnlimitedLives = "UnlimitedLives";
+constexpr const char* kTimeStartRegenerating = "TimeStartRegenerating";
+constexpr const char* kRegenerationTimer = "regenerationTimer";
+constexpr const char* kStartTimeUnix = "startTimeUnix";
+constexpr int kGameScene = 1;
+}  // namespace
+
+std::int64_t LifeManager::LocalNowMillis() {
+  const zv::Clock& clock = world().DeviceClock();
+  const std::int64_t now = clock.UnixMillis();
+  return now + std::int64_t{clock.UtcOffsetSecondsAt(now)} * 1000;
+}
+
+void LifeManager::FormatCountdown(float remainingSeconds, char (&out)[24]) {
+  const auto minutes = static_cast<long long>(std::floor(remainingSeconds / 60.0f));
+  const auto seconds = static_cast<long long>(std::floor(std::fmod(remainingSeconds, 60.0f)));
+  std::snprintf(out, sizeof out, "%02lld:%02lld", minutes, seconds);
+}
+
+void LifeManager::SetText(const zv::Ref<zv::Text>& text, const char* value) {
+  if (zv::Text* t = text.get()) t->text.assign(value);  // keeps the buffer: no allocation per frame
+}
+
+void LifeManager::OnCreate() {
+  // The run keeps one lives manager; a copy brought by a later scene load would credit and
+  // count twice, so it stays out of the way.
+  if (LifeManager* live = instance.get(); live && live != this) _duplicate = true;
+
+  auto& store = world().Store();
+  if (!store.HasKey(kCurrentLives)) store.SetInt(kCurrentLives, maxLives);
+  if (!store.HasKey(kTimeStartRegenerating)) store.SetString(kTimeStartRegenerating, "");
+  if (!store.HasKey(kUnlimitedLives)) store.SetInt(kUnlimitedLives, 0);
+  if (_duplicate) return;
+
+  if (store.GetInt(kCurrentLives) == maxLives) SetText(timerText, "Full");
+  gameObject().KeepAcrossLoads();
+}
+
+void LifeManager::OnFirstRun() {
+  if (_duplicate) return;
+  currentLives = world().Store().GetInt(kCurrentLives);
+  instance = zv::Ref<LifeManager>(this);
+}
+
+void LifeManager::TakeLife(int lifes) {
+  auto& store = world().Store();
+  if (currentLives > 0) {
+    store.SetInt(kCurrentLives, store.GetInt(kCurrentLives) - lifes);
+    currentLives = store.GetInt(kCurrentLives);
+    if (currentLives < maxLives && !isRegenerating) StartRegeneration();
+  }
+  store.SetString(kTimeStartRegenerating, BinaryDate::Encode(world().DeviceClock().UnixMillis()));
+  LevelManager::isTouch = true;
+  world().LoadScene(kGameScene);
+}
+
+void LifeManager::AddLifes(int life) {
+  auto& store = world().Store();
+  store.SetInt(kCurrentLives, life);
+  currentLives = store.GetInt(kCurrentLives);
+  LevelManager::isTouch = true;
+  world().LoadScene(kGameScene);
+}
+
+void LifeManager::LifeFill(int lifes) {
+  auto& store = world().Store();
+  if (store.GetInt(kCurrentLives) < lifes) {
+    store.SetInt(kCurrentLives, lifes);
+    currentLives = store.GetInt(kCurrentLives);
+  }
+}
+
+void LifeManager::StartRegeneration() {
+  isRegenerating = true;
+  regenerationTimer = regenerationDelay;
+  startTime = LocalNowMillis();
+  _countdown = StartSequence(Regenerate(false));
+}
+
+zv::Sequence LifeManager::Regenerate(bool) {
+  char label[24];
+  while (regenerationTimer > 0.0f) {
+    const float elapsed = static_cast<float>(LocalNowMillis() - startTime) / 1000.0f;
+    float remaining = regenerationDelay - elapsed;
+    if (remaining < 0.0f) remaining = 0.0f;
+    regenerationTimer = remaining;
+    FormatCountdown(remaining, label);
+    SetText(timerText, label);
+    SetText(timerText2, label);
+    co_await zv::NextFrame();
+  }
+  isRegenerating = false;
+  _countdown = 0;
+  auto& store = world().Store();
+  // Never above the maximum, whatever filled the stock while this countdown ran.
+  if (store.GetInt(kCurrentLives) < maxLives) store.SetInt(kCurrentLives, store.GetInt(kCurrentLives) + 1);
+  currentLives = store.GetInt(kCurrentLives);
+  if (zv::Text* t = currentLivesText.get()) t->text = std::to_string(currentLives);
+  if (currentLives < maxLives) StartRegeneration();
+}
+
+void LifeManager::SaveCountdown() {
+  auto& store = world().Store();
+  store.SetFloat(kRegenerationTimer, regenerationTimer);
+  const std::int64_t unixSeconds = world().DeviceClock().UnixMillis() / 1000;
+  store.SetInt(kStartTimeUnix, static_cast<std::int32_t>(static_cast<std::uint32_t>(unixSeconds)));
+}
+
+void LifeManager::OnAppQuit() {
+  if (_duplicate) return;
+  SaveCountdown();
+}
+
+void LifeManager::OnAppPause(bool paused) {
+  if (_duplicate) return;
+  if (paused) {
+    if (world().Store().GetInt(kUnlimitedLives) != 0) return;
+    SaveCountdown();
+  } else {
+    ResumeCredit();
+  }
+}
+
+// Credits the time spent in the background or closed, counted from the last loss.
+void LifeManager::ResumeCredit() {
+  auto& store = world().Store();
+  if (store.GetInt(kUnlimitedLives) != 0 || !store.HasKey(kRegenerationTimer) ||
+      store.GetInt(kCurrentLives) == maxLives) {
+    return;
+  }
+  regenerationTimer = store.GetFloat(kRegenerationTimer);
+  const auto lossUtc = BinaryDate::DecodeUtcMillis(store.GetString(kTimeStartRegenerating));
+  if (!lossUtc) return;
+  const zv::Clock& clock = world().DeviceClock();
+  startTime = *lossUtc + std::int64_t{clock.UtcOffsetSecondsAt(*lossUtc)} * 1000;
+  const float elapsed = static_cast<float>(LocalNowMillis() - startTime) / 1000.0f;
+
+  if (elapsed >= regenerationDelay * static_cast<float>(maxLives)) {
+    store.SetInt(kCurrentLives, maxLives);
+    currentLives = store.GetInt(kCurrentLives);
+    regenerationTimer = 0.0f;
+    // A countdown still running from before the pause would add a life above the maximum.
+    if (isRegenerating) {
+      StopSequence(_countdown);
+      _countdown = 0;
+      isRegenerating = false;
+    }
+    return;
+  }
+  if (store.GetInt(kCurrentLives) < maxLives) {
+    for (int k = maxLives - 1; k >= 1; --k) {
+      if (elapsed >= regenerationDelay * static_cast<float>(k)) {
+        LifeFill(k);
+        break;
+      }
+    }
+  }
+  if (regenerationTimer > 0.0f && !isRegenerating) {
+    isRegenerating = true;
+    _countdown = StartSequence(Regenerate(false));
+  }
+}
+
+}  // namespace zorvane

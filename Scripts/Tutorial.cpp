@@ -1,0 +1,77 @@
+#include "Scripts/Tutorial.h"
+
+#include "platform/store/Store.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Layout.h"
+
+namespace zorvane {
+
+namespace {
+constexpr const char* kTutorialKey = "Tutorial";
+}
+
+void Tutorial::OnCreate() {
+  zv::KeyValueStore& store = world().Store();
+  if (!store.HasKey(kTutorialKey)) store.SetInt(kTutorialKey, 0);
+}
+
+void Tutorial::OnFirstRun() {
+  if (world().Store().GetInt(kTutorialKey) == 0) NextClick();
+}
+
+void Tutorial::NextClick() {
+  zv::RectTransform* h = hand.get();
+  if (!h) return;
+  h->gameObject().SetActive(true);
+  if (points.empty()) return;
+  const zv::RectTransform* point = points.front().get();
+  if (!point) return;
+  const zv::Vec2 to = point->anchoredPosition;
+  zv::Ref<zv::RectTransform> handRef(h);
+  zv::Ref<Tutorial> self(this);
+  world()
+      .Tweens()
+      .To(
+          h->gameObject(),
+          [handRef] {
+            const zv::RectTransform* r = handRef.get();
+            return r ? zv::Vec3(r->anchoredPosition, 0.0f) : zv::Vec3(0.0f);
+          },
+          [handRef](zv::Vec3 p) {
+            if (zv::RectTransform* r = handRef.get()) r->anchoredPosition = zv::Vec2(p.x, p.y);
+          },
+          zv::Vec3(to, 0.0f), kMoveSeconds)
+      .OnComplete([self] {
+        Tutorial* t = self.get();
+        if (!t) return;
+        t->scaling = true;
+        t->Scaling();
+        if (!t->points.empty()) t->points.erase(t->points.begin());
+      });
+}
+
+void Tutorial::Scaling() {
+  if (!scaling) return;
+  zv::RectTransform* h = hand.get();
+  if (!h) return;
+  const float half = scalingTime / 2.0f;
+  zv::Ref<Tutorial> self(this);
+  world()
+      .Tweens()
+      .Scale(h->gameObject(), endScale, half)
+      .SetEase(zv::Ease::InSine)
+      .OnComplete([self, half] {
+        Tutorial* t = self.get();
+        zv::RectTransform* r = t ? t->hand.get() : nullptr;
+        if (!r) return;
+        t->world()
+            .Tweens()
+            .Scale(r->gameObject(), t->startScale, half)
+            .SetEase(zv::Ease::OutSine)
+            .OnComplete([self] {
+              if (Tutorial* again = self.get()) again->Scaling();
+            });
+      });
+}
+
+}  // namespace zorvane

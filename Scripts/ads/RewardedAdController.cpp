@@ -1,0 +1,61 @@
+#include "Scripts/ads/RewardedAdController.h"
+
+#include "Scripts/LifeManager.h"
+#include "Scripts/ads/AdsController.h"
+#include "Source/Scripts/LevelManager.h"
+
+namespace zorvane {
+
+zv::Ref<RewardedAdController> RewardedAdController::instance;
+
+void RewardedAdController::OnCreate() {
+  if (!instance) instance = zv::Ref<RewardedAdController>(this);
+}
+
+void RewardedAdController::OnDestroyed() { DestroyAd(); }
+
+void RewardedAdController::LoadAd() {
+  if (!AdsController::_isInitialized) return;
+  if (_rewardedAd) DestroyAd();
+  world().Ads().LoadRewarded(_adUnitId, zv::AdRequest{},
+                             [self = zv::Ref<RewardedAdController>(this)](std::unique_ptr<zv::AdRewarded> ad,
+                                                                          const zv::AdError* error) {
+                               if (self && ad && !error) self->Hold(std::move(ad));
+                             });
+}
+
+void RewardedAdController::Hold(std::unique_ptr<zv::AdRewarded> ad) {
+  DestroyAd();
+  _rewardedAd = std::move(ad);
+  zv::AdRewarded& a = *_rewardedAd;
+  a.Paid.Subscribe(this, &RewardedAdController::OnAdPaid);
+  a.ImpressionRecorded.Subscribe(this, &RewardedAdController::OnAdImpression);
+  a.Clicked.Subscribe(this, &RewardedAdController::OnAdClicked);
+  a.FullScreenOpened.Subscribe(this, &RewardedAdController::OnAdOpened);
+  a.FullScreenClosed.Subscribe(this, &RewardedAdController::OnAdClosed);
+  a.FullScreenFailed.Subscribe(this, &RewardedAdController::OnAdFailedToShow);
+}
+
+void RewardedAdController::ShowAd(bool levelComplete) {
+  _levelComplete = levelComplete;
+  if (!_rewardedAd || !_rewardedAd->CanShow()) return;
+  _rewardedAd->Show([self = zv::Ref<RewardedAdController>(this)](const zv::AdReward&) {
+    if (self) self->GrantReward();
+  });
+}
+
+void RewardedAdController::GrantReward() {
+  if (_levelComplete) {
+    if (LevelManager* level = LevelManager::instance.get()) level->Grant_Double_Coin_Reward();
+  } else if (LifeManager* lives = LifeManager::instance.get()) {
+    lives->AddLifes(1);
+  }
+}
+
+void RewardedAdController::DestroyAd() {
+  if (!_rewardedAd) return;
+  _rewardedAd->Destroy();
+  _rewardedAd.reset();
+}
+
+}  // namespace zorvane

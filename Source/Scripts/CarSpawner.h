@@ -1,0 +1,50 @@
+#pragma once
+// Owner: car queues. The cars rely on ExitCar().
+#include <vector>
+
+#include "platform/core/World.h"
+
+namespace zv {
+class TextLabel3D;
+}
+
+namespace zorvane {
+
+// A queue of hidden cars that roll into the lot one at a time onto the same spot.
+class CarSpawner : public zv::Component {
+ public:
+  std::vector<zv::Ref<zv::GameObject>> carsToExit;  // scene: waiting cars, first rolls in next
+  zv::Ref<zv::GameObject> placedPoint;              // scene: where rolled-in cars stand
+  zv::Vec3 placedPosition{0.0f};
+  zv::Vec3 scale{1.0f};                             // size every rolled-in car grows to
+  zv::Ref<zv::TextLabel3D> text;                    // scene: how many cars still wait
+  std::vector<zv::Ref<zv::GameObject>> carsExited;  // cars out of the queue, latest roll-in first
+  int uniqueId = 0;
+  zv::Ref<zv::GameObject> lastCarToExit;
+
+  static constexpr float kRollInSeconds = 0.2f;
+
+  void UniqueId(int id);
+  void ExitCar();  // rolls the next waiting car into the lot
+  // Takes `obj`, a parked car of this queue, back to the placed point, and the car that rolled in
+  // after it back into the queue.
+  void BackToGroundOne(zv::GameObject& obj);
+  // Takes every car out of this queue back, then carries on with the rest of the parked cars.
+  void BackToGroundAll();
+  // A car put back into this queue has finished shrinking and waits hidden again.
+  void CarPutBack(const zv::GameObject& car);
+
+ protected:
+  void OnFirstRun() override;
+
+ private:
+  void FinishRollIn();
+  void CompleteRollIn(const zv::GameObject& car);
+  void ShowCount();
+  void PutBack(zv::GameObject& car);
+
+  zv::Ref<zv::GameObject> _rollingIn;  // the car growing onto the placed point
+  bool _exitDeferred = false;          // a roll-in waits for the front car to finish shrinking
+};
+
+}  // namespace zorvane

@@ -1,0 +1,16 @@
+#include "Source/Scripts/Cars/Car.h"
+
+#include "Source/Scripts/Cars/CarCollisionHandler.h"
+#include "Source/Scripts/UI/Emoji/Emoji.h"
+
+namespace zorvane {
+
+int Car::_carScore = 10;
+
+void Car::OnCreate() { _collisionHandler = Find<CarCollisionHandler>(); }
+
+void Car::ShowEmoji() {
+  if (Emoji* e = _emoji.get()) e->RandomEmoji();
+}
+
+}  // namespace zorvane

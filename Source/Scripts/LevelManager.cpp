@@ -1,0 +1,375 @@
+#include "Source/Scripts/LevelManager.h"
+
+#include <string>
+
+#include "Scripts/LifeManager.h"
+#include "Scripts/ads/AdControllers.h"
+#include "Scripts/analytics/AnalyticsInit.h"
+#include "Source/Scripts/CarManager.h"
+#include "Source/Scripts/Cars/CarMover.h"
+#include "Source/Scripts/MainSlotManager.h"
+#include "Source/Scripts/ReverseManager.h"
+#include "platform/device/Network.h"
+#include "platform/device/Random.h"
+#include "platform/presentation/Camera.h"
+#include "platform/store/Store.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Widgets.h"
+
+namespace zorvane {
+
+zv::Ref<LevelManager> LevelManager::instance;
+bool LevelManager::isTouch = false;
+
+namespace {
+constexpr const char* kLevelNo = "Level no";
+constexpr const char* kLevel = "Level";
+constexpr const char* kOldLevel = "Old Level";
+constexpr const char* kCoin = "Coin";
+constexpr const char* kCurrentLives = "CurrentLives";
+constexpr const char* kUnlimitedLives = "UnlimitedLives";
+constexpr const char* kTSlot = "TSlot";
+
+constexpr int kReverseFromLevel = 5;
+constexpr int kTemporarySlotFromLevel = 9;
+constexpr int kPermanentSlotFromLevel = 13;
+constexpr int kFreeTokenFromLevel = 10;
+
+void Show(const zv::Ref<zv::GameObject>& obj, bool shown) {
+  if (zv::GameObject* o = obj.get()) o->SetActive(shown);
+}
+void Write(const zv::Ref<zv::Text>& text, int value) {
+  if (zv::Text* t = text.get()) t->text = std::to_string(value);
+}
+void Write(const zv::Ref<zv::Text>& text, const char* value) {
+  if (zv::Text* t = text.get()) t->text = value;
+}
+// Shows the booster button from its level on, and its lock before.
+void BoosterRow(bool available, const zv::Ref<zv::GameObject>& button, const zv::Ref<zv::GameObject>& lock) {
+  Show(button, available);
+  Show(lock, !available);
+}
+void LogAnalytics(const char* name) {
+  if (!AnalyticsInit::isAnalyticsInitialized) return;
+  if (AnalyticsInit* a = AnalyticsInit::isAnalyticsInst.get()) a->LogEvent(name);
+}
+// Tween helpers of the win panel.
+void PulseVideoIcon(zv::World& world, zv::GameObject& icon) {
+  world.Tweens().Scale(icon, 0.2f, 2.0f)
+      .SetEase(zv::Ease::InOutSine)
+      .SetLoops(-1, zv::LoopKind::Yoyo)
+      .SetId(zv::TweenKeyOf(icon));
+}
+void StopPulse(zv::World& world, zv::GameObject& icon) {
+  world.Tweens().Kill(zv::TweenKeyOf(icon));
+}
+void ScaleTo(zv::World& world, zv::GameObject& obj, float scale, float seconds, bool bounce) {
+  zv::Tween& t = world.Tweens().Scale(obj, scale, seconds);
+  if (bounce) t.SetEase(zv::Ease::OutBounce);
+}
+void FlyTo(zv::World& world, zv::GameObject& coin, zv::Vec3 to) {
+  world.Tweens().Move(coin, to, 1.5f).SetEase(zv::Ease::InBack);
+}
+void ShowInterstitial() {
+  if (InterstitialAdController* ad = InterstitialAdController::instance.get()) ad->ShowAd();
+}
+}  // namespace
+
+// ---- level start
+
+void LevelManager::OnCreate() {
+  auto& store = world().Store();
+  if (!store.HasKey(kLevel)) store.SetInt(kLevel, 0);
+  if (!store.HasKey(kLevelNo)) store.SetInt(kLevelNo, 1);
+  if (!store.HasKey(kCoin)) store.SetInt(kCoin, 0);
+  if (!store.HasKey(kOldLevel)) store.SetInt(kOldLevel, 1);
+}
+
+int LevelManager::PlayableLevelIndex(int chosen) const {
+  const int count = static_cast<int>(levels.size());
+  if (count == 0) return -1;
+  if (chosen >= 0 && chosen < count) return chosen;
+  if (count <= kFirstReplayLevel) return ((chosen % count) + count) % count;
+  const int span = count - kFirstReplayLevel;
+  return kFirstReplayLevel + (((chosen - kFirstReplayLevel) % span) + span) % span;
+}
+
+void LevelManager::OnFirstRun() {
+  auto& store = world().Store();
+  Write(gamePlayCoin, store.GetInt(kCoin));
+  isTouch = true;
+  Write(levelText, store.GetInt(kLevelNo));
+  instance = zv::Ref<LevelManager>(this);
+
+  int chosen = 0;
+  if (forceLoadLevel) {
+    chosen = levelNo;
+  } else {
+    const int n = store.GetInt(kLevelNo);
+    chosen = n > static_cast<int>(levels.size()) ? store.GetInt(kLevel) : n - 1;
+  }
+  const int i = PlayableLevelIndex(chosen);
+
+  if (i >= 0) {
+    if (zv::Camera* cam = mainCamera.get()) {
+      if (i < static_cast<int>(fieldOfView.size())) cam->fieldOfView = static_cast<float>(fieldOfView[i]);
+      if (i < static_cast<int>(levelCameraTransform.size())) {
+        if (zv::GameObject* pose = levelCameraTransform[i].get()) {
+          cam->transform().SetPosition(pose->transform().Position());
+          cam->transform().SetRotation(pose->transform().Rotation());
+        }
+      }
+    }
+    // Showing the level creates its components (extra slots come back here), before they run.
+    Show(levels[i], true);
+  }
+
+  carManager = zv::Ref<CarManager>(world().FindFirstActive<CarManager>());
+
+  if (LifeManager* lives = LifeManager::instance.get()) {
+    lives->timerText = lifeManagerText;
+    lives->currentLivesText = currentLivesText;
+    lives->timerText2 = getLiveTimerText;
+  }
+  Write(currentLivesText, store.GetInt(kCurrentLives));
+  if (store.GetInt(kCurrentLives) == 0 && store.GetInt(kUnlimitedLives) == 0) {
+    Show(noLivePanel, true);
+    isTouch = false;
+  }
+  if (store.GetInt(kUnlimitedLives) == 1) Write(currentLivesText, "Unlimited");
+
+  const int levelNumber = store.GetInt(kLevelNo);
+  BoosterRow(levelNumber >= kReverseFromLevel, reverseButton, reverseLock);
+  BoosterRow(levelNumber >= kTemporarySlotFromLevel, tParkingButton, tParkingLock);
+
+  if (levelNumber >= kFreeTokenFromLevel && levelNumber > store.GetInt(kOldLevel) && levelNumber % 2 == 1) {
+    store.SetInt(kTSlot, store.GetInt(kTSlot) + 1);
+    if (MainSlotManager* slots = MainSlotManager::instance.get()) {
+      Write(slots->tSlotText, store.GetInt(kTSlot));
+      Show(slots->tPlusIcon, false);
+    }
+    store.SetInt(kOldLevel, 0);
+  }
+
+  BoosterRow(levelNumber >= kPermanentSlotFromLevel, pParkingButton, pParkingLock);
+
+  if (IsInternetConnectionAvailable()) {
+    if (AnalyticsInit* analytics = AnalyticsInit::isAnalyticsInst.get()) analytics->Init_Analytics();
+    StartSequence(LoadAds());
+  }
+}
+
+bool LevelManager::IsInternetConnectionAvailable() {
+  isInternetAvailable = world().DeviceNetwork().IsReachable();
+  return isInternetAvailable;
+}
+
+zv::Sequence LevelManager::LoadAds() {
+  co_await zv::WaitSeconds(2.0);
+  if (RewardedAdController* ad = RewardedAdController::instance.get()) ad->LoadAd();
+  if (BannerViewController* ad = BannerViewController::instance.get()) ad->LoadAd();
+  if (InterstitialAdController* ad = InterstitialAdController::instance.get()) ad->LoadAd();
+  co_await zv::WaitSeconds(1.0);
+  if (BannerViewController* ad = BannerViewController::instance.get()) ad->ShowAd();
+}
+
+void LevelManager::StartGame() {
+  Show(restartButton, true);
+  Show(settingButton, false);
+  Show(coinBar, false);
+  Show(levelBar, false);
+}
+
+void LevelManager::SettingButton() {
+  Show(settingPanel, true);
+  isTouch = false;
+}
+
+// ---- win
+
+void LevelManager::LevelComplete() {
+  auto& store = world().Store();
+  store.SetInt(kOldLevel, store.GetInt(kLevelNo));
+  LogAnalytics("Zorvane_LevelComplete");
+  Show(coinBar, true);
+  Show(levelCompletePanel, true);
+  Write(levelCompleteTotalCoins, store.GetInt(kCoin));
+  levelCoin = carManager ? carManager->totalLevelCars : 0;
+  Write(levelCompleteCoinText, levelCoin);
+  doubleCoin = 2 * levelCoin;
+  Write(levelCompleteDoubleCoinText, doubleCoin);
+
+  store.SetInt(kLevelNo, store.GetInt(kLevelNo) + 1);
+  const int count = static_cast<int>(levels.size());
+  if (store.GetInt(kLevelNo) >= count && count > kFirstReplayLevel)
+    store.SetInt(kLevel, world().Random().Range(kFirstReplayLevel, count));
+
+  StartSequence(NotNowWait());
+  Show(restartButton, false);
+  if (zv::GameObject* icon = videoIcon.get()) PulseVideoIcon(world(), *icon);
+}
+
+zv::Sequence LevelManager::NotNowWait() {
+  co_await zv::WaitSeconds(3.0);
+  ShowInterstitial();
+  if (zv::GameObject* button = notNowButton.get()) ScaleTo(world(), *button, 1.0f, 1.0f, true);
+}
+
+void LevelManager::NotNow(bool check) {
+  if (check) {
+    if (zv::GameObject* icon = videoIcon.get()) StopPulse(world(), *icon);
+    auto& store = world().Store();
+    store.SetInt(kCoin, store.GetInt(kCoin) + levelCoin);
+  }
+  world().LoadScene(kGameScene);
+}
+
+void LevelManager::DoubleCoin() {
+  if (!IsInternetConnectionAvailable()) return;
+  Show(notNowButton, false);
+  if (RewardedAdController* ad = RewardedAdController::instance.get()) ad->ShowAd(true);
+}
+
+void LevelManager::Grant_Double_Coin_Reward() {
+  Show(notNowButton, false);
+  if (zv::GameObject* icon = videoIcon.get()) StopPulse(world(), *icon);
+  if (zv::GameObject* button = doubleCoinButton.get())
+    if (zv::Button* behaviour = button->Find<zv::Button>()) world().Destroy(*behaviour);
+  IncreaseCoinGraduallyFunction(doubleCoin);
+  StartSequence(TextCoinWait());
+  StartSequence(CoinAnimation(doubleCoinAnimation));
+}
+
+void LevelManager::IncreaseCoinGraduallyFunction(int amount) {
+  auto& store = world().Store();
+  const int before = store.GetInt(kCoin);
+  store.SetInt(kCoin, store.GetInt(kCoin) + amount);
+  StartSequence(IncreaseCoinsGradually(amount, before));
+}
+
+zv::Sequence LevelManager::IncreaseCoinsGradually(int amount, int currentCoins) {
+  int shown = currentCoins;
+  const bool small = amount < 1000;
+  const int steps = small ? amount : amount / 50;
+  const int increment = small ? 1 : 50;
+  const double pause = small ? 0.001 : 0.0000001;
+  for (int s = 0; s < steps; ++s) {
+    shown += increment;
+    Write(levelCompleteTotalCoins, shown);
+    co_await zv::WaitSeconds(pause);
+  }
+}
+
+zv::Sequence LevelManager::TextCoinWait() {
+  int shown = levelCoin;
+  const int steps = levelCoin;
+  for (int s = 0; s < steps; ++s) {
+    shown += 1;
+    Write(levelCompleteCoinText, shown);
+    co_await zv::WaitSeconds(0.01);
+  }
+}
+
+zv::Sequence LevelManager::CoinAnimation(zv::Ref<zv::GameObject> coinParent) {
+  for (std::size_t c = 0; coinParent && c < coinParent->transform().ChildCount(); ++c) {
+    zv::GameObject* coin = coinParent->transform().Child(c);
+    if (coin && animationCoinTarget) FlyTo(world(), *coin, animationCoinTarget->transform().Position());
+    co_await zv::WaitSeconds(0.15);
+  }
+  co_await zv::WaitSeconds(3.0);
+  Show(coinParent, false);
+  if (zv::GameObject* icon = videoIcon.get())
+    if (zv::GameObject* group = icon->transform().Parent()) ScaleTo(world(), *group, 0.0f, 0.25f, false);
+  if (zv::GameObject* button = countinuButton.get()) ScaleTo(world(), *button, 1.0f, 0.5f, false);
+}
+
+// ---- loss, revive and restart
+
+void LevelManager::LevelFail() {
+  Show(restartButton, false);
+  LogAnalytics("Zorvane_LevelFail");
+  Show(levelFailPanel, true);
+  Show(coinBar, true);
+  isTouch = false;
+  Write(levelFailTotalCoins, world().Store().GetInt(kCoin));
+  ShowInterstitial();
+}
+
+void LevelManager::ReviveLevel() {
+  auto& store = world().Store();
+  if (store.GetInt(kCoin) < kRevivePrice) return;
+  isTouch = true;
+  store.SetInt(kCoin, store.GetInt(kCoin) - kRevivePrice);
+  Write(levelCompleteTotalCoins, store.GetInt(kCoin));
+  Show(levelFailPanel, false);
+  std::vector<zv::Ref<CarMover>> sentBack;
+  if (ReverseManager* reverse = ReverseManager::instance.get()) {
+    sentBack = reverse->car;
+    reverse->LevelFailRevive();
+  }
+  // Presses wait until the sent-back cars have left their points; then play goes on as after
+  // the restart panel's resume: the coins were paid, so the player must be able to play.
+  isTouch = false;
+  StartSequence(ResumeAfterRevive(std::move(sentBack)));
+}
+
+zv::Sequence LevelManager::ResumeAfterRevive(std::vector<zv::Ref<CarMover>> sentBack) {
+  const double giveUpAt = world().Time() + kReviveResumeLimitSeconds;
+  const auto stillGoingBack = [&] {
+    const ReverseManager* reverse = ReverseManager::instance.get();
+    if (!reverse) return false;
+    for (const zv::Ref<CarMover>& c : sentBack)
+      if (const CarMover* mover = c.get(); mover && reverse->IsSendingBack(*mover)) return true;
+    return false;
+  };
+  do {
+    co_await zv::NextFrame();
+  } while (stillGoingBack() && world().Time() < giveUpAt);
+  KeepPayingInRestartPanel();
+}
+
+void LevelManager::RestartButton() {
+  Show(restartButton, false);
+  Show(coinBar, true);
+  Show(restartPanel, true);
+  isTouch = false;
+}
+
+void LevelManager::KeepPayingInRestartPanel() {
+  Show(coinBar, false);
+  Show(restartButton, true);
+  Show(restartPanel, false);
+  isTouch = true;
+}
+
+void LevelManager::GiveUpButton() {
+  Show(giveupbtn, false);
+  Show(tryagainbtn, true);
+  Show(giveupbtnrestart_p, false);
+  Show(tryagainbtnrestar_p, true);
+}
+
+void LevelManager::tryagainButton() {
+  if (world().Store().GetInt(kUnlimitedLives) == 0) {
+    if (LifeManager* lives = LifeManager::instance.get()) {
+      lives->TakeLife(1);
+      return;
+    }
+  }
+  // Unlimited lives, or no lives manager in this run: the retry still starts the next attempt.
+  isTouch = true;
+  world().LoadScene(kGameScene);
+}
+
+void LevelManager::GetLifeThroughRewardedAd() {
+  if (AdsController::_isInitialized == true) {
+    if (RewardedAdController* ad = RewardedAdController::instance.get()) ad->ShowAd(false);
+    return;
+  }
+  if (IsInternetConnectionAvailable()) {
+    if (AdsController* ads = AdsController::inst.get()) ads->InitializeAds();
+    StartSequence(LoadAds());
+  }
+}
+
+}  // namespace zorvane

@@ -1,0 +1,93 @@
+#pragma once
+// Owner: level flow. Other subsystems rely on the members below; the owner adds the rest.
+#include <vector>
+
+#include "platform/core/World.h"
+
+namespace zv {
+class Camera;
+class Text;
+}  // namespace zv
+
+namespace zorvane {
+
+class CarManager;
+class CarMover;
+
+// The controller of one attempt at a level: level start, win, loss, revive and retry.
+class LevelManager : public zv::Component {
+ public:
+  static zv::Ref<LevelManager> instance;  // the running attempt's controller, set when it first runs
+  static bool isTouch;                    // the input gate: cars take presses only while it is true
+
+  // Scene data.
+  zv::Ref<zv::Camera> mainCamera;
+  std::vector<int> fieldOfView;                             // degrees, per level index
+  std::vector<zv::Ref<zv::GameObject>> levelCameraTransform; // camera pose per level index
+  std::vector<zv::Ref<zv::GameObject>> levels;              // level roots, inactive in the scene
+  zv::Ref<zv::GameObject> levelCompletePanel, levelFailPanel;
+  zv::Ref<zv::GameObject> notNowButton, restartButton, settingButton;
+  zv::Ref<zv::GameObject> levelBar, coinBar;
+  zv::Ref<zv::GameObject> settingPanel, restartPanel;
+  zv::Ref<zv::GameObject> tryagainbtn, giveupbtn, tryagainbtnrestar_p, giveupbtnrestart_p;
+  zv::Ref<zv::GameObject> videoIcon, doubleCoinButton, doubleCoinAnimation, animationCoinTarget,
+      countinuButton;
+  zv::Ref<zv::GameObject> noLivePanel;
+  zv::Ref<zv::GameObject> reverseButton, pParkingButton, tParkingButton;
+  zv::Ref<zv::GameObject> reverseLock, pParkingLock, tParkingLock;
+  zv::Ref<zv::Text> levelText;
+  zv::Ref<zv::Text> levelCompleteCoinText, levelCompleteDoubleCoinText, levelCompleteTotalCoins;
+  zv::Ref<zv::Text> levelFailTotalCoins;
+  zv::Ref<zv::Text> gamePlayCoin;
+  int levelCoin = 0;   // set at a win
+  int doubleCoin = 0;  // set at a win
+  int levelNo = 0;     // index played when forceLoadLevel is set
+  bool forceLoadLevel = false;
+  zv::Ref<zv::Text> lifeManagerText, currentLivesText, getLiveTimerText;
+  zv::Ref<CarManager> carManager;  // found when the attempt starts
+  bool isInternetAvailable = false;
+
+  // Level start.
+  bool IsInternetConnectionAvailable();
+  zv::Sequence LoadAds();
+  void StartGame();
+  void SettingButton();
+  // The level index played for a chosen one: an index outside the level list (a saved replay
+  // index from a build with more levels) falls back into the replay range.
+  int PlayableLevelIndex(int chosen) const;
+
+  // Win.
+  void LevelComplete();
+  void NotNow(bool check);
+  void DoubleCoin();
+  void Grant_Double_Coin_Reward();
+  void IncreaseCoinGraduallyFunction(int amount);
+  zv::Sequence NotNowWait();
+  zv::Sequence TextCoinWait();
+  zv::Sequence IncreaseCoinsGradually(int amount, int currentCoins);
+  zv::Sequence CoinAnimation(zv::Ref<zv::GameObject> coinParent);
+
+  // Loss, revive and restart.
+  void LevelFail();
+  void ReviveLevel();
+  void RestartButton();
+  void KeepPayingInRestartPanel();
+  void GiveUpButton();
+  void tryagainButton();
+  void GetLifeThroughRewardedAd();
+
+  static constexpr int kRevivePrice = 200;
+  static constexpr int kFirstReplayLevel = 5;  // replays past the last level draw from here up
+  static constexpr int kGameScene = 1;
+  // Longest wait for the revive's sent-back cars before play resumes anyway.
+  static constexpr double kReviveResumeLimitSeconds = 1.0;
+
+ protected:
+  void OnCreate() override;
+  void OnFirstRun() override;
+
+ private:
+  zv::Sequence ResumeAfterRevive(std::vector<zv::Ref<CarMover>> sentBack);
+};
+
+}  // namespace zorvane

@@ -1,0 +1,130 @@
+#include "app/assembly/GameApp.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Scripts/ads/AdsController.h"
+#include "Scripts/analytics/AnalyticsInit.h"
+#include "Source/Scripts/LevelManager.h"
+#include "Source/Scripts/Triggers/WinningZoneTrigger.h"
+#include "Source/Scripts/UI/Score/ScoreCounter.h"
+
+namespace zorvane::assembly {
+
+namespace fs = std::filesystem;
+
+bool ReadTextFile(const std::string& path, std::string& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot open file";
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) {
+    error = "cannot read file";
+    return false;
+  }
+  out = ss.str();
+  return true;
+}
+
+void ResetProcessState() {
+  LevelManager::isTouch = false;
+  WinningZoneTrigger::_collectedCars = 0;
+  ScoreCounter::SetPlayerCoins(0);
+  AdsController::_isInitialized = false;
+  AdsController::_initPending = false;
+  AnalyticsInit::isAnalyticsInitialized = false;
+}
+
+namespace {
+
+std::vector<std::string> JsonFilesIn(const fs::path& dir) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace
+
+std::unique_ptr<GameApp> GameApp::Load(const GameContentOptions& options, std::vector<content::ContentError>& errors) {
+  auto app = std::unique_ptr<GameApp>(new GameApp());
+  const fs::path root(options.contentDir);
+  auto read = [&](const std::string& path, std::string& text) {
+    std::string why;
+    if (ReadTextFile(path, text, why)) return true;
+    errors.push_back({path, "", why});
+    return false;
+  };
+
+  const fs::path templatesDir = root / "templates";
+  const auto templateFiles = JsonFilesIn(templatesDir);
+  if (templateFiles.empty()) errors.push_back({templatesDir.string(), "", "no lot templates (*.json) found"});
+  for (const auto& f : templateFiles) {
+    std::string text;
+    if (!read(f, text)) continue;
+    auto r = content::ReadTemplate(text, f);
+    errors.insert(errors.end(), r.errors.begin(), r.errors.end());
+    if (!r.lot) continue;
+    if (app->templates_.count(r.lot->name))
+      errors.push_back({f, "/name", "a lot template named \"" + r.lot->name + "\" exists already"});
+    app->templates_[r.lot->name] = std::move(*r.lot);
+  }
+
+  std::vector<std::string> levelFiles = options.levelFiles;
+  if (levelFiles.empty()) levelFiles = JsonFilesIn(root / "levels");
+  if (levelFiles.empty()) errors.push_back({(root / "levels").string(), "", "no level files found"});
+  for (const auto& f : levelFiles) {
+    std::string text;
+    if (!read(f, text)) continue;
+    auto r = content::ReadLevel(text, f);
+    errors.insert(errors.end(), r.errors.begin(), r.errors.end());
+    if (!r.level) continue;
+    auto t = app->templates_.find(r.level->templateName);
+    if (t == app->templates_.end()) {
+      errors.push_back({f, "/template", "no lot template named \"" + r.level->templateName + "\""});
+      continue;
+    }
+    auto more = content::CheckLevelAgainstTemplate(*r.level, t->second);
+    errors.insert(errors.end(), more.begin(), more.end());
+    app->levels_.push_back(std::move(*r.level));
+  }
+
+  const std::string settingsFile = (root / "settings.json").string();
+  std::string text;
+  if (read(settingsFile, text)) {
+    auto s = DeploymentSettings::Parse(text, settingsFile);
+    if (s.settings) app->settings_ = *s.settings;
+    else errors.push_back({settingsFile, s.errorPointer, s.error});
+  }
+  if (!errors.empty()) return nullptr;
+  return app;
+}
+
+void GameApp::Install(zv::World& world) {
+  lastScene_ = -1;
+  world.RegisterScene(kLoadingScene, "Loading", [this](zv::World& w) {
+    BuildLoadingScene(w);
+    lastScene_ = kLoadingScene;
+  });
+  world.RegisterScene(kGameScene, "Game", [this](zv::World& w) {
+    BuildGameScene(w, -1);
+    lastScene_ = kGameScene;
+  });
+  for (std::size_t i = 0; i < levels_.size(); ++i) {
+    const int level = static_cast<int>(i);
+    world.RegisterScene(kLevelSceneBase + level + 1, "Game, level " + std::to_string(level + 1),
+                        [this, level](zv::World& w) {
+                          BuildGameScene(w, level);
+                          lastScene_ = kGameScene;
+                        });
+  }
+}
+
+}  // namespace zorvane::assembly

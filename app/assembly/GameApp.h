@@ -1,0 +1,59 @@
+#pragma once
+// The whole game as data: reads and checks the content folder, then builds the loading scene
+// (build index 0) and the game scene (build index 1) into a world on request.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Scripts/DeploymentSettings.h"
+#include "app/assembly/LevelBuilder.h"
+#include "app/assembly/LevelData.h"
+#include "platform/core/World.h"
+
+namespace zorvane::assembly {
+
+struct GameContentOptions {
+  std::string contentDir;               // holds templates/, levels/ and settings.json
+  std::vector<std::string> levelFiles;  // empty: every levels/*.json, in name order
+};
+
+class GameApp {
+ public:
+  // Reads every file and checks it; on any problem returns null and fills `errors`. Nothing is
+  // built from content that did not pass.
+  static std::unique_ptr<GameApp> Load(const GameContentOptions& options, std::vector<content::ContentError>& errors);
+
+  // Registers the two scenes with the world (the world loads them).
+  void Install(zv::World& world);
+
+  const std::vector<content::LevelData>& Levels() const { return levels_; }
+  const DeploymentSettings& Settings() const { return settings_; }
+  // The levels of the game scene loaded last (empty before the first load).
+  const std::vector<BuiltLevel>& BuiltLevels() const { return built_; }
+
+  static constexpr int kLoadingScene = 0;
+  static constexpr int kGameScene = 1;
+  // The level-select map loads build index kLevelSceneBase + n for level n: the game scene with
+  // that level chosen, whatever saved progress says.
+  static constexpr int kLevelSceneBase = 1000;
+
+ private:
+  void BuildLoadingScene(zv::World& world);
+  void BuildGameScene(zv::World& world, int forcedLevel);
+
+  std::map<std::string, content::LotTemplate> templates_;
+  std::vector<content::LevelData> levels_;
+  DeploymentSettings settings_;
+  std::vector<BuiltLevel> built_;
+  int lastScene_ = -1;  // the scene built before the one being built
+};
+
+// Puts back every process-wide value of the game (shared counters and flags) as a fresh start of
+// the application has them; for a relaunch inside one process.
+void ResetProcessState();
+
+// Reads a whole file; false (and a message) when it cannot.
+bool ReadTextFile(const std::string& path, std::string& out, std::string& error);
+
+}  // namespace zorvane::assembly

@@ -1,0 +1,321 @@
+#include "app/assembly/LevelBuilder.h"
+
+#include <cmath>
+
+#include "Source/Scripts/CarManager.h"
+#include "Source/Scripts/CarSpawner.h"
+#include "Source/Scripts/CarSpawnerIdAssign.h"
+#include "Source/Scripts/Cars/Car.h"
+#include "Source/Scripts/Cars/CarCollisionHandler.h"
+#include "Source/Scripts/Cars/CarMover.h"
+#include "Source/Scripts/Cars/CarsContainer.h"
+#include "Source/Scripts/Triggers/WinningZoneTrigger.h"
+#include "Source/Scripts/MainPaths.h"
+#include "Source/Scripts/MaterialChange.h"
+#include "Source/Scripts/Obstacles/Obstacle.h"
+#include "Source/Scripts/Parking Point/Customer.h"
+#include "Source/Scripts/Parking Point/ParkingPoint.h"
+#include "Source/Scripts/SlotsManager.h"
+#include "Source/Scripts/Triggers/NavMeshPathTrigger.h"
+#include "Source/Scripts/UI/Emoji/Emoji.h"
+#include "platform/path/RoadPathObject.h"
+#include "platform/physics/Physics.h"
+#include "platform/presentation/Animator.h"
+#include "platform/presentation/Renderers.h"
+#include "platform/ui/Widgets.h"
+
+namespace zorvane::assembly {
+
+using content::Facing;
+
+zv::Vec3 WorldFromScreen(zv::Vec2 uv, float y) { return {-uv.y, y, uv.x}; }
+
+zv::Vec4 PaletteColour(int colour) {
+  // Distinct for the common kinds of colour blindness too; shapes on the cars tell them apart
+  // where colour alone would not.
+  static const zv::Vec4 palette[] = {
+      {0.90f, 0.20f, 0.20f, 1}, {0.15f, 0.45f, 0.90f, 1}, {0.98f, 0.80f, 0.10f, 1}, {0.20f, 0.70f, 0.30f, 1},
+      {0.60f, 0.30f, 0.80f, 1}, {0.95f, 0.50f, 0.10f, 1}, {0.10f, 0.80f, 0.80f, 1}, {0.95f, 0.45f, 0.70f, 1},
+  };
+  const int n = static_cast<int>(sizeof palette / sizeof palette[0]);
+  return palette[((colour % n) + n) % n];
+}
+
+namespace {
+
+// The lot's screen direction of a facing, and the world lane.
+zv::Vec3 WorldDirection(Facing f) {
+  switch (f) {
+    case Facing::North: return {-1, 0, 0};  // up the screen
+    case Facing::South: return {1, 0, 0};
+    case Facing::East: return {0, 0, 1};    // to the right
+    case Facing::West: return {0, 0, -1};
+  }
+  return {-1, 0, 0};
+}
+float WorldYaw(Facing f) {
+  switch (f) {
+    case Facing::North: return 270.0f;
+    case Facing::South: return 90.0f;
+    case Facing::East: return 0.0f;
+    case Facing::West: return 180.0f;
+  }
+  return 270.0f;
+}
+
+class Builder {
+ public:
+  Builder(zv::World& w, const content::LevelData& lv, const content::LotTemplate& lot, int index)
+      : w_(w), lv_(lv), lot_(lot), index_(index) {}
+
+  BuiltLevel Build(zv::GameObject* parent) {
+    out_.root = &w_.CreateObject("Level " + std::to_string(index_ + 1), parent);
+    out_.root->SetActive(false);
+    out_.fieldOfView = lv_.camera.fieldOfView;
+    out_.cameraPose = &Obj("Camera pose");
+    out_.cameraPose->transform().SetPosition(lv_.camera.position);
+    out_.cameraPose->transform().SetEulerAngles(lv_.camera.rotation);
+
+    BuildRoad();
+    BuildPoints();
+    BuildCustomers();
+    for (const auto& car : lv_.cars) BuildCar(car, WorldFromScreen(car.at), car.facing, nullptr);
+    BuildQueues();
+    LinkBlockedCars();
+    for (const auto& o : lv_.obstacles) BuildObstacle(o);
+    if (!lv_.queues.empty()) Obj("Queue numbers").AddComponent<CarSpawnerIdAssign>();
+    // Lists the lot cars when the level is shown (queued cars wait hidden and are not counted).
+    out_.container = &out_.root->AddComponent<CarsContainer>();
+    out_.winningZone->_container = out_.container;
+    return out_;
+  }
+
+ private:
+  zv::GameObject& Obj(const std::string& name, zv::GameObject* parent = nullptr) {
+    return w_.CreateObject(name, parent ? parent : out_.root);
+  }
+
+  zv::BoxCollider& Volume(const std::string& name, const content::Box& b, const char* tag) {
+    zv::GameObject& o = Obj(name);
+    o.transform().SetPosition(b.center);
+    if (tag) o.SetTag(tag);
+    auto& c = o.AddComponent<zv::BoxCollider>();
+    c.isTrigger = true;
+    c.size = b.size;
+    return c;
+  }
+
+  zv::RoadPathObject* Path(const std::string& name, const content::PathData& p, zv::GameObject& parent) {
+    auto& path = Obj(name, &parent).AddComponent<zv::RoadPathObject>();
+    path.path = zv::RoadPath::FromBezier(p.points);
+    return &path;
+  }
+
+  void BuildRoad() {
+    for (std::size_t i = 0; i < lot_.roadVolumes.size(); ++i)
+      Volume("Road " + std::to_string(i), lot_.roadVolumes[i], nullptr).gameObject().AddComponent<NavMeshPathTrigger>();
+    zv::GameObject& paths = Obj("Main paths");
+    auto& m = paths.AddComponent<MainPaths>();
+    m.leftPath = Path("Main left", lot_.mainLeft, paths);
+    m.rightPath = Path("Main right", lot_.mainRight, paths);
+    Volume("Stop", lot_.stop, "Stop");
+    Volume("CustomerSiting", lot_.customerSiting, "CustomerSiting");
+    // The winning zone sits on the way out, so every car that leaves is collected first.
+    zv::BoxCollider& zone = Volume("Winning zone", lot_.end, nullptr);
+    out_.winningZone = &zone.gameObject().AddComponent<WinningZoneTrigger>();
+    Volume("End", lot_.end, "End");
+  }
+
+  zv::GameObject& Point(int spot, const std::string& name) {
+    const content::SpotData& s = lot_.spots[static_cast<std::size_t>(spot)];
+    zv::GameObject& o = Obj(name);
+    o.transform().SetPosition(s.position);
+    auto& p = o.AddComponent<ParkingPoint>();
+    p.isnull = true;
+    p.leftPath = Path("Approach left", s.left, o);
+    p.rightPath = Path("Approach right", s.right, o);
+    p.outSidePath = Path("Outside", s.outside, o);
+    out_.points.push_back(&o);
+    return o;
+  }
+
+  void BuildPoints() {
+    for (std::size_t i = 0; i < lv_.points.size(); ++i) Point(lv_.points[i], "Point " + std::to_string(i + 1));
+    auto& slots = out_.root->AddComponent<SlotsManager>();
+    for (std::size_t i = 0; i < lv_.extraSlots.size(); ++i) {
+      zv::GameObject& o = Point(lv_.extraSlots[i], "Extra slot " + std::to_string(i + 1));
+      o.SetActive(false);
+      slots.addAbleSlots.emplace_back(o);
+    }
+  }
+
+  void BuildCustomers() {
+    auto& m = out_.root->AddComponent<CarManager>();
+    out_.manager = &m;
+    m.customerGoToCarTime = lot_.customerGoToCarTime;
+    m.customerComeToNextTime = lot_.customerComeToNextTime;
+    m.customerComeToNextTime2 = lot_.customerComeToNextTime2;
+    zv::GameObject& target = Obj("Boarding spot");
+    target.transform().SetPosition(lot_.boardingSpot);
+    m.customerTarget = target;
+    zv::GameObject& look = Obj("Boarding look");
+    look.transform().SetPosition(lot_.lookAt);
+    m.lookAtTarget = look;
+    for (std::size_t s = 0; s < lot_.stairs.size(); ++s) {
+      Stairs& st = m._stairs.emplace_back();
+      for (std::size_t k = 0; k < lot_.stairs[s].size(); ++k) {
+        zv::GameObject& wp = Obj("Stair " + std::to_string(s) + "." + std::to_string(k));
+        wp.transform().SetPosition(lot_.stairs[s][k]);
+        st.stair.emplace_back(wp);
+      }
+    }
+    for (std::size_t g = 0; g < lv_.groups.size(); ++g) {
+      AllCustomers& group = m._allCustomers.emplace_back();
+      for (std::size_t k = 0; k < lv_.groups[g].size(); ++k) {
+        const auto& cd = lv_.groups[g][k];
+        zv::GameObject& c = Obj("Passenger " + std::to_string(g) + "." + std::to_string(k));
+        c.transform().SetPosition(lot_.rows[g][k]);
+        c.transform().SetEulerAngles({0, 270, 0});
+        auto& cu = c.AddComponent<Customer>();
+        cu.uniqueNumber = cd.color;
+        cu.reserve = cd.reserve;
+        zv::GameObject& model = Obj("Model", &c);
+        auto& mesh = model.AddComponent<zv::MeshRenderer>();
+        mesh.mesh = cd.reserve ? "passenger-reserve" : "passenger";
+        mesh.materials = {zv::Material{"colour " + std::to_string(cd.color), PaletteColour(cd.color)}};
+        cu.animat = &model.AddComponent<zv::Animator>();
+        // Rows further back wait out of sight until they step into the second row.
+        if (static_cast<int>(g) >= lv_.visibleGroups) c.SetActive(false);
+        group.customers.emplace_back(c);
+      }
+    }
+  }
+
+  zv::GameObject& BuildCar(const content::CarData& cd, zv::Vec3 at, Facing facing, zv::GameObject* parent) {
+    const float s = lot_.carScale;
+    zv::GameObject& o = Obj("Car " + cd.id, parent);
+    o.transform().SetPosition(at);
+    o.transform().SetEulerAngles({0, WorldYaw(facing), 0});
+    o.transform().SetLocalScale(zv::Vec3(s));
+    auto& body = o.AddComponent<zv::RigidBody>();
+    body.constraints = zv::kFreezePositionX | zv::kFreezePositionZ | zv::kFreezeRotation;
+    auto& trigger = o.AddComponent<zv::BoxCollider>();
+    trigger.isTrigger = true;
+    trigger.size = (lot_.carSize - zv::Vec3(0.2f, 0.4f, 0.2f)) / s;
+    trigger.center = {0, trigger.size.y * 0.5f, 0};
+    auto& press = o.AddComponent<zv::BoxCollider>();
+    press.size = (lot_.carSize + zv::Vec3(0.3f, 0.0f, 0.3f)) / s;
+    press.center = {0, press.size.y * 0.5f, 0};
+    press.layer = CarCollisionHandler::kPressLayer;
+
+    auto& car = o.AddComponent<Car>();
+    car._rigidbody = body;
+    car.uniqueNumber = cd.color;
+    car.reserve = cd.reserve;
+
+    auto& mover = o.AddComponent<CarMover>();
+    const zv::Vec3 dir = WorldDirection(facing);
+    // A lane along world Z runs across the screen: its side is the way it leaves the lot. A lane
+    // up or down the screen joins the ring on the side of the lot it stands on.
+    mover.isMoveLeftRight = std::abs(dir.z) > 0.5f;
+    const float u = at.z;
+    if (mover.isMoveLeftRight) mover.isLeftMove = dir.z < 0;
+    else mover.backwordLeft = u < 0;
+    mover._direction = dir;
+    mover._speed = cd.speed > 0 ? cd.speed : lot_.carSpeed;
+    mover._pathSpeed = lot_.pathSpeed;
+    mover._pathEnd = zv::PathEnd::Stop;
+    mover.isBlockCar = false;
+
+    auto& handler = o.AddComponent<CarCollisionHandler>();
+    handler._inputCollider = press;
+
+    zv::GameObject& model = Obj("Body", &o);
+    auto& mesh = model.AddComponent<zv::MeshRenderer>();
+    mesh.mesh = cd.reserve ? "car-reserve" : "car";
+    mesh.materials = {zv::Material{"colour " + std::to_string(cd.color), PaletteColour(cd.color)},
+                      zv::Material{"glass", {0.75f, 0.85f, 0.95f, 1}}};
+    auto& look = model.AddComponent<MaterialChange>();
+    look.black = zv::Material{"black", {0.08f, 0.08f, 0.09f, 1}};
+    auto& particle = model.AddComponent<zv::ParticleEffect>();
+    look.particle = particle;
+    zv::GameObject& face = Obj("Face", &o);
+    face.transform().SetLocalPosition({0, (lot_.carSize.y + 1.0f) / s, 0});
+    face.AddComponent<zv::SpriteRenderer>();
+    auto& emoji = face.AddComponent<Emoji>();
+    emoji._crashEmoji = {"face-angry", "face-dizzy", "face-shocked"};
+    car._emoji = emoji;
+
+    out_.cars[cd.id] = &o;
+    out_.carOrder.push_back(cd.id);
+    return o;
+  }
+
+  void BuildQueues() {
+    for (std::size_t q = 0; q < lv_.queues.size(); ++q) {
+      const auto& qd = lv_.queues[q];
+      zv::GameObject& qo = Obj("Queue " + qd.id);
+      const zv::Vec3 place = WorldFromScreen(qd.at);
+      qo.transform().SetPosition(place);
+      auto& spawner = qo.AddComponent<CarSpawner>();
+      zv::GameObject& placed = Obj("Placed point", &qo);
+      placed.transform().SetPosition(place);
+      spawner.placedPoint = placed;
+      zv::GameObject& label = Obj("Label", &qo);
+      label.transform().SetPosition(place - WorldDirection(qd.facing) * 3.5f + zv::Vec3(0, 2.5f, 0));
+      spawner.text = label.AddComponent<zv::TextLabel3D>();
+      // Waiting cars stand hidden behind the placed point and roll forward onto it.
+      const zv::Vec3 waiting = place - WorldDirection(qd.facing) * 5.0f;
+      std::vector<CarCollisionHandler*> handlers;
+      for (const auto& cd : qd.cars) {
+        zv::GameObject& car = BuildCar(cd, waiting, qd.facing, nullptr);
+        car.Find<CarMover>()->isgrounded = true;
+        car.SetActive(false);
+        spawner.carsToExit.emplace_back(car);
+        handlers.push_back(car.Find<CarCollisionHandler>());
+      }
+      for (std::size_t k = 0; k + 1 < handlers.size(); ++k) handlers[k]->carToCome = spawner;
+      out_.queues.push_back(&spawner);
+      out_.queueIds.push_back(qd.id);
+    }
+  }
+
+  void LinkBlockedCars() {
+    auto link = [&](const content::CarData& cd) {
+      if (cd.blockedBy.empty()) return;
+      zv::GameObject* blocked = out_.cars.at(cd.id);
+      zv::GameObject* releaser = out_.cars.at(cd.blockedBy);
+      blocked->Find<CarMover>()->isBlockCar = true;
+      releaser->Find<CarMover>()->blockedCar = *blocked;
+    };
+    for (const auto& cd : lv_.cars) link(cd);
+    for (const auto& q : lv_.queues)
+      for (const auto& cd : q.cars) link(cd);
+  }
+
+  void BuildObstacle(const content::ObstacleData& od) {
+    zv::GameObject& o = Obj("Obstacle");
+    o.transform().SetPosition(WorldFromScreen(od.at, 1.0f));
+    auto& c = o.AddComponent<zv::BoxCollider>();
+    c.size = {od.size.y, 2.0f, od.size.x};
+    o.AddComponent<Obstacle>();
+    auto& mesh = o.AddComponent<zv::MeshRenderer>();
+    mesh.mesh = "obstacle";
+    mesh.materials = {zv::Material{"cone", {0.95f, 0.55f, 0.15f, 1}}};
+  }
+
+  zv::World& w_;
+  const content::LevelData& lv_;
+  const content::LotTemplate& lot_;
+  int index_;
+  BuiltLevel out_;
+};
+
+}  // namespace
+
+BuiltLevel BuildLevel(zv::World& world, const content::LevelData& level, const content::LotTemplate& lot,
+                      int index, zv::GameObject* parent) {
+  return Builder(world, level, lot, index).Build(parent);
+}
+
+}  // namespace zorvane::assembly

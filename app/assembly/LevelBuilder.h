@@ -1,0 +1,46 @@
+#pragma once
+// Builds one level's subtree from its file data and its lot template.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/assembly/LevelData.h"
+#include "platform/core/World.h"
+
+namespace zorvane {
+class Car;
+class CarManager;
+class CarSpawner;
+class CarsContainer;
+class WinningZoneTrigger;
+}  // namespace zorvane
+
+namespace zorvane::assembly {
+
+// What the rest of the game scene (and the simulator) needs to find in a built level.
+struct BuiltLevel {
+  zv::GameObject* root = nullptr;         // inactive until the level is chosen
+  zv::GameObject* cameraPose = nullptr;   // the level's camera position and rotation
+  float fieldOfView = 60.0f;
+  CarManager* manager = nullptr;
+  std::map<std::string, zv::GameObject*> cars;  // by the level file's ids, queue cars included
+  std::vector<std::string> carOrder;            // ids in file order
+  std::vector<zv::GameObject*> points;          // parking points, extra slots last
+  std::vector<CarSpawner*> queues;
+  std::vector<std::string> queueIds;
+  CarsContainer* container = nullptr;  // the lot's cars, for the winning zone and the coin counter
+  WinningZoneTrigger* winningZone = nullptr;
+};
+
+// Screen terms (u to the right, v up the screen) to world coordinates: the level camera shows
+// world -X at the top of the screen and world +Z to the right.
+zv::Vec3 WorldFromScreen(zv::Vec2 uv, float y = 0.0f);
+
+// Colour of a colour number, for meshes and passengers (front ends draw it).
+zv::Vec4 PaletteColour(int colour);
+
+// Must run inside a World::Batch. `index` names the level's objects.
+BuiltLevel BuildLevel(zv::World& world, const content::LevelData& level, const content::LotTemplate& lot,
+                      int index, zv::GameObject* parent);
+
+}  // namespace zorvane::assembly

@@ -1,0 +1,401 @@
+// The two scenes of the game, put together from content and the interface layout.
+#include <string>
+
+#include "Scripts/LifeManager.h"
+#include "Scripts/Loading.h"
+#include "Scripts/SettingScript.h"
+#include "Scripts/SoundManager.h"
+#include "Scripts/Tutorial.h"
+#include "Source/Scripts/Game.h"
+#include "Source/Scripts/Triggers/WinningZoneTrigger.h"
+#include "Source/Scripts/UI/Menu & Levels/ConfirmPanel.h"
+#include "Source/Scripts/UI/Menu & Levels/LevelButton.h"
+#include "Source/Scripts/UI/Score/ScoreCounter.h"
+#include "Source/Scripts/UI/Screens/GameButtonScreen.h"
+#include "Source/Scripts/UI/Screens/LevelCompletedScreen.h"
+#include "Source/Scripts/UI/Screens/LevelSelectScreen.h"
+#include "Source/Scripts/UI/Screens/MainMenu.h"
+#include "Source/Scripts/UI/Screens/MenuGameScreen.h"
+#include "Source/Scripts/UI/Screens/PauseGameScreen.h"
+#include "app/assembly/Glue.h"
+#include "platform/presentation/Audio.h"
+#include "Source/Scripts/CarManager.h"
+#include "Source/Scripts/LevelManager.h"
+#include "Source/Scripts/MainSlotManager.h"
+#include "Source/Scripts/ReverseManager.h"
+#include "app/assembly/GameApp.h"
+#include "app/assembly/UiKit.h"
+#include "platform/presentation/Camera.h"
+#include "platform/store/Store.h"
+
+namespace zorvane::assembly {
+
+namespace {
+
+// A scene listener that calls a member of a component for as long as it lives.
+template <class T, class... A>
+std::function<void()> Call(T& target, void (T::*method)(A...), A... args) {
+  zv::Ref<T> ref(target);
+  return [ref, method, args...] {
+    if (T* t = ref.get()) (t->*method)(args...);
+  };
+}
+
+const zv::Vec4 kDim{0.05f, 0.07f, 0.12f, 0.82f};
+const zv::Vec4 kGreen{0.20f, 0.72f, 0.35f, 1.0f};
+const zv::Vec4 kRed{0.88f, 0.27f, 0.25f, 1.0f};
+const zv::Vec4 kGold{0.98f, 0.76f, 0.18f, 1.0f};
+const zv::Vec4 kGrey{0.45f, 0.48f, 0.55f, 1.0f};
+
+}  // namespace
+
+void GameApp::BuildLoadingScene(zv::World& world) {
+  UiKit ui{world};
+  zv::GameObject& canvas = ui.Canvas("Loading canvas", 0);
+  ui.Panel("Loading backdrop", canvas, {0.10f, 0.14f, 0.24f, 1.0f});
+  ui.Label("Title", canvas, kCentre, {0, 260}, {900, 200}, "ZORVANE", 140);
+  auto& text = ui.Label("loadingText", canvas, kCentre, {0, -120}, {800, 120}, "Loading", 64);
+  auto& loading = world.CreateObject("Loading").AddComponent<Loading>();
+  loading.loadingText = text;
+}
+
+void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
+  built_.clear();
+  const bool fromLoading = lastScene_ == kLoadingScene;
+  // Each attempt counts its own cars: a count left over from an earlier attempt would pass the
+  // next level part-way through.
+  WinningZoneTrigger::_collectedCars = 0;
+  UiKit ui{world};
+
+  zv::GameObject& camObj = world.CreateObject("Main Camera");
+  camObj.SetTag("MainCamera");
+  auto& camera = camObj.AddComponent<zv::Camera>();
+
+  zv::GameObject& levelsRoot = world.CreateObject("Levels");
+  for (std::size_t i = 0; i < levels_.size(); ++i) {
+    const auto& lot = templates_.at(levels_[i].templateName);
+    built_.push_back(BuildLevel(world, levels_[i], lot, static_cast<int>(i), &levelsRoot));
+  }
+
+  // Persistent controllers: the first copy lives on, later copies stay inert.
+  zv::GameObject& lives = world.CreateObject("LifeManager");
+  auto& lifeManager = lives.AddComponent<LifeManager>();
+
+  zv::GameObject& hud = ui.Canvas("HUD", 10);
+  zv::GameObject& controllers = world.CreateObject("Game screen");
+  auto& lm = controllers.AddComponent<LevelManager>();
+  auto& reverse = controllers.AddComponent<ReverseManager>();
+  auto& slots = controllers.AddComponent<MainSlotManager>();
+  (void)lifeManager;
+
+  lm.mainCamera = camera;
+  if (forcedLevel >= 0) {
+    lm.forceLoadLevel = true;
+    lm.levelNo = forcedLevel;
+  }
+  for (const BuiltLevel& b : built_) {
+    lm.levels.emplace_back(*b.root);
+    lm.levelCameraTransform.emplace_back(*b.cameraPose);
+    lm.fieldOfView.push_back(static_cast<int>(b.fieldOfView + 0.5f));
+  }
+
+  // ---- heads-up bars
+  zv::GameObject& levelBar = ui.Node("levelBar", hud, kTop, {0, -90}, {420, 110});
+  levelBar.AddComponent<zv::Image>().color = kDim;
+  ui.Label("Level caption", levelBar, kCentre, {-70, 0}, {200, 90}, "Level", 52);
+  lm.levelText = ui.Label("levelText", levelBar, kCentre, {110, 0}, {160, 90}, "1", 60);
+  zv::GameObject& coinBar = ui.Node("coinBar", hud, kTopRight, {-190, -90}, {320, 110});
+  coinBar.AddComponent<zv::Image>().color = kDim;
+  ui.Picture("Coin icon", coinBar, kCentre, {-100, 0}, {80, 80}, "coin", kGold);
+  lm.gamePlayCoin = ui.Label("gamePlayCoin", coinBar, kCentre, {40, 0}, {200, 90}, "0", 56);
+  zv::GameObject& livesBar = ui.Node("Lives bar", hud, kTopLeft, {190, -90}, {320, 110});
+  livesBar.AddComponent<zv::Image>().color = kDim;
+  ui.Picture("Heart", livesBar, kCentre, {-110, 0}, {80, 80}, "heart", kRed);
+  lm.currentLivesText = ui.Label("currentLivesText", livesBar, kCentre, {-110, 0}, {80, 80}, "5", 44);
+  lm.lifeManagerText = ui.Label("lifeManagerText", livesBar, kCentre, {50, 0}, {200, 90}, "Full", 44);
+  lm.settingButton = ui.Button("settingButton", hud, kTopRight, {-90, -230}, {120, 120}, "", "SettingButton",
+                               Call(lm, &LevelManager::SettingButton), kGrey)
+                         .gameObject();
+  lm.restartButton = ui.Button("restartButton", hud, kTopLeft, {90, -230}, {120, 120}, "", "RestartButton",
+                               Call(lm, &LevelManager::RestartButton), kGrey)
+                         .gameObject();
+  lm.restartButton->SetActive(false);
+  // The first tap starts play; the button goes away with it.
+  zv::Button& start = ui.Button("StartGame", hud, kBottom, {0, 420}, {460, 150}, "Tap to play", "StartGame",
+                                Call(lm, &LevelManager::StartGame), kGreen);
+  start.AddPersistentListener("SetActive", [b = zv::Ref<zv::GameObject>(start.gameObject())] {
+    if (b) b->SetActive(false);
+  });
+
+  // ---- boosters
+  zv::GameObject& boosters = ui.Node("Boosters", hud, kBottom, {0, 140}, {1000, 200});
+  auto booster = [&](const std::string& button, const std::string& lock, float x, const std::string& op,
+                     std::function<void()> fn, const std::string& countName, zv::Ref<zv::Text>& count,
+                     const std::string& plusName, zv::Ref<zv::GameObject>& plus) {
+    zv::Button& b = ui.Button(button, boosters, kCentre, {x, 0}, {220, 170}, "", op, std::move(fn));
+    count = ui.Label(countName, b.gameObject(), kTopRight, {-30, -30}, {70, 60}, "0", 40);
+    plus = ui.Picture(plusName, b.gameObject(), kTopRight, {-30, -30}, {70, 60}, "plus", kGreen).gameObject();
+    plus->SetActive(false);
+    zv::GameObject& l = ui.Picture(lock, boosters, kCentre, {x, 0}, {220, 170}, "lock", kGrey).gameObject();
+    return std::pair<zv::GameObject*, zv::GameObject*>{&b.gameObject(), &l};
+  };
+  auto [rev, revLock] = booster("reverseButton", "reverseLock", -330, "Reverse", Call(reverse, &ReverseManager::Reverse),
+                                "reverseMovesText", reverse.reverseMovesText, "plusIcon", reverse.plusIcon);
+  ui.Label("Reverse caption", *rev, kBottom, {0, 30}, {220, 50}, "Undo", 34);
+  auto [tSlot, tLock] = booster("tParkingButton", "tParkingLock", 0, "AddTemporarySlot",
+                                Call(slots, &MainSlotManager::AddTemporarySlot), "tSlotText", slots.tSlotText,
+                                "tPlusIcon", slots.tPlusIcon);
+  ui.Label("Temporary caption", *tSlot, kBottom, {0, 30}, {220, 50}, "+1 spot", 34);
+  auto [pSlot, pLock] = booster("pParkingButton", "pParkingLock", 330, "AddPermanentSlot",
+                                Call(slots, &MainSlotManager::AddPermanentSlot), "pSlotText", slots.pSlotText,
+                                "pPlusIcon", slots.pPlusIcon);
+  ui.Label("Permanent caption", *pSlot, kBottom, {0, 30}, {220, 50}, "+1 forever", 30);
+  lm.reverseButton = *rev;
+  lm.reverseLock = *revLock;
+  lm.tParkingButton = *tSlot;
+  lm.tParkingLock = *tLock;
+  lm.pParkingButton = *pSlot;
+  lm.pParkingLock = *pLock;
+  slots.pSlotButton = *pSlot;
+  slots.pSlotMax = ui.Picture("pSlotMax", boosters, kCentre, {330, 0}, {220, 170}, "max", kGold).gameObject();
+
+  // ---- panels (all hidden until their moment)
+  zv::GameObject& panels = ui.Canvas("Panels", 20);
+
+  zv::GameObject& win = ui.Panel("levelCompletePanel", panels, kDim);
+  lm.levelCompletePanel = win;
+  ui.Label("Win title", win, kCentre, {0, 560}, {900, 160}, "Level complete!", 96);
+  lm.levelCompleteCoinText = ui.Label("levelCompleteCoinText", win, kCentre, {-200, 300}, {300, 120}, "0", 80);
+  lm.levelCompleteDoubleCoinText =
+      ui.Label("levelCompleteDoubleCoinText", win, kCentre, {200, 300}, {300, 120}, "0", 80);
+  lm.levelCompleteTotalCoins = ui.Label("levelCompleteTotalCoins", win, kCentre, {0, 140}, {500, 110}, "0", 64);
+  zv::GameObject& doubleGroup = ui.Node("Double reward", win, kCentre, {0, -80}, {600, 200});
+  lm.doubleCoinButton = ui.Button("doubleCoinButton", doubleGroup, kCentre, {0, 0}, {560, 170}, "Double it",
+                                  "DoubleCoin", Call(lm, &LevelManager::DoubleCoin), kGold)
+                            .gameObject();
+  lm.videoIcon = ui.Picture("videoIcon", doubleGroup, kCentre, {-230, 0}, {100, 100}, "video").gameObject();
+  lm.notNowButton = ui.Button("notNowButton", win, kCentre, {0, -330}, {420, 130}, "No thanks", "NotNow",
+                              Call(lm, &LevelManager::NotNow, true), kGrey)
+                        .gameObject();
+  lm.notNowButton->transform().SetLocalScale(zv::Vec3(0.0f));
+  lm.countinuButton = ui.Button("countinuButton", win, kCentre, {0, -330}, {420, 130}, "Continue", "NotNow",
+                                Call(lm, &LevelManager::NotNow, false), kGreen)
+                          .gameObject();
+  lm.countinuButton->transform().SetLocalScale(zv::Vec3(0.0f));
+  zv::GameObject& coins = ui.Node("doubleCoinAnimation", win, kCentre, {0, -80}, {100, 100});
+  for (int i = 0; i < 8; ++i) ui.Picture("Flying coin " + std::to_string(i + 1), coins, kCentre, {i * 12.0f - 42, 0}, {70, 70}, "coin", kGold);
+  lm.doubleCoinAnimation = coins;
+  lm.animationCoinTarget = ui.Node("animationCoinTarget", win, kCentre, {0, 140}, {10, 10});
+  win.SetActive(false);
+
+  zv::GameObject& fail = ui.Panel("levelFailPanel", panels, kDim);
+  lm.levelFailPanel = fail;
+  ui.Label("Fail title", fail, kCentre, {0, 520}, {900, 160}, "No more space!", 96);
+  lm.levelFailTotalCoins = ui.Label("levelFailTotalCoins", fail, kCentre, {0, 300}, {500, 110}, "0", 64);
+  ui.Button("ReviveLevel", fail, kCentre, {0, 80}, {600, 170}, "Revive for 200", "ReviveLevel",
+            Call(lm, &LevelManager::ReviveLevel), kGold);
+  lm.giveupbtn = ui.Button("giveupbtn", fail, kCentre, {0, -160}, {460, 140}, "Give up", "GiveUpButton",
+                           Call(lm, &LevelManager::GiveUpButton), kGrey)
+                     .gameObject();
+  lm.tryagainbtn = ui.Button("tryagainbtn", fail, kCentre, {0, -160}, {460, 140}, "Try again", "tryagainButton",
+                             Call(lm, &LevelManager::tryagainButton), kRed)
+                       .gameObject();
+  lm.tryagainbtn->SetActive(false);
+  fail.SetActive(false);
+
+  zv::GameObject& restart = ui.Panel("restartPanel", panels, kDim);
+  lm.restartPanel = restart;
+  ui.Label("Restart title", restart, kCentre, {0, 420}, {900, 160}, "Restart the level?", 84);
+  ui.Button("KeepPayingInRestartPanel", restart, kCentre, {0, 120}, {560, 150}, "Keep playing",
+            "KeepPayingInRestartPanel", Call(lm, &LevelManager::KeepPayingInRestartPanel), kGreen);
+  lm.giveupbtnrestart_p = ui.Button("giveupbtnrestart_p", restart, kCentre, {0, -120}, {460, 140}, "Give up",
+                                    "GiveUpButton", Call(lm, &LevelManager::GiveUpButton), kGrey)
+                              .gameObject();
+  lm.tryagainbtnrestar_p = ui.Button("tryagainbtnrestar_p", restart, kCentre, {0, -120}, {460, 140}, "Try again",
+                                     "tryagainButton", Call(lm, &LevelManager::tryagainButton), kRed)
+                               .gameObject();
+  lm.tryagainbtnrestar_p->SetActive(false);
+  restart.SetActive(false);
+
+  zv::GameObject& noLives = ui.Panel("noLivePanel", panels, kDim);
+  lm.noLivePanel = noLives;
+  ui.Label("No lives title", noLives, kCentre, {0, 420}, {900, 160}, "Out of lives", 96);
+  lm.getLiveTimerText = ui.Label("getLiveTimerText", noLives, kCentre, {0, 220}, {500, 110}, "30:00", 72);
+  ui.Button("GetLifeThroughRewardedAd", noLives, kCentre, {0, -20}, {600, 170}, "Watch an ad for a life",
+            "GetLifeThroughRewardedAd", Call(lm, &LevelManager::GetLifeThroughRewardedAd), kGold);
+  noLives.SetActive(false);
+
+  zv::GameObject& buyMoves = ui.Panel("buyReversseMovePanel", panels, kDim);
+  reverse.buyReversseMovePanel = buyMoves;
+  ui.Label("Buy moves title", buyMoves, kCentre, {0, 520}, {900, 140}, "More undo moves", 84);
+  reverse.coinText = ui.Label("coinText", buyMoves, kCentre, {0, 360}, {500, 100}, "0", 60);
+  const int packs[] = {1, 3, 5};
+  for (int i = 0; i < 3; ++i) {
+    const int n = packs[i];
+    ui.Button("AddReverseMoves " + std::to_string(n), buyMoves, kCentre, {0, 160.0f - 190.0f * i}, {600, 150},
+              std::to_string(n) + " for " + std::to_string(ReverseManager::PriceOf(n)), "AddReverseMoves",
+              Call(reverse, &ReverseManager::AddReverseMoves, n), kGold);
+  }
+  reverse.buyStatusText = ui.Label("buyStatusText", buyMoves, kCentre, {0, -420}, {800, 90}, "", 48);
+  ui.Button("Continu", buyMoves, kCentre, {0, -580}, {420, 130}, "Back", "Continu",
+            Call(reverse, &ReverseManager::Continu), kGrey);
+  buyMoves.SetActive(false);
+
+  zv::GameObject& buySlots = ui.Panel("buyPanel", panels, kDim);
+  slots.buyPanel = buySlots;
+  ui.Label("Buy spots title", buySlots, kCentre, {0, 420}, {900, 140}, "No spots left to add", 72);
+  ui.Button("Close buyPanel", buySlots, kCentre, {0, -200}, {420, 130}, "Back", "SetActive",
+            [p = zv::Ref<zv::GameObject>(buySlots)] {
+              if (p) p->SetActive(false);
+            },
+            kGrey);
+  buySlots.SetActive(false);
+
+  zv::GameObject& settings = ui.Panel("settingPanel", panels, kDim);
+  lm.settingPanel = settings;
+  ui.Label("Settings title", settings, kCentre, {0, 520}, {900, 140}, "Settings", 96);
+  settings.SetActive(false);
+
+  // ---- in-play buttons, pause screen and the level-completed banner
+  auto& bar = hud.AddComponent<GameButtonScreen>();
+  bar._homeButton = &ui.Button("_homeButton", hud, kTopLeft, {90, -370}, {120, 120}, "Home", "", nullptr, kGrey);
+  bar._pauseButton = &ui.Button("_pauseButton", hud, kTopRight, {-90, -370}, {120, 120}, "II", "", nullptr, kGrey);
+
+  zv::GameObject& screens = ui.Canvas("Screens", 15);
+  zv::GameObject& pause = ui.Panel("PauseGameScreen", screens, kDim);
+  auto& pauseScreen = pause.AddComponent<PauseGameScreen>();
+  pauseScreen._canvasGroup = pause.Find<zv::CanvasGroup>();
+  ui.Label("Pause title", pause, kCentre, {0, 300}, {900, 160}, "Paused", 110);
+  pauseScreen._button = &ui.Button("UnpauseButton", pause, kCentre, {0, 0}, {460, 150}, "Resume", "", nullptr, kGreen);
+  zv::CanvasGroup& pauseGroup = *pause.Find<zv::CanvasGroup>();
+  pauseGroup.alpha = 0.0f;
+  pauseGroup.interactable = pauseGroup.blocksTouches = false;
+
+  zv::GameObject& done = ui.Node("LevelCompletedScreen", screens, kTop, {0, -260}, {1000, 200});
+  done.AddComponent<zv::Image>().color = kDim;
+  zv::CanvasGroup& doneGroup = done.AddComponent<zv::CanvasGroup>();
+  doneGroup.alpha = 0.0f;
+  doneGroup.interactable = doneGroup.blocksTouches = false;
+  auto& completed = done.AddComponent<LevelCompletedScreen>();
+  completed._canvasGroup = doneGroup;
+  completed._fadeTime = 2.0f;
+  ui.Label("Collected caption", done, kCentre, {-200, 0}, {500, 100}, "Cars collected", 52);
+  completed._button = &ui.Button("HomeButton", done, kCentre, {360, 0}, {220, 120}, "Home", "", nullptr, kGrey);
+  zv::GameObject& score = ui.Node("_coinsScore", done, kCentre, {110, 0}, {200, 100});
+  auto& scoreText = score.AddComponent<zv::Text>();
+  scoreText.text = "0";
+  scoreText.fontSize = 60;
+  scoreText.raycastTarget = false;
+  // The counter must sit directly under the screen it waits for.
+  score.transform().SetParent(&done, false);
+  auto& counter = score.AddComponent<ScoreCounter>();
+  counter._coinsScore = scoreText;
+  counter.SetEnabled(false);
+  auto& game = controllers.AddComponent<Game>();
+  game._levelCompletedScreen = completed;
+  game._pauseGameScreen = pauseScreen;
+  game._gameButtonScreen = bar;
+  game.SetEnabled(false);
+  auto& binder = controllers.AddComponent<BindToShownLevel>();
+  binder.game = game;
+  binder.counter = counter;
+  for (const BuiltLevel& b : built_) {
+    binder.containers.emplace_back(*b.container);
+    binder.zones.emplace_back(*b.winningZone);
+  }
+
+  // ---- menu and level-select map: shown when the game is entered from the loading screen
+  zv::GameObject& menuCanvas = ui.Canvas("Menu", 30);
+  zv::GameObject& menu = ui.Panel("MenuGameScreen", menuCanvas, {0.10f, 0.14f, 0.24f, 0.96f});
+  auto& menuScreen = menu.AddComponent<MenuGameScreen>();
+  menuScreen._canvasGroup = menu.Find<zv::CanvasGroup>();
+  ui.Label("Menu title", menu, kCentre, {0, 420}, {1000, 220}, "ZORVANE", 160);
+  menuScreen._button = &ui.Button("PlayButton", menu, kCentre, {0, -100}, {520, 170}, "Play", "", nullptr, kGreen);
+
+  zv::GameObject& map = ui.Panel("LevelSelectScreen", menuCanvas, {0.12f, 0.30f, 0.22f, 0.97f});
+  zv::CanvasGroup& mapGroup = *map.Find<zv::CanvasGroup>();
+  auto& select = map.AddComponent<LevelSelectScreen>();
+  ui.Label("Map title", map, kTop, {0, -160}, {900, 140}, "Choose a level", 90);
+  zv::GameObject& confirm = ui.Panel("ConfirmPanel", menuCanvas, kDim);
+  auto& confirmPanel = confirm.AddComponent<ConfirmPanel>();
+  confirmPanel.levelSceneBase = kLevelSceneBase;
+  ui.Label("Confirm title", confirm, kCentre, {0, 260}, {900, 140}, "Play this level?", 84);
+  ui.Button("Play", confirm, kCentre, {0, 0}, {460, 150}, "Play", "Play", Call(confirmPanel, &ConfirmPanel::Play), kGreen);
+  ui.Button("Cancel", confirm, kCentre, {0, -200}, {460, 140}, "Cancel", "Cancel",
+            Call(confirmPanel, &ConfirmPanel::Cancel), kGrey);
+  confirm.SetActive(false);
+  const int reached = world.Store().GetInt("Level no");
+  for (std::size_t i = 0; i < built_.size(); ++i) {
+    const int n = static_cast<int>(i) + 1;
+    const float x = -300.0f + 300.0f * static_cast<float>(i % 3);
+    const float y = 420.0f - 260.0f * static_cast<float>(i / 3);
+    zv::Button& b = ui.Button("LevelButton " + std::to_string(n), map, kCentre, {x, y}, {220, 220}, "",
+                              "ShowConfirmPanel", nullptr, kGold);
+    auto& lb = b.gameObject().AddComponent<LevelButton>();
+    lb._level = n;
+    lb._confirmPanel = confirmPanel;
+    lb._activeSprite = "level-open";
+    lb._lockedSprite = "level-locked";
+    lb._isActive = n <= std::max(1, reached);
+    lb._levelText = ui.Label("_levelText " + std::to_string(n), b.gameObject(), kCentre, {0, 0}, {200, 200},
+                             std::to_string(n), 90);
+    b.AddPersistentListener("ShowConfirmPanel", Call(lb, &LevelButton::ShowConfirmPanel));
+  }
+  auto& mainMenu = menuCanvas.AddComponent<MainMenu>();
+  mainMenu._menuGameScreen = menuScreen;
+  mainMenu._levelSelectScreen = select;
+  zv::CanvasGroup& menuGroup = *menu.Find<zv::CanvasGroup>();
+  menuGroup.alpha = fromLoading ? 1.0f : 0.0f;
+  menuGroup.interactable = menuGroup.blocksTouches = fromLoading;
+  mapGroup.alpha = 0.0f;
+  mapGroup.interactable = mapGroup.blocksTouches = false;
+
+  // ---- settings panel
+  auto& setting = panels.AddComponent<SettingScript>();
+  setting.SettingPanel = settings;
+  setting.gamePlayPanel = hud;
+  setting.storeUrl = settings_.storeUrl;
+  setting.privacyPolicyUrl = settings_.privacyPolicyUrl;
+  setting.toggleOnPoint = 60.0f;
+  setting.toggleOffPoint = -60.0f;
+  auto toggleRow = [&](const std::string& caption, float y, const std::string& on, const std::string& off,
+                       const std::string& knob, zv::Ref<zv::GameObject>& onRef, zv::Ref<zv::GameObject>& offRef,
+                       zv::Ref<zv::RectTransform>& knobRef) {
+    ui.Label(caption + " caption", settings, kCentre, {-220, y}, {400, 110}, caption, 64, zv::TextAlign::Left);
+    zv::GameObject& track = ui.Node(caption + " switch", settings, kCentre, {240, y}, {260, 110});
+    track.AddComponent<zv::Image>().color = kGrey;
+    onRef = ui.Button(on, track, kCentre, {0, 0}, {260, 110}, "On", "", nullptr, kGreen).gameObject();
+    offRef = ui.Button(off, track, kCentre, {0, 0}, {260, 110}, "Off", "", nullptr, kGrey).gameObject();
+    zv::Button& k = ui.Button(knob, track, kCentre, {60, 0}, {110, 110}, "", "", nullptr, {1, 1, 1, 1});
+    knobRef = k.gameObject().Find<zv::RectTransform>();
+  };
+  toggleRow("Sound", 200, "SoundOn", "SoundOff", "SoundToggle", setting.SoundOn, setting.SoundOff, setting.SoundToggle);
+  toggleRow("Vibration", 40, "VibrationOn", "VibrationOff", "VibrationToggle", setting.VibrationOn,
+            setting.VibrationOff, setting.VibrationToggle);
+  setting.rateUsButton = ui.Button("rateUsButton", settings, kCentre, {0, -160}, {520, 140}, "Rate us", "", nullptr, kGold).gameObject();
+  setting.privicyButton = ui.Button("privicyButton", settings, kCentre, {0, -330}, {520, 140}, "Privacy policy", "", nullptr, kGrey).gameObject();
+  setting.backButton = ui.Button("backButton", settings, kCentre, {0, -520}, {420, 140}, "Back", "", nullptr, kGreen).gameObject();
+
+  // ---- sound
+  zv::GameObject& speaker = world.CreateObject("Sound");
+  speaker.AddComponent<zv::AudioSource>();
+  speaker.AddComponent<SoundManager>();
+
+  // ---- the tutorial hand of the first level
+  if (!built_.empty() && !levels_.front().tutorial.empty()) {
+    zv::GameObject& tut = ui.Node("Tutorial", hud, kBottomLeft, {0, 0}, {1, 1});
+    auto& tutorial = tut.AddComponent<Tutorial>();
+    zv::GameObject& hand = ui.Node("hand", hud, kBottomLeft, levels_.front().tutorial.front(), {140, 140});
+    hand.AddComponent<zv::Image>().sprite = "hand";
+    hand.Find<zv::Image>()->raycastTarget = false;
+    hand.SetActive(false);
+    tutorial.hand = hand.Find<zv::RectTransform>();
+    for (std::size_t i = 0; i < levels_.front().tutorial.size(); ++i)
+      tutorial.points.emplace_back(*ui.Node("Tutorial point " + std::to_string(i + 1), hud, kBottomLeft,
+                                            levels_.front().tutorial[i], {1, 1}).Find<zv::RectTransform>());
+    tut.SetActive(false);
+    built_.front().root->AddComponent<ShowWhileActive>().target = tut;
+  }
+}
+
+}  // namespace zorvane::assembly

@@ -1,0 +1,67 @@
+#include "app/assembly/UiKit.h"
+
+namespace zorvane::assembly {
+
+zv::GameObject& UiKit::Canvas(const std::string& name, int sortOrder) {
+  zv::GameObject& o = w.CreateObject(name);
+  auto& c = o.AddComponent<zv::Canvas>();
+  c.sortOrder = sortOrder;
+  return o;
+}
+
+zv::GameObject& UiKit::Node(const std::string& name, zv::GameObject& parent, zv::Vec2 anchor, zv::Vec2 pos,
+                            zv::Vec2 size) {
+  zv::GameObject& o = w.CreateObject(name, &parent);
+  auto& r = o.AddComponent<zv::RectTransform>();
+  r.anchorMin = r.anchorMax = anchor;
+  r.anchoredPosition = pos;
+  r.sizeDelta = size;
+  return o;
+}
+
+zv::GameObject& UiKit::Panel(const std::string& name, zv::GameObject& parent, zv::Vec4 backdrop) {
+  zv::GameObject& o = w.CreateObject(name, &parent);
+  o.AddComponent<zv::RectTransform>().SetStretch();
+  o.AddComponent<zv::CanvasGroup>();
+  auto& img = o.AddComponent<zv::Image>();
+  img.sprite = "panel";
+  img.color = backdrop;
+  return o;
+}
+
+zv::Text& UiKit::Label(const std::string& name, zv::GameObject& parent, zv::Vec2 anchor, zv::Vec2 pos,
+                       zv::Vec2 size, const std::string& text, float fontSize, zv::TextAlign align) {
+  auto& t = Node(name, parent, anchor, pos, size).AddComponent<zv::Text>();
+  t.text = text;
+  t.fontSize = fontSize;
+  t.alignment = align;
+  t.raycastTarget = false;
+  return t;
+}
+
+zv::Image& UiKit::Picture(const std::string& name, zv::GameObject& parent, zv::Vec2 anchor, zv::Vec2 pos,
+                          zv::Vec2 size, const std::string& sprite, zv::Vec4 colour) {
+  auto& img = Node(name, parent, anchor, pos, size).AddComponent<zv::Image>();
+  img.sprite = sprite;
+  img.color = colour;
+  img.raycastTarget = false;
+  return img;
+}
+
+zv::Button& UiKit::Button(const std::string& name, zv::GameObject& parent, zv::Vec2 anchor, zv::Vec2 pos,
+                          zv::Vec2 size, const std::string& label, const std::string& opName,
+                          std::function<void()> op, zv::Vec4 colour) {
+  zv::GameObject& o = Node(name, parent, anchor, pos, size);
+  auto& img = o.AddComponent<zv::Image>();
+  img.sprite = "button";
+  img.color = colour;
+  auto& b = o.AddComponent<zv::Button>();
+  if (op) b.AddPersistentListener(opName, std::move(op));
+  if (!label.empty()) {
+    auto& t = Label(name + " label", o, kCentre, {0, 0}, size, label, size.y * 0.42f);
+    t.color = {1, 1, 1, 1};
+  }
+  return b;
+}
+
+}  // namespace zorvane::assembly

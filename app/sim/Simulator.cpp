@@ -1,0 +1,670 @@
+#include "app/sim/Simulator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <nlohmann/json.hpp>
+
+#include "Source/Scripts/CarManager.h"
+#include "Source/Scripts/CarSpawner.h"
+#include "Source/Scripts/Cars/Car.h"
+#include "Source/Scripts/Cars/CarCollisionHandler.h"
+#include "Source/Scripts/Cars/CarMover.h"
+#include "Source/Scripts/LevelManager.h"
+#include "Source/Scripts/Parking Point/Customer.h"
+#include "Source/Scripts/Parking Point/ParkingPoint.h"
+#include "app/assembly/GameApp.h"
+#include "platform/core/World.h"
+#include "platform/device/Device.h"
+#include "platform/input/ScenePointerRouter.h"
+#include "platform/physics/Physics.h"
+#include "platform/services/ScriptedAdService.h"
+#include "platform/services/ScriptedAnalyticsService.h"
+#include "platform/store/MemoryStore.h"
+#include "platform/store/SqliteStore.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/UiQuery.h"
+#include "platform/ui/Widgets.h"
+
+namespace zorvane::sim {
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr const char* kUsage =
+    "usage: zorvane-sim [options] [SCRIPT]\n"
+    "  --content DIR  --levels F1,F2,...  --save FILE  --set KEY=VALUE  --online | --offline\n"
+    "  --ads fill|nofill|noinit|nostatus|late:S  --analytics ok|fail|late:S  --seed N\n"
+    "  --clock \"YYYY-MM-DD HH:MM:SS\"  --utc-offset +HH:MM  --fps N  --json  --trace\n";
+
+struct Setting {
+  std::string key;
+  enum class Kind { Int, Float, Text } kind;
+  int i = 0;
+  float f = 0;
+  std::string s;
+};
+
+struct Options {
+  std::string content;
+  std::vector<std::string> levels;
+  std::string save;
+  std::vector<Setting> sets;
+  bool online = false;
+  std::string ads = "fill";
+  double adsLate = 0;
+  std::string analytics = "ok";
+  double analyticsLate = 0;
+  std::uint32_t seed = 1;
+  zv::LocalDateTime clock{2025, 1, 1, 12, 0, 0, 0};
+  int utcOffset = 0;
+  int fps = 60;
+  bool json = false;
+  bool trace = false;
+  std::string script;  // empty: standard input
+};
+
+struct BadInput {
+  std::string message;
+};
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+  std::vector<std::string> out;
+  std::string cur;
+  std::istringstream in(s);
+  while (std::getline(in, cur, sep))
+    if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+bool ParseNumber(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return end && *end == '\0' && std::isfinite(out);
+}
+
+bool ParseInt(const std::string& s, long long& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  out = std::strtoll(s.c_str(), &end, 10);
+  return end && *end == '\0';
+}
+
+// A value as the store keeps it: "text" in quotes, a float with a '.', else an integer.
+std::optional<Setting> ParseValue(const std::string& key, const std::string& v) {
+  Setting s;
+  s.key = key;
+  s.kind = Setting::Kind::Int;
+  if (v.size() >= 2 && v.front() == '"' && v.back() == '"') {
+    s.kind = Setting::Kind::Text;
+    s.s = v.substr(1, v.size() - 2);
+    return s;
+  }
+  if (v.find('.') != std::string::npos) {
+    double d;
+    if (!ParseNumber(v, d)) return std::nullopt;
+    s.kind = Setting::Kind::Float;
+    s.f = static_cast<float>(d);
+    return s;
+  }
+  long long i;
+  if (!ParseInt(v, i) || i < INT32_MIN || i > INT32_MAX) return std::nullopt;
+  s.i = static_cast<int>(i);
+  return s;
+}
+
+Options ParseOptions(const std::vector<std::string>& args, const std::string& defaultContent) {
+  Options o;
+  o.content = defaultContent;
+  auto need = [&](std::size_t& i) -> const std::string& {
+    if (i + 1 >= args.size()) throw BadInput{"option " + args[i] + " needs a value"};
+    return args[++i];
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--content") o.content = need(i);
+    else if (a == "--levels") o.levels = Split(need(i), ',');
+    else if (a == "--save") o.save = need(i);
+    else if (a == "--set") {
+      const std::string& kv = need(i);
+      const auto eq = kv.find('=');
+      if (eq == std::string::npos || eq == 0) throw BadInput{"--set expects KEY=VALUE, got \"" + kv + "\""};
+      auto s = ParseValue(kv.substr(0, eq), kv.substr(eq + 1));
+      if (!s) throw BadInput{"--set " + kv + ": the value is not an integer, a float or a \"text\""};
+      o.sets.push_back(*s);
+    } else if (a == "--online") o.online = true;
+    else if (a == "--offline") o.online = false;
+    else if (a == "--ads") {
+      const std::string& v = need(i);
+      if (v.rfind("late:", 0) == 0) {
+        if (!ParseNumber(v.substr(5), o.adsLate) || o.adsLate < 0) throw BadInput{"--ads late:S needs seconds"};
+        o.ads = "late";
+      } else if (v == "fill" || v == "nofill" || v == "noinit" || v == "nostatus") {
+        o.ads = v;
+      } else {
+        throw BadInput{"--ads: unknown behaviour \"" + v + "\""};
+      }
+    } else if (a == "--analytics") {
+      const std::string& v = need(i);
+      if (v.rfind("late:", 0) == 0) {
+        if (!ParseNumber(v.substr(5), o.analyticsLate) || o.analyticsLate < 0)
+          throw BadInput{"--analytics late:S needs seconds"};
+        o.analytics = "late";
+      } else if (v == "ok" || v == "fail") {
+        o.analytics = v;
+      } else {
+        throw BadInput{"--analytics: unknown behaviour \"" + v + "\""};
+      }
+    } else if (a == "--seed") {
+      long long s;
+      if (!ParseInt(need(i), s) || s < 0 || s > UINT32_MAX) throw BadInput{"--seed needs a whole number"};
+      o.seed = static_cast<std::uint32_t>(s);
+    } else if (a == "--clock") {
+      const std::string& v = need(i);
+      zv::LocalDateTime t;
+      if (std::sscanf(v.c_str(), "%d-%d-%d %d:%d:%d", &t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second) != 6 ||
+          !zv::UnixMillisFromCivil(t, 0))
+        throw BadInput{"--clock expects \"YYYY-MM-DD HH:MM:SS\", got \"" + v + "\""};
+      o.clock = t;
+    } else if (a == "--utc-offset") {
+      const std::string& v = need(i);
+      int h = 0, m = 0;
+      char sign = 0;
+      if (std::sscanf(v.c_str(), "%c%d:%d", &sign, &h, &m) != 3 || (sign != '+' && sign != '-') || h > 14 || m > 59)
+        throw BadInput{"--utc-offset expects +HH:MM or -HH:MM, got \"" + v + "\""};
+      o.utcOffset = (sign == '-' ? -1 : 1) * (h * 3600 + m * 60);
+    } else if (a == "--fps") {
+      long long f;
+      if (!ParseInt(need(i), f) || f < 1 || f > 1000) throw BadInput{"--fps needs a whole number from 1 to 1000"};
+      o.fps = static_cast<int>(f);
+    } else if (a == "--json") o.json = true;
+    else if (a == "--trace") o.trace = true;
+    else if (a == "--help" || a == "-h") throw BadInput{""};
+    else if (!a.empty() && a[0] == '-') throw BadInput{"unknown option " + a};
+    else if (o.script.empty()) o.script = a;
+    else throw BadInput{"only one script file, got " + o.script + " and " + a};
+  }
+  return o;
+}
+
+const char* StateName(int s) {
+  static const char* names[] = {"queued", "lot", "reserved", "driving", "bouncing", "road",
+                                "approach", "parked", "leaving", "gone"};
+  return names[s];
+}
+enum CarState { kQueued, kLot, kReserved, kDriving, kBouncing, kRoad, kApproach, kParked, kLeaving, kGone };
+
+class Sim {
+ public:
+  Sim(const Options& o, std::unique_ptr<assembly::GameApp> app, std::unique_ptr<zv::KeyValueStore> store,
+      std::ostream& out)
+      : o_(o), app_(std::move(app)), store_(std::move(store)), out_(out) {
+    clock_ = std::make_unique<zv::FakeClock>(o.clock, o.utcOffset);
+    network_ = std::make_unique<zv::FakeNetwork>(o.online);
+    random_ = std::make_unique<zv::SeededRandom>(o.seed);
+    zv::ScriptedAdService::Script ads;
+    if (o.ads == "nofill") ads.fillBanner = ads.fillInterstitial = ads.fillRewarded = false;
+    if (o.ads == "noinit") ads.start = zv::ScriptedAdService::Start::Failed;
+    if (o.ads == "nostatus") ads.start = zv::ScriptedAdService::Start::NoStatus;
+    if (o.ads == "late") ads.startDelaySeconds = o.adsLate;
+    ads_ = std::make_unique<zv::ScriptedAdService>(ads);
+    zv::ScriptedAnalyticsService::Script an;
+    if (o.analytics == "fail") an.status = zv::DependencyStatus::Failed;
+    if (o.analytics == "late") an.late = true;
+    analytics_ = std::make_unique<zv::ScriptedAnalyticsService>(an);
+    for (const Setting& s : o.sets) Apply(s);
+    StartApplication();
+  }
+
+  ~Sim() {
+    world_.reset();
+  }
+
+  // Runs one script line; throws BadInput for a line it cannot run.
+  void Line(const std::string& raw, int lineNo) {
+    std::string line = raw.substr(0, raw.find('#'));
+    std::istringstream in(line);
+    std::vector<std::string> w;
+    for (std::string t; in >> t;) w.push_back(t);
+    if (w.empty()) return;
+    lineNo_ = lineNo;
+    const std::string& cmd = w[0];
+    auto arity = [&](std::size_t lo, std::size_t hi) {
+      if (w.size() - 1 < lo || w.size() - 1 > hi) Bad("\"" + cmd + "\" takes " + (lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi)) + " argument(s)");
+    };
+    if (cmd == "tap" || cmd == "press" || cmd == "release") {
+      arity(1, 1);
+      zv::Component* press = PressColliderOf(w[1]);
+      if (cmd != "release") {
+        Trace("press " + w[1]);
+        if (press) world_->QueuePress(*press);
+        Frame();
+      }
+      if (cmd != "press") {
+        Trace("release " + w[1]);
+        world_->QueueRelease();
+        Frame();
+      }
+    } else if (cmd == "click") {
+      arity(1, 1);
+      Click(w[1]);
+    } else if (cmd == "wait") {
+      arity(1, 1);
+      double s;
+      if (!ParseNumber(w[1], s) || s < 0) Bad("wait needs seconds");
+      RunFor(s);
+    } else if (cmd == "frames") {
+      arity(1, 1);
+      long long n;
+      if (!ParseInt(w[1], n) || n < 0) Bad("frames needs a count");
+      for (long long i = 0; i < n; ++i) Frame();
+    } else if (cmd == "idle") {
+      arity(0, 1);
+      double max = 60;
+      if (w.size() == 2 && (!ParseNumber(w[1], max) || max < 0)) Bad("idle takes the most seconds to wait");
+      Idle(max);
+    } else if (cmd == "pause") {
+      arity(0, 0);
+      Trace("pause");
+      world_->Pause();
+    } else if (cmd == "resume") {
+      arity(0, 0);
+      Trace("resume");
+      world_->Resume();
+    } else if (cmd == "quit") {
+      arity(0, 0);
+      Trace("quit");
+      world_->Quit();
+    } else if (cmd == "relaunch") {
+      arity(0, 0);
+      Trace("relaunch");
+      world_->Quit();
+      StartApplication();
+    } else if (cmd == "clock") {
+      arity(1, 1);
+      double s;
+      if (w[1].empty() || (w[1][0] != '+' && w[1][0] != '-') || !ParseNumber(w[1], s)) Bad("clock takes +S or -S");
+      clock_->Advance(s);
+    } else if (cmd == "online") {
+      arity(1, 1);
+      if (w[1] != "on" && w[1] != "off") Bad("online takes on or off");
+      network_->Set(w[1] == "on");
+    } else if (cmd == "set") {
+      arity(2, 2);
+      auto s = ParseValue(w[1], w[2]);
+      if (!s) Bad("set: the value is not an integer, a float or a \"text\"");
+      Apply(*s);
+    } else if (cmd == "dump") {
+      arity(0, 0);
+      out_ << State().dump(1) << "\n";
+    } else {
+      Bad("unknown command \"" + cmd + "\"");
+    }
+  }
+
+  json State() {
+    json s;
+    s["scene"] = world_->ActiveSceneIndex();
+    s["frame"] = world_->FrameCount();
+    s["time"] = std::round(world_->Time() * 1000.0) / 1000.0;
+    s["levelIndex"] = LevelIndex();
+    s["isTouch"] = LevelManager::isTouch;
+    json prefs = json::object();
+    for (const auto& e : store_->Entries()) {
+      if (e.kind == zv::KeyValueStore::Entry::Kind::Int) prefs[e.key] = e.i;
+      else if (e.kind == zv::KeyValueStore::Entry::Kind::Float) prefs[e.key] = e.f;
+      else prefs[e.key] = e.s;
+    }
+    s["prefs"] = prefs;
+    json cars = json::array();
+    const assembly::BuiltLevel* lv = Level();
+    if (lv) {
+      for (const auto& id : lv->carOrder) {
+        json c;
+        c["id"] = id;
+        const auto it = refs_.find(id);
+        zv::GameObject* obj = it == refs_.end() ? nullptr : it->second.get();
+        c["state"] = StateName(StateOf(obj));
+        if (obj) {
+          const Car* car = obj->Find<Car>();
+          const CarMover* m = obj->Find<CarMover>();
+          c["color"] = car->uniqueNumber;
+          c["reserve"] = car->reserve;
+          c["touchable"] = m->touchable;
+          c["blocked"] = m->isBlockCar;
+          const zv::Vec3 p = obj->transform().Position();
+          c["position"] = {Round(p.x), Round(p.y), Round(p.z)};
+        } else {
+          c["touchable"] = false;
+          c["blocked"] = false;
+        }
+        cars.push_back(c);
+      }
+    }
+    s["cars"] = cars;
+    json points = json::array();
+    CarManager* cm = lv ? lv->manager : nullptr;
+    if (lv) {
+      for (zv::GameObject* p : lv->points) {
+        const ParkingPoint* pp = p->Find<ParkingPoint>();
+        json j{{"id", p->Name()}, {"active", p->ActiveInHierarchy()}, {"free", pp->isnull}};
+        j["car"] = pp->car ? json(IdOf(pp->car.get())) : json(nullptr);
+        points.push_back(j);
+      }
+    }
+    s["points"] = points;
+    s["carsOnPoint"] = cm ? cm->carsOnPoint : 0;
+    s["currentLevelCars"] = cm ? cm->currentLevelCars : 0;
+    s["totalLevelCars"] = cm ? cm->totalLevelCars : 0;
+    json groups = json::array();
+    if (cm) {
+      for (const auto& g : cm->_allCustomers) {
+        json colours = json::array();
+        for (const auto& c : g.customers)
+          if (c) colours.push_back(c->Find<Customer>()->uniqueNumber);
+        groups.push_back(colours);
+      }
+    }
+    s["groups"] = groups;
+    json queues = json::array();
+    if (lv) {
+      for (std::size_t q = 0; q < lv->queues.size(); ++q) {
+        const CarSpawner* sp = lv->queues[q];
+        queues.push_back({{"id", lv->queueIds[q]},
+                          {"waiting", sp->carsToExit.size()},
+                          {"label", sp->text ? sp->text->text : ""}});
+      }
+    }
+    s["carQueues"] = queues;
+    json visible = json::array(), buttons = json::array(), texts = json::object();
+    for (zv::RectTransform* r : world_->FindActive<zv::RectTransform>()) {
+      const zv::GameObject& o = r->gameObject();
+      if (!zv::IsVisible(o)) continue;
+      visible.push_back(o.Name());
+      if (const auto* t = o.Find<zv::Text>()) texts[o.Name()] = t->text;
+    }
+    for (zv::Button* b : world_->FindActive<zv::Button>())
+      buttons.push_back({{"name", b->gameObject().Name()},
+                         {"clickable", zv::WhyNotClickable(*b, kScreen) == zv::ClickBlocker::None}});
+    s["visible"] = visible;
+    s["buttons"] = buttons;
+    s["texts"] = texts;
+    s["analytics"] = analytics_->Events();
+    s["ads"] = ads_->Calls();
+    return s;
+  }
+
+  void Finish() {
+    if (o_.json) out_ << State().dump(1) << "\n";
+  }
+
+ private:
+  static constexpr zv::Vec2 kScreen{1080.0f, 1920.0f};
+  static double Round(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
+
+  [[noreturn]] void Bad(const std::string& msg) { throw BadInput{msg}; }
+
+  void Apply(const Setting& s) {
+    if (s.kind == Setting::Kind::Int) store_->SetInt(s.key, s.i);
+    else if (s.kind == Setting::Kind::Float) store_->SetFloat(s.key, s.f);
+    else store_->SetString(s.key, s.s);
+  }
+
+  void StartApplication() {
+    world_.reset();
+    refs_.clear();
+    states_.clear();
+    assembly::ResetProcessState();
+    world_ = std::make_unique<zv::World>(zv::WorldServices{store_.get(), clock_.get(), network_.get(), &urls_,
+                                                           random_.get(), &haptics_, ads_.get(), analytics_.get()});
+    world_->SetFrameTime(1.0f / static_cast<float>(o_.fps));
+    world_->SetLogSink([this](std::string_view l) { Trace("log " + std::string(l)); });
+    router_.SetScreenSize(kScreen);
+    world_->SetPointerRouter(&router_);
+    app_->Install(*world_);
+    world_->LoadScene(assembly::GameApp::kLoadingScene);
+    loads_ = world_->SceneLoadCount();
+    adCalls_ = ads_->Calls().size();
+    analyticsCalls_ = analytics_->CallTexts().size();
+  }
+
+  const assembly::BuiltLevel* Level() const {
+    const int i = LevelIndex();
+    return i < 0 ? nullptr : &app_->BuiltLevels()[static_cast<std::size_t>(i)];
+  }
+  int LevelIndex() const {
+    const int scene = world_->ActiveSceneIndex();
+    if (scene != assembly::GameApp::kGameScene && scene <= assembly::GameApp::kLevelSceneBase) return -1;
+    const auto& lv = app_->BuiltLevels();
+    for (std::size_t i = 0; i < lv.size(); ++i)
+      if (lv[i].root && lv[i].root->ActiveInHierarchy()) return static_cast<int>(i);
+    return -1;
+  }
+
+  std::string IdOf(const zv::GameObject* obj) const {
+    for (const auto& [id, r] : refs_)
+      if (r.get() == obj) return id;
+    return obj ? obj->Name() : "";
+  }
+
+  zv::Component* PressColliderOf(const std::string& id) {
+    const assembly::BuiltLevel* lv = Level();
+    if (!lv || !lv->cars.count(id)) Bad("no car \"" + id + "\" in the level being played");
+    zv::GameObject* obj = refs_.count(id) ? refs_[id].get() : nullptr;
+    if (!obj) {
+      Trace("press " + id + ": the car is gone");
+      return nullptr;
+    }
+    auto* h = obj->Find<CarCollisionHandler>();
+    return h ? h->_inputCollider.get() : nullptr;
+  }
+
+  int StateOf(zv::GameObject* obj) {
+    if (!obj) return kGone;
+    if (!obj->ActiveInHierarchy()) return kQueued;
+    const CarMover* m = obj->Find<CarMover>();
+    const CarCollisionHandler* h = obj->Find<CarCollisionHandler>();
+    if (m->addToPointCheck) {
+      CarManager* cm = CarManager::instance.get();
+      if (cm)
+        for (const auto& c : cm->carsOnParkingPoint)
+          if (c.get() == obj) return kParked;
+      return kLeaving;
+    }
+    if (h->onRoad) return m->pointPathCheck ? kApproach : kRoad;
+    if (m->IsMoving()) return kDriving;
+    if (m->IsBouncing()) return kBouncing;
+    return m->target ? kReserved : kLot;
+  }
+
+  void Click(const std::string& name) {
+    zv::Button* button = nullptr;
+    for (zv::Button* b : world_->FindAll<zv::Button>())
+      if (b->gameObject().Name() == name && (!button || b->gameObject().ActiveInHierarchy())) button = b;
+    if (!button) Bad("no button named \"" + name + "\"");
+    const zv::ClickBlocker why = zv::WhyNotClickable(*button, kScreen);
+    if (why != zv::ClickBlocker::None) {
+      Trace("click " + name + ": nothing happens (" + std::string(zv::ToString(why)) + ")");
+      Frame();
+      return;
+    }
+    Trace("click " + name);
+    const zv::Rect r = zv::ComputeScreenRect(button->gameObject(), kScreen);
+    world_->QueuePointer({zv::PointerEvent::Kind::Down, r.Center()});
+    world_->QueuePointer({zv::PointerEvent::Kind::Up, r.Center()});
+    Frame();
+  }
+
+  void RunFor(double seconds) {
+    const double end = world_->Time() + seconds - 1e-9;
+    while (world_->Time() < end) Frame();
+  }
+
+  bool Busy() {
+    if (world_->Tweens().FiniteActiveCount() > 0) return true;
+    CarManager* cm = CarManager::instance.get();
+    if (cm && !cm->sitCheck) return true;
+    const assembly::BuiltLevel* lv = Level();
+    if (lv)
+      for (const auto& [id, r] : refs_) {
+        const int s = StateOf(r.get());
+        if (s == kDriving || s == kBouncing || s == kRoad || s == kApproach || s == kLeaving) return true;
+      }
+    return false;
+  }
+
+  void Idle(double max) {
+    const double end = world_->Time() + max;
+    Frame();
+    while (Busy() && world_->Time() < end) Frame();
+    if (Busy()) Trace("idle: still busy after " + std::to_string(static_cast<int>(max)) + " s");
+  }
+
+  void Frame() {
+    ads_->DispatchEvents(world_->Time());
+    world_->Frame();
+    analytics_->WaitForChecks();
+    if (o_.analytics == "late" && world_->Time() >= o_.analyticsLate)
+      while (analytics_->CompleteNextCheck()) {
+      }
+    Observe();
+  }
+
+  // Compares the game with the last frame and reports what changed.
+  void Observe() {
+    if (world_->SceneLoadCount() != loads_) {
+      loads_ = world_->SceneLoadCount();
+      Trace("scene " + std::to_string(world_->ActiveSceneIndex()));
+      refs_.clear();
+      states_.clear();
+      winShown_ = failShown_ = false;
+      if (const assembly::BuiltLevel* lv = Level())
+        for (const auto& [id, obj] : lv->cars) refs_[id] = zv::Ref<zv::GameObject>(obj);
+    }
+    if (refs_.empty())
+      if (const assembly::BuiltLevel* lv = Level())
+        for (const auto& [id, obj] : lv->cars) refs_[id] = zv::Ref<zv::GameObject>(obj);
+    if (const assembly::BuiltLevel* lv = Level()) {
+      for (const auto& id : lv->carOrder) {
+        const int s = StateOf(refs_[id].get());
+        auto it = states_.find(id);
+        if (it != states_.end() && it->second == s) continue;
+        const bool first = it == states_.end();
+        states_[id] = s;
+        if (first && (s == kLot || s == kQueued)) continue;
+        static const char* verbs[] = {"queued", "in the lot", "reserve", "drive", "bounce", "road",
+                                      "approach", "park", "board", "gone"};
+        Trace(std::string(verbs[s]) + " " + id);
+      }
+    }
+    if (LevelManager* lm = LevelManager::instance.get()) {
+      const bool win = lm->levelCompletePanel && lm->levelCompletePanel->ActiveInHierarchy();
+      const bool fail = lm->levelFailPanel && lm->levelFailPanel->ActiveInHierarchy();
+      if (win && !winShown_) Trace("win");
+      if (fail && !failShown_) Trace("fail");
+      winShown_ = win;
+      failShown_ = fail;
+    }
+    const auto& calls = ads_->Calls();
+    for (; adCalls_ < calls.size(); ++adCalls_) Trace("ad " + calls[adCalls_]);
+    const auto texts = analytics_->CallTexts();
+    for (; analyticsCalls_ < texts.size(); ++analyticsCalls_) Trace("analytics " + texts[analyticsCalls_]);
+  }
+
+  void Trace(const std::string& what) {
+    if (!o_.trace) return;
+    char t[32];
+    std::snprintf(t, sizeof t, "%.3f", world_ ? world_->Time() : 0.0);
+    out_ << "[" << t << "] " << what << "\n";
+  }
+
+  const Options& o_;
+  std::unique_ptr<assembly::GameApp> app_;
+  std::unique_ptr<zv::KeyValueStore> store_;
+  std::ostream& out_;
+  std::unique_ptr<zv::FakeClock> clock_;
+  std::unique_ptr<zv::FakeNetwork> network_;
+  std::unique_ptr<zv::SeededRandom> random_;
+  zv::RecordingUrlOpener urls_;
+  zv::RecordingHaptics haptics_;
+  std::unique_ptr<zv::ScriptedAdService> ads_;
+  std::unique_ptr<zv::ScriptedAnalyticsService> analytics_;
+  zv::ScenePointerRouter router_;
+  std::unique_ptr<zv::World> world_;
+  std::map<std::string, zv::Ref<zv::GameObject>> refs_;
+  std::map<std::string, int> states_;
+  int loads_ = 0;
+  std::size_t adCalls_ = 0, analyticsCalls_ = 0;
+  bool winShown_ = false, failShown_ = false;
+  int lineNo_ = 0;
+};
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+        const std::string& defaultContentDir) {
+  Options o;
+  try {
+    o = ParseOptions(args, defaultContentDir);
+  } catch (const BadInput& b) {
+    if (!b.message.empty()) err << "zorvane-sim: " << b.message << "\n";
+    err << kUsage;
+    return b.message.empty() ? 0 : 2;
+  }
+  std::vector<content::ContentError> errors;
+  std::vector<std::string> levelPaths = o.levels;
+  auto app = assembly::GameApp::Load({o.content, levelPaths}, errors);
+  if (!app) {
+    for (const auto& e : errors) err << "zorvane-sim: " << e.ToString() << "\n";
+    return 2;
+  }
+  std::unique_ptr<zv::KeyValueStore> store;
+  if (o.save.empty()) {
+    store = std::make_unique<zv::MemoryStore>();
+  } else {
+    std::string why;
+    auto s = zv::SqliteStore::Open(o.save, &why);
+    if (!s) {
+      err << "zorvane-sim: " << why << "\n";
+      return 2;
+    }
+    store = std::move(s);
+  }
+  std::ifstream file;
+  std::istream* script = &in;
+  if (!o.script.empty()) {
+    file.open(o.script);
+    if (!file) {
+      err << "zorvane-sim: cannot open script " << o.script << "\n";
+      return 2;
+    }
+    script = &file;
+  }
+  Sim sim(o, std::move(app), std::move(store), out);
+  std::string line;
+  int lineNo = 0;
+  const std::string name = o.script.empty() ? "<stdin>" : o.script;
+  while (std::getline(*script, line)) {
+    ++lineNo;
+    try {
+      sim.Line(line, lineNo);
+    } catch (const BadInput& b) {
+      err << "zorvane-sim: " << name << ":" << lineNo << ": " << b.message << "\n";
+      return 2;
+    }
+  }
+  sim.Finish();
+  return 0;
+}
+
+}  // namespace zorvane::sim

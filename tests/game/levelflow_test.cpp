@@ -1,0 +1,696 @@
+// One attempt at a level: saved-progress defaults, level choice, heads-up state, the win panel
+// and its coin rewards, the fail panel, revive, restart and retry.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Scripts/BinaryDate.h"
+#include "Source/Scripts/ReverseManager.h"
+#include "platform/services/ScriptedAdService.h"
+#include "platform/services/ScriptedAnalyticsService.h"
+#include "platform/tween/Tween.h"
+#include "tests/game/LevelFlowScene.h"
+#include "tests/game/ParkingPlay.h"
+
+namespace zorvane {
+namespace {
+
+using testing::LevelFlowScene;
+
+class LevelFlowTest : public ::testing::Test {
+ protected:
+  LevelFlowTest() : scene(t) { LevelManager::isTouch = false; }
+
+  int Int(const char* key) const { return t.store.GetInt(key); }
+  // Runs the win as the parking controller would, with the level's car total.
+  void Win(int carTotal) {
+    scene.lm->carManager->totalLevelCars = carTotal;
+    scene.lm->LevelComplete();
+  }
+
+  zv::testing::TestWorld t;
+  LevelFlowScene scene;
+};
+
+TEST_F(LevelFlowTest, FreshInstallWritesEveryDefaultAndPlaysTheFirstLevel) {
+  scene.AddLives();
+  scene.Load();
+
+  for (const auto& [key, value] :
+       {std::pair{"Level no", 1}, {"Level", 0}, {"Old Level", 1}, {"Coin", 0}, {"CurrentLives", 5},
+        {"UnlimitedLives", 0}, {"PSlot", 1}, {"TSlot", 1}}) {
+    EXPECT_TRUE(t.store.HasKey(key)) << key;
+    EXPECT_EQ(Int(key), value) << key;
+  }
+  EXPECT_TRUE(t.store.HasKey("TimeStartRegenerating"));
+  EXPECT_EQ(t.store.GetString("TimeStartRegenerating"), "");
+  for (const char* absent : {"regenerationTimer", "startTimeUnix", "Current Level"})
+    EXPECT_FALSE(t.store.HasKey(absent)) << absent;
+
+  EXPECT_EQ(scene.ActiveLevel(), 0);
+  EXPECT_EQ(scene.levelText->text, "1");
+  EXPECT_EQ(scene.hudCoins->text, "0");
+  EXPECT_EQ(scene.hudLives->text, "5");
+  EXPECT_TRUE(LevelManager::isTouch);
+  EXPECT_EQ(LevelManager::instance.get(), scene.lm);
+  EXPECT_EQ(scene.lm->carManager.get(), scene.levelRoots[0]->FindInDescendants<CarManager>());
+  EXPECT_FALSE(scene.noLivePanel->ActiveSelf());
+  // Lives texts are handed to the lives manager of the run.
+  EXPECT_EQ(scene.lives->timerText.get(), scene.hudTimer);
+  EXPECT_EQ(scene.lives->timerText2.get(), scene.panelTimer);
+  EXPECT_EQ(scene.lives->currentLivesText.get(), scene.hudLives);
+  // Every booster locked, no free token.
+  for (zv::GameObject* button : {scene.reverseButton, scene.tParkingButton, scene.pParkingButton})
+    EXPECT_FALSE(button->ActiveSelf()) << button->Name();
+  for (zv::GameObject* lock : {scene.reverseLock, scene.tParkingLock, scene.pParkingLock})
+    EXPECT_TRUE(lock->ActiveSelf()) << lock->Name();
+  EXPECT_EQ(scene.tSlotText->text, "1");
+}
+
+TEST_F(LevelFlowTest, PresentValuesAreNeverReplacedByDefaults) {
+  const std::pair<const char*, int> saved[] = {{"Level no", 7}, {"Level", 9},        {"Old Level", 0},
+                                               {"Coin", 0},     {"CurrentLives", 0}, {"UnlimitedLives", 0},
+                                               {"PSlot", 0},    {"TSlot", 0}};
+  for (const auto& [key, value] : saved) t.store.SetInt(key, value);
+  scene.AddLives();
+  scene.Load();
+  scene.Load();
+  for (const auto& [key, value] : saved) EXPECT_EQ(Int(key), value) << key;
+}
+
+TEST_F(LevelFlowTest, ChoosesTheLevelAndPointsTheCamera) {
+  struct Case {
+    int levelNo;
+    int replay;
+    bool force;
+    int forcedIndex;
+    int expected;
+  };
+  const Case cases[] = {
+      {1, 0, false, 0, 0},    {2, 17, false, 0, 1},  {30, 7, false, 0, 29},
+      {31, 7, false, 0, 7},   {45, 12, false, 0, 12}, {8, 0, true, 3, 3},
+      {40, 20, true, 3, 3},
+      // A replay index saved by a build with more levels still plays a replay level.
+      {31, 40, false, 0, 15}, {31, 30, false, 0, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("Level no " + std::to_string(c.levelNo) + ", Level " + std::to_string(c.replay));
+    zv::testing::TestWorld w;
+    LevelFlowScene s(w);
+    s.forceLoadLevel = c.force;
+    s.forcedLevelNo = c.forcedIndex;
+    w.store.SetInt("Level no", c.levelNo);
+    w.store.SetInt("Level", c.replay);
+    s.Load();
+    EXPECT_EQ(s.ActiveLevel(), c.expected);
+    EXPECT_EQ(s.levelText->text, std::to_string(c.levelNo));
+    EXPECT_FLOAT_EQ(s.camera->fieldOfView, 40.0f + c.expected);
+    const zv::Vec3 pose = s.poses[c.expected]->transform().Position();
+    EXPECT_EQ(s.camera->transform().Position(), pose);
+    EXPECT_NEAR(std::abs(glm::dot(s.camera->transform().Rotation(), s.poses[c.expected]->transform().Rotation())),
+                1.0f, 1e-5f);
+  }
+}
+
+TEST_F(LevelFlowTest, BoostersOpenAtTheirLevels) {
+  struct Case {
+    int levelNo;
+    bool reverse, temporary, permanent;
+  };
+  for (const Case& c : {Case{4, false, false, false}, Case{5, true, false, false}, Case{8, true, false, false},
+                        Case{9, true, true, false}, Case{12, true, true, false}, Case{13, true, true, true}}) {
+    SCOPED_TRACE(c.levelNo);
+    zv::testing::TestWorld w;
+    LevelFlowScene s(w);
+    w.store.SetInt("Level no", c.levelNo);
+    w.store.SetInt("Old Level", c.levelNo);  // no free token in the way
+    s.Load();
+    EXPECT_EQ(s.reverseButton->ActiveSelf(), c.reverse);
+    EXPECT_EQ(s.reverseLock->ActiveSelf(), !c.reverse);
+    EXPECT_EQ(s.tParkingButton->ActiveSelf(), c.temporary);
+    EXPECT_EQ(s.tParkingLock->ActiveSelf(), !c.temporary);
+    EXPECT_EQ(s.pParkingButton->ActiveSelf(), c.permanent);
+    EXPECT_EQ(s.pParkingLock->ActiveSelf(), !c.permanent);
+  }
+}
+
+TEST_F(LevelFlowTest, FreeTemporaryTokenOnOddLevelsFromElevenAndAgainOnReplay) {
+  struct Case {
+    int levelNo, oldLevel;
+    bool granted;
+  };
+  for (const Case& c : {Case{9, 1, false}, Case{10, 9, false}, Case{11, 10, true}, Case{11, 11, false},
+                        Case{13, 0, true}, Case{12, 0, false}}) {
+    SCOPED_TRACE(std::to_string(c.levelNo) + " after " + std::to_string(c.oldLevel));
+    zv::testing::TestWorld w;
+    LevelFlowScene s(w);
+    w.store.SetInt("Level no", c.levelNo);
+    w.store.SetInt("Old Level", c.oldLevel);
+    w.store.SetInt("TSlot", 0);
+    s.Load();
+    EXPECT_EQ(w.store.GetInt("TSlot"), c.granted ? 1 : 0);
+    EXPECT_EQ(w.store.GetInt("Old Level"), c.granted ? 0 : c.oldLevel);
+    EXPECT_EQ(s.tSlotText->text, c.granted ? "1" : "0");
+  }
+
+  t.store.SetInt("Level no", 11);
+  t.store.SetInt("Old Level", 10);
+  scene.Load();
+  EXPECT_EQ(Int("TSlot"), 2);
+  EXPECT_FALSE(scene.tPlusIcon->ActiveSelf());
+  scene.Load();  // a restart or retry of the same level
+  EXPECT_EQ(Int("TSlot"), 3);
+  EXPECT_EQ(scene.tSlotText->text, "3");
+}
+
+TEST_F(LevelFlowTest, NoLivesPanelClosesTheGateUnlessLivesAreUnlimited) {
+  t.store.SetInt("CurrentLives", 0);
+  scene.AddLives();
+  scene.Load();
+  EXPECT_TRUE(scene.noLivePanel->ActiveSelf());
+  EXPECT_FALSE(LevelManager::isTouch);
+  EXPECT_EQ(scene.hudLives->text, "0");
+
+  t.store.SetInt("UnlimitedLives", 1);
+  scene.Load();
+  EXPECT_FALSE(scene.noLivePanel->ActiveSelf());
+  EXPECT_TRUE(LevelManager::isTouch);
+  EXPECT_EQ(scene.hudLives->text, "Unlimited");
+}
+
+TEST_F(LevelFlowTest, HeadsUpButtons) {
+  scene.AddLives();
+  scene.Load();
+  scene.lm->StartGame();
+  EXPECT_TRUE(scene.restartButton->ActiveSelf());
+  EXPECT_FALSE(scene.settingButton->ActiveSelf());
+  EXPECT_FALSE(scene.coinBar->ActiveSelf());
+  EXPECT_FALSE(scene.levelBar->ActiveSelf());
+  EXPECT_TRUE(LevelManager::isTouch);
+  scene.lm->SettingButton();
+  EXPECT_TRUE(scene.settingPanel->ActiveSelf());
+  EXPECT_FALSE(LevelManager::isTouch);
+}
+
+TEST_F(LevelFlowTest, WinAdvancesProgressAndPaysThePlainReward) {
+  t.store.SetInt("Level no", 10);
+  t.store.SetInt("Old Level", 10);
+  t.store.SetInt("Coin", 40);
+  scene.Load();
+  scene.lm->StartGame();
+  LevelManager::isTouch = true;
+  Win(12);
+
+  EXPECT_EQ(Int("Old Level"), 10);
+  EXPECT_EQ(Int("Level no"), 11);
+  EXPECT_EQ(Int("Coin"), 40);  // nothing paid yet
+  EXPECT_TRUE(scene.levelCompletePanel->ActiveSelf());
+  EXPECT_TRUE(scene.coinBar->ActiveSelf());
+  EXPECT_FALSE(scene.restartButton->ActiveSelf());
+  EXPECT_EQ(scene.winCoins->text, "12");
+  EXPECT_EQ(scene.winDouble->text, "24");
+  EXPECT_EQ(scene.winTotal->text, "40");
+  EXPECT_TRUE(LevelManager::isTouch);  // the win leaves the gate alone
+
+  const int loads = t.world.SceneLoadCount();
+  scene.lm->NotNow(true);
+  EXPECT_EQ(Int("Coin"), 52);
+  t.Step();
+  EXPECT_EQ(t.world.SceneLoadCount(), loads + 1);
+  EXPECT_EQ(scene.ActiveLevel(), 10);  // the next attempt plays level 11
+  EXPECT_EQ(scene.levelText->text, "11");
+}
+
+TEST_F(LevelFlowTest, LeavingWithoutTheRewardPaysNothing) {
+  t.store.SetInt("Coin", 5);
+  scene.Load();
+  Win(12);
+  scene.lm->NotNow(false);
+  t.Step();
+  EXPECT_EQ(Int("Coin"), 5);
+}
+
+TEST_F(LevelFlowTest, DoubleRewardPaysAtOnceWhileTheTextsCountUp) {
+  t.store.SetInt("Coin", 100);
+  scene.Load();
+  Win(12);
+  scene.lm->Grant_Double_Coin_Reward();
+
+  EXPECT_EQ(Int("Coin"), 124);
+  EXPECT_FALSE(scene.notNowButton->ActiveSelf());
+  // The balance counts up by one per frame from the old balance; the level coins count 13..24.
+  EXPECT_EQ(scene.winTotal->text, "101");
+  EXPECT_EQ(scene.winCoins->text, "13");
+  for (int frame = 1; frame < 12; ++frame) {
+    t.Step();
+    EXPECT_EQ(scene.winTotal->text, std::to_string(101 + frame));
+    EXPECT_EQ(scene.winCoins->text, std::to_string(13 + frame));
+  }
+  for (int frame = 12; frame < 24; ++frame) {
+    t.Step();
+    EXPECT_EQ(scene.winTotal->text, std::to_string(101 + frame));
+    EXPECT_EQ(scene.winCoins->text, "24");
+  }
+  t.Step(5);
+  EXPECT_EQ(scene.winTotal->text, "124");
+  EXPECT_EQ(Int("Coin"), 124);
+  // The double-coin control is no longer a button.
+  t.Step();
+  EXPECT_EQ(scene.doubleCoinButton->Find<zv::Button>(), nullptr);
+  EXPECT_TRUE(scene.doubleCoinButton->ActiveSelf());
+}
+
+TEST_F(LevelFlowTest, LargeCountUpsAdvanceInFifties) {
+  t.store.SetInt("Coin", 10);
+  scene.Load();
+  scene.lm->IncreaseCoinGraduallyFunction(1234);
+  EXPECT_EQ(Int("Coin"), 1244);
+  EXPECT_EQ(scene.winTotal->text, "60");
+  for (int step = 2; step <= 24; ++step) {
+    t.Step();
+    EXPECT_EQ(scene.winTotal->text, std::to_string(10 + 50 * step));
+  }
+  t.Step(3);
+  EXPECT_EQ(scene.winTotal->text, "1210");  // 34 below the saved balance
+}
+
+TEST_F(LevelFlowTest, WinPanelPulsesAndGrowsNotNowAfterThreeSeconds) {
+  scene.Load();
+  Win(6);
+  zv::TweenEngine& tweens = t.world.Tweens();
+  EXPECT_TRUE(tweens.IsTweening(*scene.videoIcon));
+  t.StepSeconds(1.0);
+  const float half = scene.videoIcon->transform().LocalScale().x;
+  EXPECT_GT(half, 0.2f);
+  EXPECT_LT(half, 1.0f);
+  t.StepSeconds(1.0);
+  EXPECT_NEAR(scene.videoIcon->transform().LocalScale().x, 0.2f, 0.02f);
+  t.StepSeconds(2.0);  // and back
+  EXPECT_NEAR(scene.videoIcon->transform().LocalScale().x, 1.0f, 0.02f);
+
+  // The not-now button stays small for 3 s, then grows to full size within a second.
+  zv::testing::TestWorld w;
+  LevelFlowScene s(w);
+  s.Load();
+  s.lm->carManager->totalLevelCars = 6;
+  s.lm->LevelComplete();
+  w.StepSeconds(2.9);
+  EXPECT_FLOAT_EQ(s.notNowButton->transform().LocalScale().x, 0.5f);
+  w.StepSeconds(1.2);
+  EXPECT_FLOAT_EQ(s.notNowButton->transform().LocalScale().x, 1.0f);
+
+  // Taking the plain reward stops the pulse where it is.
+  s.lm->NotNow(true);
+  EXPECT_FALSE(w.world.Tweens().IsTweening(*s.videoIcon));
+}
+
+TEST_F(LevelFlowTest, PayingFliesTheCoinsThenOffersContinue) {
+  scene.Load();
+  Win(3);
+  t.Step();
+  scene.lm->Grant_Double_Coin_Reward();
+  EXPECT_FALSE(t.world.Tweens().IsTweening(*scene.videoIcon));
+  // Coins leave 0.15 s apart and land on the target.
+  t.Step();
+  EXPECT_TRUE(t.world.Tweens().IsTweening(*scene.coins[0]));
+  EXPECT_FALSE(t.world.Tweens().IsTweening(*scene.coins[1]));
+  t.StepSeconds(2.0);
+  for (zv::GameObject* coin : scene.coins) EXPECT_EQ(coin->transform().Position(), scene.coinTarget->transform().Position());
+  // Three seconds after the last coin left (at 0.3 s), the group goes and continue grows in.
+  t.StepSeconds(1.3);
+  EXPECT_TRUE(scene.coinGroup->ActiveSelf());
+  t.StepSeconds(0.2);
+  EXPECT_FALSE(scene.coinGroup->ActiveSelf());
+  t.StepSeconds(0.6);
+  EXPECT_FLOAT_EQ(scene.doubleGroup->transform().LocalScale().x, 0.0f);
+  EXPECT_FLOAT_EQ(scene.continueButton->transform().LocalScale().x, 1.0f);
+
+  // Without coins the group goes three seconds after the reward.
+  zv::testing::TestWorld w;
+  LevelFlowScene s(w);
+  s.coinCount = 0;
+  s.Load();
+  s.lm->carManager->totalLevelCars = 3;
+  s.lm->LevelComplete();
+  s.lm->Grant_Double_Coin_Reward();
+  w.StepSeconds(2.9);
+  EXPECT_TRUE(s.coinGroup->ActiveSelf());
+  w.StepSeconds(0.2);
+  EXPECT_FALSE(s.coinGroup->ActiveSelf());
+}
+
+TEST_F(LevelFlowTest, ReplayRuleWithThirtyLevels) {
+  t.store.SetInt("Level no", 29);
+  scene.Load();
+  Win(3);
+  EXPECT_EQ(Int("Level no"), 30);
+  const int drawn = Int("Level");
+  EXPECT_GE(drawn, 5);
+  EXPECT_LT(drawn, 30);
+  scene.lm->NotNow(true);
+  t.Step();
+  EXPECT_EQ(scene.ActiveLevel(), 29);  // level 30 is still an authored level
+
+  Win(3);
+  EXPECT_EQ(Int("Level no"), 31);
+  EXPECT_EQ(Int("Old Level"), 30);
+  const int replay = Int("Level");
+  EXPECT_GE(replay, 5);
+  EXPECT_LT(replay, 30);
+  scene.lm->NotNow(true);
+  t.Step();
+  EXPECT_EQ(scene.ActiveLevel(), replay);
+  EXPECT_EQ(scene.levelText->text, "31");
+
+  // Early wins leave the replay index alone.
+  zv::testing::TestWorld w;
+  LevelFlowScene s(w);
+  w.store.SetInt("Level no", 3);
+  w.store.SetInt("Level", 0);
+  s.Load();
+  s.lm->carManager->totalLevelCars = 3;
+  s.lm->LevelComplete();
+  EXPECT_EQ(w.store.GetInt("Level"), 0);
+}
+
+TEST_F(LevelFlowTest, FailPanelClosesTheGateAndShowsTheBalance) {
+  t.store.SetInt("Coin", 321);
+  scene.Load();
+  scene.lm->StartGame();
+  scene.lm->LevelFail();
+  EXPECT_FALSE(scene.restartButton->ActiveSelf());
+  EXPECT_TRUE(scene.levelFailPanel->ActiveSelf());
+  EXPECT_TRUE(scene.coinBar->ActiveSelf());
+  EXPECT_FALSE(LevelManager::isTouch);
+  EXPECT_EQ(scene.failTotal->text, "321");
+}
+
+TEST_F(LevelFlowTest, ReviveCostsTwoHundredAndPlayResumes) {
+  t.store.SetInt("Coin", 199);
+  scene.Load();
+  zv::GameObject* screen = nullptr;
+  t.Build([&] {
+    screen = &t.world.CreateObject("Reverse moves");
+    screen->AddComponent<ReverseManager>();
+  });
+  scene.lm->StartGame();
+  scene.lm->LevelFail();
+
+  scene.lm->ReviveLevel();
+  EXPECT_EQ(Int("Coin"), 199);
+  EXPECT_TRUE(scene.levelFailPanel->ActiveSelf());
+  EXPECT_FALSE(LevelManager::isTouch);
+
+  t.store.SetInt("Coin", 200);
+  scene.lm->ReviveLevel();
+  EXPECT_EQ(Int("Coin"), 0);
+  EXPECT_EQ(scene.winTotal->text, "0");
+  EXPECT_FALSE(scene.levelFailPanel->ActiveSelf());
+  // Nothing was parked: play goes on from the next frame.
+  EXPECT_FALSE(LevelManager::isTouch);
+  t.Step();
+  EXPECT_TRUE(LevelManager::isTouch);
+  EXPECT_TRUE(scene.restartButton->ActiveSelf());
+  EXPECT_FALSE(scene.coinBar->ActiveSelf());
+}
+
+TEST_F(LevelFlowTest, RestartPanelAndGivingUpOnEitherPanel) {
+  scene.Load();
+  scene.lm->StartGame();
+  scene.lm->RestartButton();
+  EXPECT_FALSE(scene.restartButton->ActiveSelf());
+  EXPECT_TRUE(scene.coinBar->ActiveSelf());
+  EXPECT_TRUE(scene.restartPanel->ActiveSelf());
+  EXPECT_FALSE(LevelManager::isTouch);
+  scene.lm->KeepPayingInRestartPanel();
+  EXPECT_TRUE(scene.restartButton->ActiveSelf());
+  EXPECT_FALSE(scene.coinBar->ActiveSelf());
+  EXPECT_FALSE(scene.restartPanel->ActiveSelf());
+  EXPECT_TRUE(LevelManager::isTouch);
+
+  scene.lm->LevelFail();
+  scene.lm->GiveUpButton();
+  for (zv::GameObject* giveUp : {scene.giveupbtn, scene.giveupbtnrestart_p})
+    EXPECT_FALSE(giveUp->ActiveSelf()) << giveUp->Name();
+  for (zv::GameObject* retry : {scene.tryagainbtn, scene.tryagainbtnrestar_p})
+    EXPECT_TRUE(retry->ActiveSelf()) << retry->Name();
+}
+
+TEST_F(LevelFlowTest, RetryCostsALifeAndTheLastOneLeadsToTheNoLivesPanel) {
+  t.store.SetInt("CurrentLives", 1);
+  scene.AddLives();
+  scene.Load();
+  scene.lm->LevelFail();
+  scene.lm->tryagainButton();
+  EXPECT_EQ(Int("CurrentLives"), 0);
+  EXPECT_EQ(t.store.GetString("TimeStartRegenerating"), BinaryDate::Encode(t.clock.UnixMillis()));
+  t.Step();
+  EXPECT_TRUE(scene.noLivePanel->ActiveSelf());
+  EXPECT_FALSE(LevelManager::isTouch);
+
+  // Retrying with no life left takes nothing but records the loss again.
+  t.clock.Advance(90);
+  scene.lm->tryagainButton();
+  EXPECT_EQ(Int("CurrentLives"), 0);
+  EXPECT_EQ(t.store.GetString("TimeStartRegenerating"), BinaryDate::Encode(t.clock.UnixMillis()));
+  t.Step();
+  EXPECT_TRUE(scene.noLivePanel->ActiveSelf());
+  EXPECT_FALSE(LevelManager::isTouch);
+}
+
+TEST_F(LevelFlowTest, RetryWithUnlimitedLivesSpendsNothing) {
+  t.store.SetInt("UnlimitedLives", 1);
+  t.store.SetInt("CurrentLives", 2);
+  scene.AddLives();
+  scene.Load();
+  const int loads = t.world.SceneLoadCount();
+  LevelManager::isTouch = false;
+  scene.lm->tryagainButton();
+  EXPECT_TRUE(LevelManager::isTouch);
+  t.Step();
+  EXPECT_EQ(t.world.SceneLoadCount(), loads + 1);
+  EXPECT_EQ(Int("CurrentLives"), 2);
+  EXPECT_EQ(t.store.GetString("TimeStartRegenerating"), "");
+  EXPECT_FALSE(scene.noLivePanel->ActiveSelf());
+}
+
+// Ads and analytics at the moments of the level flow, through the world's scripted services.
+class LevelFlowServicesTest : public LevelFlowTest {
+ protected:
+  LevelFlowServicesTest()
+      : ads(dynamic_cast<zv::ScriptedAdService&>(t.world.Ads())),
+        analytics(dynamic_cast<zv::ScriptedAnalyticsService&>(t.world.Analytics())) {
+    // Run-wide flags outlive a test.
+    AdsController::_isInitialized = false;
+    AdsController::_initPending = false;
+    AnalyticsInit::isAnalyticsInitialized = false;
+  }
+  // Starts an attempt with lives and services; online unless told otherwise.
+  void Start(bool online = true) {
+    t.SetOnline(online);
+    scene.AddLives();
+    scene.AddServices();
+    scene.Load();
+  }
+  std::size_t Count(const char* prefix) const { return ads.CountCalls(prefix); }
+  // Position of the first call beginning with `prefix`, or -1.
+  int IndexOf(const char* prefix) const {
+    const auto& calls = ads.Calls();
+    for (std::size_t i = 0; i < calls.size(); ++i)
+      if (calls[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
+    return -1;
+  }
+
+  zv::ScriptedAdService& ads;
+  zv::ScriptedAnalyticsService& analytics;
+};
+
+TEST_F(LevelFlowServicesTest, OnlineStartStartsAnalyticsAndLoadsAdsAfterTwoSeconds) {
+  Start();
+  analytics.WaitForChecks();
+  EXPECT_EQ(analytics.Events(), (std::vector<std::string>{"Zorvaneapp_open", "Zorvane_Open"}));
+  EXPECT_TRUE(AnalyticsInit::isAnalyticsInitialized);
+
+  t.StepSeconds(1.9);
+  EXPECT_EQ(Count("LoadRewarded"), 0u);
+  t.StepSeconds(0.2);
+  const int rewarded = IndexOf("LoadRewarded(rewarded)");
+  const int banner = IndexOf("CreateBanner(banner");
+  const int interstitial = IndexOf("LoadInterstitial(interstitial)");
+  ASSERT_GE(rewarded, 0);
+  EXPECT_LT(rewarded, banner);
+  EXPECT_LT(banner, interstitial);
+  EXPECT_EQ(Count("Banner.Show"), 0u);
+  t.StepSeconds(1.0);
+  EXPECT_EQ(Count("Banner.Show(banner)"), 1u);
+
+  // A later start of the same run does not start analytics again.
+  scene.Load();
+  analytics.WaitForChecks();
+  EXPECT_EQ(analytics.Events().size(), 2u);
+}
+
+TEST_F(LevelFlowServicesTest, OfflineStartLoadsNothing) {
+  Start(false);
+  t.StepSeconds(5.0);
+  for (const char* call : {"LoadRewarded", "LoadInterstitial", "CreateBanner", "Banner.Show"})
+    EXPECT_EQ(Count(call), 0u) << call;
+  analytics.WaitForChecks();
+  EXPECT_TRUE(analytics.Events().empty());
+  EXPECT_FALSE(scene.lm->isInternetAvailable);
+}
+
+TEST_F(LevelFlowServicesTest, WinShowsAnInterstitialThreeSecondsLaterAndIsReported) {
+  Start();
+  analytics.WaitForChecks();
+  t.StepSeconds(3.5);  // ads loaded
+  Win(6);
+  EXPECT_EQ(analytics.Events().back(), "Zorvane_LevelComplete");
+  t.StepSeconds(2.9);
+  EXPECT_EQ(Count("Interstitial.Show"), 0u);
+  t.StepSeconds(0.2);
+  EXPECT_EQ(Count("Interstitial.Show(interstitial)"), 1u);
+
+  // Leaving within the 3 s requests none.
+  t.StepSeconds(3.5);
+  ads.ClearCalls();
+  Win(6);
+  t.StepSeconds(1.0);
+  scene.lm->NotNow(true);
+  t.StepSeconds(4.0);
+  EXPECT_EQ(Count("Interstitial.Show"), 0u);
+}
+
+TEST_F(LevelFlowServicesTest, FailShowsAnInterstitialAtOnce) {
+  Start();
+  t.StepSeconds(3.5);
+  analytics.WaitForChecks();
+  AnalyticsInit::isAnalyticsInitialized = false;  // as if the start-up had not finished
+  const std::size_t events = analytics.Events().size();
+  scene.lm->LevelFail();
+  EXPECT_EQ(Count("Interstitial.Show(interstitial)"), 1u);
+  EXPECT_EQ(analytics.Events().size(), events);  // not reported
+
+  AnalyticsInit::isAnalyticsInitialized = true;
+  scene.lm->LevelFail();
+  EXPECT_EQ(analytics.Events().back(), "Zorvane_LevelFail");
+}
+
+TEST_F(LevelFlowServicesTest, DoubleCoinWatchesAnAdForTheDoubleReward) {
+  t.store.SetInt("Coin", 10);
+  Start();
+  t.StepSeconds(3.5);
+  Win(12);
+
+  t.SetOnline(false);
+  scene.lm->DoubleCoin();
+  EXPECT_TRUE(scene.notNowButton->ActiveSelf());
+  EXPECT_EQ(Count("Rewarded.Show"), 0u);
+
+  // Closed early: no coins, the not-now button stays hidden, the button can be pressed again.
+  t.SetOnline(true);
+  ads.script.watchToEnd = false;
+  scene.lm->DoubleCoin();
+  t.Step(3);
+  EXPECT_FALSE(scene.notNowButton->ActiveSelf());
+  EXPECT_EQ(Int("Coin"), 10);
+  EXPECT_NE(scene.doubleCoinButton->Find<zv::Button>(), nullptr);
+
+  // Watched to the end, on a fresh ad.
+  scene.Load();
+  t.StepSeconds(3.5);
+  ads.script.watchToEnd = true;
+  Win(12);
+  scene.lm->DoubleCoin();
+  t.Step(2);
+  EXPECT_EQ(Int("Coin"), 34);
+  t.Step(30);
+  EXPECT_EQ(scene.winTotal->text, "34");
+}
+
+TEST_F(LevelFlowServicesTest, NoLivesPanelEarnsALifeFromARewardedAd) {
+  t.store.SetInt("CurrentLives", 0);
+  ads.script.start = zv::ScriptedAdService::Start::NoStatus;
+  Start();
+  t.StepSeconds(3.5);
+  ASSERT_FALSE(AdsController::_isInitialized);
+  EXPECT_TRUE(scene.noLivePanel->ActiveSelf());
+
+  // Offline with the service not started: nothing.
+  t.SetOnline(false);
+  const std::size_t starts = Count("Initialize");
+  scene.lm->GetLifeThroughRewardedAd();
+  t.StepSeconds(3.5);
+  EXPECT_EQ(Count("Initialize"), starts);
+
+  // Online: the service starts again and the ads load, so a later press can show one.
+  t.SetOnline(true);
+  ads.script.start = zv::ScriptedAdService::Start::Ready;
+  ads.ClearCalls();
+  scene.lm->GetLifeThroughRewardedAd();
+  EXPECT_EQ(Count("Initialize"), 1u);
+  t.StepSeconds(2.5);
+  EXPECT_TRUE(AdsController::_isInitialized);
+  EXPECT_EQ(Count("LoadRewarded(rewarded)"), 1u);
+  EXPECT_EQ(Int("CurrentLives"), 0);
+
+  const int loads = t.world.SceneLoadCount();
+  scene.lm->GetLifeThroughRewardedAd();
+  t.Step(2);
+  EXPECT_EQ(Int("CurrentLives"), 1);
+  EXPECT_EQ(t.world.SceneLoadCount(), loads + 1);
+  EXPECT_FALSE(scene.noLivePanel->ActiveSelf());
+  EXPECT_TRUE(LevelManager::isTouch);
+}
+
+// The revive on a real lot: two parked cars, no customer of their colours.
+TEST(ReviveOnALotTest, CarsGoBackAndPlayResumesOnceTheyAre) {
+  zorvane::testing::ParkingPlay p;
+  zorvane::testing::CarRig a, b;
+  zv::GameObject *restart = nullptr, *coinBar = nullptr;
+  p.t.Build([&] {
+    p.AddLevel(2);
+    p.AddGroups({{9, 9, 9}, {1, 2, 3}});
+    a = p.AddCar(0, 4);
+    b = p.AddCar(1, 5);
+    restart = &p.t.world.CreateObject("Restart");
+    coinBar = &p.t.world.CreateObject("Coin bar");
+    coinBar->SetActive(false);
+    p.level->restartButton = restart;
+    p.level->coinBar = coinBar;
+  });
+  p.t.Step();
+  const zv::Vec3 startA = a.Position(), startB = b.Position();
+  ASSERT_TRUE(p.Park(a));
+  ASSERT_TRUE(p.Park(b));
+  ASSERT_TRUE(p.StepUntil([&] { return p.failPanel->ActiveSelf(); }, 2.0));
+  EXPECT_FALSE(LevelManager::isTouch);
+  EXPECT_FALSE(restart->ActiveSelf());
+
+  p.t.store.SetInt("Coin", 250);
+  p.level->ReviveLevel();
+  EXPECT_EQ(p.t.store.GetInt("Coin"), 50);
+  EXPECT_FALSE(p.failPanel->ActiveSelf());
+  // While the cars shrink they still stand on their points: presses wait.
+  p.t.Step();
+  EXPECT_FALSE(LevelManager::isTouch);
+  EXPECT_EQ(p.FreePoints(), 0);
+  p.t.Tap(*a.press);
+  EXPECT_FALSE(a.mover->IsMoving());
+
+  ASSERT_TRUE(p.StepUntil([] { return LevelManager::isTouch; }, 1.0));
+  EXPECT_EQ(p.FreePoints(), 2);
+  EXPECT_EQ(p.manager().carsOnPoint, 0);
+  EXPECT_EQ(a.Position(), startA);
+  EXPECT_EQ(b.Position(), startB);
+  EXPECT_TRUE(restart->ActiveSelf());
+  EXPECT_FALSE(coinBar->ActiveSelf());
+
+  // And the lot plays on.
+  EXPECT_TRUE(p.Park(a));
+}
+
+}  // namespace
+}  // namespace zorvane

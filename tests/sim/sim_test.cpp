@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/sim/Simulator.h"
+
+namespace zorvane::sim {
+namespace {
+
+const std::string kRoot = ZV_SOURCE_DIR;
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+Result RunSim(std::vector<std::string> args, const std::string& script) {
+  std::istringstream in(script);
+  std::ostringstream out, err;
+  const int status = Run(args, in, out, err, kRoot + "/content");
+  return {status, out.str(), err.str()};
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+nlohmann::json LastDump(const std::string& out) {
+  const auto at = out.rfind("\n{");
+  return nlohmann::json::parse(at == std::string::npos ? out : out.substr(at + 1));
+}
+
+// Every shipped level has a script that wins it in the real game.
+class ShippedLevel : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ShippedLevel, ItsScriptWinsIt) {
+  const std::string n = GetParam();
+  const auto r = RunSim({"--levels", kRoot + "/content/levels/" + n + ".json", "--trace", "--json"},
+                        ReadFile(kRoot + "/tests/scenarios/level" + n + ".sim"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("] win\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("] fail\n"), std::string::npos);
+  EXPECT_EQ(r.out.find("] bounce"), std::string::npos) << "the script taps only free lanes";
+  const auto state = LastDump(r.out);
+  EXPECT_EQ(state["prefs"]["Level no"], 2);
+  EXPECT_EQ(state["currentLevelCars"], state["totalLevelCars"]);
+  const auto& visible = state["visible"];
+  EXPECT_NE(std::find(visible.begin(), visible.end(), "levelCompletePanel"), visible.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel,
+                         ::testing::Values("01", "02", "03", "04", "05", "06", "07", "08"));
+
+TEST(Simulator, IdenticalScriptsGiveIdenticalOutput) {
+  const std::vector<std::string> args{"--levels", kRoot + "/content/levels/08.json", "--trace", "--json",
+                                      "--online", "--seed", "7"};
+  const std::string script = ReadFile(kRoot + "/tests/scenarios/level08.sim");
+  const auto a = RunSim(args, script);
+  const auto b = RunSim(args, script);
+  ASSERT_EQ(a.status, 0) << a.err;
+  EXPECT_EQ(a.out, b.out);
+}
+
+TEST(Simulator, BadOptionsFilesAndLinesExitTwoNamingThem) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string script;
+    std::string says;
+  };
+  const std::string broken = ::testing::TempDir() + "/broken-level.json";
+  std::ofstream(broken) << "{\"template\": \"standard\", \"camera\": 3}";
+  const std::vector<Case> cases = {
+      {{"--fps", "zero"}, "", "--fps"},
+      {{"--bogus"}, "", "unknown option --bogus"},
+      {{"--ads", "sometimes"}, "", "--ads"},
+      {{"--clock", "yesterday"}, "", "--clock"},
+      {{}, "wait 1\nfly away\n", "<stdin>:2: unknown command \"fly\""},
+      {{}, "wait\n", "<stdin>:1:"},
+      {{"--levels", broken}, "", broken + ": /camera: expected an object"},
+      {{"--levels", kRoot + "/no/such/level.json"}, "", "cannot open file"},
+      {{"missing-script.sim"}, "", "cannot open script missing-script.sim"},
+  };
+  for (const auto& c : cases) {
+    const auto r = RunSim(c.args, c.script);
+    EXPECT_EQ(r.status, 2) << c.says;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << "wanted \"" << c.says << "\" in: " << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace zorvane::sim
