@@ -79,11 +79,11 @@ void CarSpawner::ExitCar() {
   });
 }
 
-void CarSpawner::CompleteRollIn(const zv::GameObject& car) {
+void CarSpawner::CompleteRollIn(zv::GameObject& car) {
   if (_rollingIn.get() != &car) return;
   _rollingIn.Reset();
   Erase(carsToExit, &car);
-  carsExited.insert(carsExited.begin(), zv::Ref<zv::GameObject>(const_cast<zv::GameObject&>(car)));
+  carsExited.insert(carsExited.begin(), zv::Ref<zv::GameObject>(car));
   ShowCount();
 }
 

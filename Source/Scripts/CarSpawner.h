@@ -39,7 +39,7 @@ class CarSpawner : public zv::Component {
 
  private:
   void FinishRollIn();
-  void CompleteRollIn(const zv::GameObject& car);
+  void CompleteRollIn(zv::GameObject& car);
   void ShowCount();
   void PutBack(zv::GameObject& car);
 

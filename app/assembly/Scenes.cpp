@@ -2,6 +2,8 @@
 #include <string>
 
 #include "Scripts/LifeManager.h"
+#include "Scripts/ads/AdControllers.h"
+#include "Scripts/analytics/AnalyticsInit.h"
 #include "Scripts/Loading.h"
 #include "Scripts/SettingScript.h"
 #include "Scripts/SoundManager.h"
@@ -77,16 +79,23 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
     built_.push_back(BuildLevel(world, levels_[i], lot, static_cast<int>(i), &levelsRoot));
   }
 
-  // Persistent controllers: the first copy lives on, later copies stay inert.
-  zv::GameObject& lives = world.CreateObject("LifeManager");
-  auto& lifeManager = lives.AddComponent<LifeManager>();
+  // Controllers that live for the whole run are made by the first game scene only; they survive
+  // every later load, so a reload finds them already there.
+  if (!world.FindFirstActive<LifeManager>()) world.CreateObject("LifeManager").AddComponent<LifeManager>();
+  if (!world.FindFirstActive<AdsController>()) {
+    zv::GameObject& ads = world.CreateObject("Ads");
+    ads.AddComponent<AdsController>();
+    ads.AddComponent<BannerViewController>()._adUnitId = settings_.bannerAdUnitId;
+    ads.AddComponent<InterstitialAdController>()._adUnitId = settings_.interstitialAdUnitId;
+    ads.AddComponent<RewardedAdController>()._adUnitId = settings_.rewardedAdUnitId;
+  }
+  if (!world.FindFirstActive<AnalyticsInit>()) world.CreateObject("Analytics").AddComponent<AnalyticsInit>();
 
   zv::GameObject& hud = ui.Canvas("HUD", 10);
   zv::GameObject& controllers = world.CreateObject("Game screen");
   auto& lm = controllers.AddComponent<LevelManager>();
   auto& reverse = controllers.AddComponent<ReverseManager>();
   auto& slots = controllers.AddComponent<MainSlotManager>();
-  (void)lifeManager;
 
   lm.mainCamera = camera;
   if (forcedLevel >= 0) {

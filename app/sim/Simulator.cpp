@@ -510,24 +510,31 @@ class Sim {
     while (world_->Time() < end) Frame();
   }
 
-  bool Busy() {
-    if (world_->Tweens().FiniteActiveCount() > 0) return true;
+  // What keeps the game from being idle, or empty when nothing does.
+  std::string BusyWith() {
+    // Interface animations (pulses, count-ups) never hold the game up; scene tweens do.
+    if (world_->Tweens().FiniteActiveCount() > 0)
+      for (zv::Component* c : world_->FindAll<zv::Component>()) {
+        zv::GameObject& o = c->gameObject();
+        if (!o.Find<zv::RectTransform>() && world_->Tweens().IsTweening(o)) return "a tween on " + o.Name();
+      }
     CarManager* cm = CarManager::instance.get();
-    if (cm && !cm->sitCheck) return true;
-    const assembly::BuiltLevel* lv = Level();
-    if (lv)
+    if (cm && !cm->sitCheck) return "a boarding running";
+    if (Level())
       for (const auto& [id, r] : refs_) {
         const int s = StateOf(r.get());
-        if (s == kDriving || s == kBouncing || s == kRoad || s == kApproach || s == kLeaving) return true;
+        if (s == kDriving || s == kBouncing || s == kRoad || s == kApproach || s == kLeaving)
+          return "car " + id + " " + StateName(s);
       }
-    return false;
+    return "";
   }
+  bool Busy() { return !BusyWith().empty(); }
 
   void Idle(double max) {
     const double end = world_->Time() + max;
     Frame();
     while (Busy() && world_->Time() < end) Frame();
-    if (Busy()) Trace("idle: still busy after " + std::to_string(static_cast<int>(max)) + " s");
+    if (Busy()) Trace("idle: still busy after " + std::to_string(static_cast<int>(max)) + " s (" + BusyWith() + ")");
   }
 
   void Frame() {
