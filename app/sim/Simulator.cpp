@@ -256,8 +256,11 @@ class Sim {
         Frame();
       }
     } else if (cmd == "click") {
-      arity(1, 1);
-      Click(w[1]);
+      // Interface names may hold spaces ("LevelButton 3"): the name is the rest of the line.
+      if (w.size() < 2) Bad("\"click\" takes the name of a button");
+      std::string name = w[1];
+      for (std::size_t i = 2; i < w.size(); ++i) name += " " + w[i];
+      Click(name);
     } else if (cmd == "wait") {
       arity(1, 1);
       double s;
@@ -584,6 +587,7 @@ class Sim {
     }
     const auto& calls = ads_->Calls();
     for (; adCalls_ < calls.size(); ++adCalls_) Trace("ad " + calls[adCalls_]);
+    for (; urlsOpened_ < urls_.Opened().size(); ++urlsOpened_) Trace("open " + urls_.Opened()[urlsOpened_]);
     const auto texts = analytics_->CallTexts();
     for (; analyticsCalls_ < texts.size(); ++analyticsCalls_) Trace("analytics " + texts[analyticsCalls_]);
   }
@@ -611,7 +615,7 @@ class Sim {
   std::map<std::string, zv::Ref<zv::GameObject>> refs_;
   std::map<std::string, int> states_;
   int loads_ = 0;
-  std::size_t adCalls_ = 0, analyticsCalls_ = 0;
+  std::size_t adCalls_ = 0, analyticsCalls_ = 0, urlsOpened_ = 0;
   bool winShown_ = false, failShown_ = false;
   int lineNo_ = 0;
 };

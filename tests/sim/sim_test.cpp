@@ -66,6 +66,54 @@ TEST(Simulator, IdenticalScriptsGiveIdenticalOutput) {
   EXPECT_EQ(a.out, b.out);
 }
 
+bool Has(const nlohmann::json& list, const std::string& name) {
+  return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+// Through the menu and the level-select map into a chosen level, then the settings switches and
+// links, all by clicking as a player would.
+TEST(Simulator, MenuMapAndSettingsWorkByClicking) {
+  const auto r = RunSim({"--trace", "--set", "Level no=3"}, "wait 2\nclick PlayButton\nclick LevelButton 2\nclick Play\nwait 1\n"
+                                     "click settingButton\nclick SoundToggle\nwait 1\nclick rateUsButton\n"
+                                     "click privicyButton\nclick backButton\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find("nothing happens"), std::string::npos) << r.out;
+  const auto state = LastDump(r.out);
+  EXPECT_EQ(state["scene"], 1002);
+  EXPECT_EQ(state["levelIndex"], 1) << "the chosen level plays, not the saved one";
+  EXPECT_EQ(state["prefs"]["Current Level"], 1);
+  EXPECT_EQ(state["prefs"]["Sound"], 0);
+  EXPECT_TRUE(state["isTouch"]);
+  EXPECT_FALSE(Has(state["visible"], "settingPanel"));
+  EXPECT_NE(r.out.find("] open https://"), std::string::npos);
+}
+
+// A lot with one spot filled by a car nobody waits for is lost; a revive pays 200 coins, sends the
+// car back and play goes on.
+TEST(Simulator, ALostLevelIsRevivedAndPlayGoesOn) {
+  const std::string level = kRoot + "/tests/scenarios/one-spot.json";
+  const std::string intoLevel = "wait 2\nclick PlayButton\nclick LevelButton 1\nclick Play\nwait 1\nclick StartGame\n";
+  for (const int coins : {199, 250}) {
+    const auto r = RunSim({"--levels", level, "--trace", "--set", "Coin=" + std::to_string(coins)},
+                          intoLevel + "tap blue\nidle\nframes 2\nclick ReviveLevel\nwait 2\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("] fail\n"), std::string::npos) << r.out;
+    const auto state = LastDump(r.out);
+    if (coins < 200) {
+      EXPECT_EQ(state["prefs"]["Coin"], 199);
+      EXPECT_TRUE(Has(state["visible"], "levelFailPanel"));
+      EXPECT_FALSE(state["isTouch"]);
+    } else {
+      EXPECT_EQ(state["prefs"]["Coin"], 50);
+      EXPECT_FALSE(Has(state["visible"], "levelFailPanel"));
+      EXPECT_TRUE(state["isTouch"]);
+      EXPECT_TRUE(Has(state["visible"], "restartButton"));
+      EXPECT_EQ(state["cars"][0]["state"], "lot");
+      EXPECT_EQ(state["points"][0]["free"], true);
+    }
+  }
+}
+
 TEST(Simulator, BadOptionsFilesAndLinesExitTwoNamingThem) {
   struct Case {
     std::vector<std::string> args;
