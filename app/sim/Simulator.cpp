@@ -231,13 +231,12 @@ class Sim {
   }
 
   // Runs one script line; throws BadInput for a line it cannot run.
-  void Line(const std::string& raw, int lineNo) {
+  void Line(const std::string& raw) {
     std::string line = raw.substr(0, raw.find('#'));
     std::istringstream in(line);
     std::vector<std::string> w;
     for (std::string t; in >> t;) w.push_back(t);
     if (w.empty()) return;
-    lineNo_ = lineNo;
     const std::string& cmd = w[0];
     auto arity = [&](std::size_t lo, std::size_t hi) {
       if (w.size() - 1 < lo || w.size() - 1 > hi) Bad("\"" + cmd + "\" takes " + (lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi)) + " argument(s)");
@@ -617,7 +616,6 @@ class Sim {
   int loads_ = 0;
   std::size_t adCalls_ = 0, analyticsCalls_ = 0, urlsOpened_ = 0;
   bool winShown_ = false, failShown_ = false;
-  int lineNo_ = 0;
 };
 
 }  // namespace
@@ -668,7 +666,7 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
   while (std::getline(*script, line)) {
     ++lineNo;
     try {
-      sim.Line(line, lineNo);
+      sim.Line(line);
     } catch (const BadInput& b) {
       err << "zorvane-sim: " << name << ":" << lineNo << ": " << b.message << "\n";
       return 2;
