@@ -40,7 +40,13 @@ long AllocationsIn(F&& f) {
 }
 
 TEST(HotPaths, TheCounterSeesAllocations) {
-  EXPECT_EQ(AllocationsIn([] { delete new int(1); }), 1);
+  // Through a volatile pointer, so the compiler may not leave the allocation out.
+  EXPECT_EQ(AllocationsIn([] {
+              int* volatile p = new int(1);
+              delete p;
+            }),
+            1);
+  EXPECT_GE(AllocationsIn([] { std::vector<int> v(64, 1); (void)v; }), 1);
 }
 
 TEST(HotPaths, PathQueriesDoNotAllocate) {
