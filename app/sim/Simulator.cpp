@@ -347,8 +347,12 @@ class Sim {
           const zv::Vec3 p = obj->transform().Position();
           c["position"] = {Round(p.x), Round(p.y), Round(p.z)};
         } else {
+          const auto k = known_.find(id);
+          c["color"] = k == known_.end() ? json(nullptr) : json(k->second.first);
+          c["reserve"] = k != known_.end() && k->second.second;
           c["touchable"] = false;
           c["blocked"] = false;
+          c["position"] = nullptr;
         }
         cars.push_back(c);
       }
@@ -426,6 +430,7 @@ class Sim {
     world_.reset();
     refs_.clear();
     states_.clear();
+    known_.clear();
     assembly::ResetProcessState();
     world_ = std::make_unique<zv::World>(zv::WorldServices{store_.get(), clock_.get(), network_.get(), &urls_,
                                                            random_.get(), &haptics_, ads_.get(), analytics_.get()});
@@ -556,13 +561,16 @@ class Sim {
       Trace("scene " + std::to_string(world_->ActiveSceneIndex()));
       refs_.clear();
       states_.clear();
+      known_.clear();
       winShown_ = failShown_ = false;
-      if (const assembly::BuiltLevel* lv = Level())
-        for (const auto& [id, obj] : lv->cars) refs_[id] = zv::Ref<zv::GameObject>(obj);
     }
     if (refs_.empty())
       if (const assembly::BuiltLevel* lv = Level())
-        for (const auto& [id, obj] : lv->cars) refs_[id] = zv::Ref<zv::GameObject>(obj);
+        for (const auto& [id, obj] : lv->cars) {
+          refs_[id] = zv::Ref<zv::GameObject>(obj);
+          const Car* car = obj->Find<Car>();
+          known_[id] = {car->uniqueNumber, car->reserve};
+        }
     if (const assembly::BuiltLevel* lv = Level()) {
       for (const auto& id : lv->carOrder) {
         const int s = StateOf(refs_[id].get());
@@ -613,6 +621,7 @@ class Sim {
   std::unique_ptr<zv::World> world_;
   std::map<std::string, zv::Ref<zv::GameObject>> refs_;
   std::map<std::string, int> states_;
+  std::map<std::string, std::pair<int, bool>> known_;  // colour and mark, kept after a car is gone
   int loads_ = 0;
   std::size_t adCalls_ = 0, analyticsCalls_ = 0, urlsOpened_ = 0;
   bool winShown_ = false, failShown_ = false;
