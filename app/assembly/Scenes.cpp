@@ -140,16 +140,22 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   zv::GameObject& boosters = ui.Node("Boosters", hud, kBottom, {0, 140}, {1000, 200});
   auto booster = [&](const std::string& button, const std::string& lock, float x, const std::string& op,
                      std::function<void()> fn, const std::string& countName, zv::Ref<zv::Text>& count,
-                     const std::string& plusName, zv::Ref<zv::GameObject>& plus) {
+                     const std::string& plusName, zv::Ref<zv::GameObject>& plus,
+                     std::function<void()> plusFn = nullptr, const std::string& plusOp = "") {
     zv::Button& b = ui.Button(button, boosters, kCentre, {x, 0}, {220, 170}, "", op, std::move(fn));
     count = ui.Label(countName, b.gameObject(), kTopRight, {-30, -30}, {70, 60}, "0", 40);
-    plus = ui.Picture(plusName, b.gameObject(), kTopRight, {-30, -30}, {70, 60}, "plus", kGreen).gameObject();
+    // The plus badge covers the count once the stock is used up; where it can, it opens the shop.
+    plus = plusFn ? ui.Button(plusName, b.gameObject(), kTopRight, {-30, -30}, {70, 60}, "+", plusOp, std::move(plusFn),
+                              kGreen)
+                        .gameObject()
+                  : ui.Picture(plusName, b.gameObject(), kTopRight, {-30, -30}, {70, 60}, "plus", kGreen).gameObject();
     plus->SetActive(false);
     zv::GameObject& l = ui.Picture(lock, boosters, kCentre, {x, 0}, {220, 170}, "lock", kGrey).gameObject();
     return std::pair<zv::GameObject*, zv::GameObject*>{&b.gameObject(), &l};
   };
   auto [rev, revLock] = booster("reverseButton", "reverseLock", -330, "Reverse", Call(reverse, &ReverseManager::Reverse),
-                                "reverseMovesText", reverse.reverseMovesText, "plusIcon", reverse.plusIcon);
+                                "reverseMovesText", reverse.reverseMovesText, "plusIcon", reverse.plusIcon,
+                                Call(reverse, &ReverseManager::AddReverseMovePanel), "AddReverseMovePanel");
   ui.Label("Reverse caption", *rev, kBottom, {0, 30}, {220, 50}, "Undo", 34);
   auto [tSlot, tLock] = booster("tParkingButton", "tParkingLock", 0, "AddTemporarySlot",
                                 Call(slots, &MainSlotManager::AddTemporarySlot), "tSlotText", slots.tSlotText,

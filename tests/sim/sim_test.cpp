@@ -114,6 +114,26 @@ TEST(Simulator, ALostLevelIsRevivedAndPlayGoesOn) {
   }
 }
 
+// From level 5 on: undo moves send the last parked car back; with none left the plus badge opens the
+// shop, where coins buy more.
+TEST(Simulator, UndoMovesAndTheirShopWorkByClicking) {
+  const std::string intoLevel5 = "wait 2\nclick PlayButton\nclick LevelButton 5\nclick Play\nwait 1\nclick StartGame\n";
+  const std::string parkAndUndo = "tap g1\nidle\nclick reverseButton\nidle\n";  // g1 matches nobody yet
+  const auto r = RunSim({"--set", "Level no=5", "--set", "Coin=150", "--trace"},
+                        intoLevel5 + parkAndUndo + parkAndUndo + "click plusIcon\nclick AddReverseMoves 1\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find("nothing happens"), std::string::npos) << r.out;
+  const auto state = LastDump(r.out);
+  EXPECT_EQ(state["prefs"]["Reverse Moves"], 1) << "two spent, one bought";
+  EXPECT_EQ(state["prefs"]["Coin"], 50);
+  EXPECT_TRUE(Has(state["visible"], "buyReversseMovePanel"));
+  EXPECT_FALSE(state["isTouch"]) << "the shop holds the lot still";
+  for (const auto& car : state["cars"])
+    if (car["id"] == "g1") {
+      EXPECT_EQ(car["state"], "lot");
+    }
+}
+
 TEST(Simulator, BadOptionsFilesAndLinesExitTwoNamingThem) {
   struct Case {
     std::vector<std::string> args;
