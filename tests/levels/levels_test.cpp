@@ -1,0 +1,370 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "app/sim/Simulator.h"
+#include "tools/levels/Generator.h"
+#include "tools/levels/LevelTool.h"
+#include "tools/levels/Rating.h"
+#include "tools/levels/Solver.h"
+
+namespace zorvane::levels {
+namespace {
+
+namespace fs = std::filesystem;
+const std::string kRoot = ZV_SOURCE_DIR;
+const std::string kContent = kRoot + "/content";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+std::string WriteTemp(const std::string& name, const std::string& text) {
+  const fs::path dir = fs::path(::testing::TempDir()) / "zv-levels";
+  fs::create_directories(dir);
+  const fs::path p = dir / name;
+  std::ofstream(p) << text;
+  return p.string();
+}
+
+std::vector<std::string> ShippedLevels() {
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(kContent + "/levels"))
+    if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string SimTrace(const std::string& level, const std::string& script) {
+  std::istringstream in(script);
+  std::ostringstream out, err;
+  const int status = sim::Run({"--levels", level, "--trace"}, in, out, err, kContent);
+  return status == 0 ? out.str() : "simulator exit " + std::to_string(status) + ": " + err.str();
+}
+
+// The quality gate: the file validates, the solver wins it in a few seconds, and its order
+// replayed tap by tap in the real game wins there too without one bounce.
+std::vector<std::string> Gate(const std::string& file) {
+  std::vector<std::string> problems;
+  const Checked c = CheckFile(file, kContent);
+  for (const auto& e : c.errors) problems.push_back(e.ToString());
+  if (!c.ok()) return problems;
+  const SolveResult r = Solve(c.model, 5.0);
+  if (r.verdict != Verdict::Won) {
+    problems.push_back(file + ": solve: " + VerdictName(r.verdict));
+    return problems;
+  }
+  const std::string trace = SimTrace(file, SimScript(c.model, r.order));
+  if (trace.find("] win\n") == std::string::npos) problems.push_back(file + ": the solved order does not win in the game");
+  if (trace.find("] fail\n") != std::string::npos) problems.push_back(file + ": the game calls the solved order lost");
+  if (trace.find("] bounce") != std::string::npos) problems.push_back(file + ": a tap of the solved order bounced");
+  return problems;
+}
+
+TEST(QualityGate, EveryShippedLevelIsSolvedAndTheOrderWinsInTheGame) {
+  const auto files = ShippedLevels();
+  ASSERT_GE(files.size(), 8u);
+  for (const auto& f : files) {
+    const auto problems = Gate(f);
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+  }
+}
+
+TEST(QualityGate, FailsOnACopyOfAShippedLevelMadeUnwinnable) {
+  // Level 02 with "b" turned to face "a": each now stands in the other's lane.
+  auto level = nlohmann::json::parse(ReadFile(kContent + "/levels/02.json"));
+  ASSERT_EQ(level["cars"][1]["id"], "b");
+  level["cars"][1]["facing"] = "south";
+  const std::string copy = WriteTemp("02-crossed.json", level.dump());
+  const auto problems = Gate(copy);
+  ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(problems);
+  EXPECT_NE(problems[0].find("no winning order"), std::string::npos) << problems[0];
+  EXPECT_TRUE(Gate(kContent + "/levels/02.json").empty());
+}
+
+TEST(Solver, ProvesTheTrapLevelsUnwinnableAndWinsWithRoomToSpare) {
+  for (const char* trap : {"crossed", "walled"}) {
+    const Checked c = CheckFile(kContent + "/levels/traps/" + std::string(trap) + ".json", kContent);
+    ASSERT_TRUE(c.ok()) << ::testing::PrintToString(c.errors.size());
+    const SolveResult r = Solve(c.model, 5.0);
+    EXPECT_EQ(r.verdict, Verdict::NoWin) << trap;
+    EXPECT_TRUE(r.order.empty());
+  }
+  // The walled trap needs six blue cars parked before the last red one can go: seven points do it.
+  Checked c = CheckFile(kContent + "/levels/traps/walled.json", kContent);
+  for (const auto& [points, verdict] : {std::pair{6, Verdict::NoWin}, std::pair{7, Verdict::Won}}) {
+    c.model.points = points;
+    EXPECT_EQ(Solve(c.model, 5.0).verdict, verdict) << points << " points";
+  }
+}
+
+// A lot built by hand in code: cars as (u, v, facing, colour, reserve).
+Lot MakeLot(std::vector<std::tuple<float, float, content::Facing, int, bool>> cars,
+            std::vector<std::vector<Passenger>> groups, int points) {
+  content::LevelData lv;
+  lv.file = "hand";
+  lv.points.resize(static_cast<std::size_t>(points));
+  lv.groups.push_back({{0, false}, {0, false}, {0, false}});
+  for (auto& g : groups) {
+    auto& out = lv.groups.emplace_back();
+    for (const auto& p : g) out.push_back({p.color, p.reserve});
+  }
+  int n = 0;
+  for (const auto& [u, v, f, colour, reserve] : cars) {
+    content::CarData cd;
+    cd.id = "c" + std::to_string(n++);
+    cd.at = {u, v};
+    cd.facing = f;
+    cd.color = colour;
+    cd.reserve = reserve;
+    lv.cars.push_back(cd);
+  }
+  content::LotTemplate tpl;
+  tpl.roadVolumes = {{{16, 1, 0}, {3, 2, 29}}, {{-10, 1, 0}, {3, 2, 29}}, {{3, 1, -13}, {29, 2, 3}},
+                     {{3, 1, 13}, {29, 2, 3}}};
+  std::vector<content::ContentError> errors;
+  Lot lot = BuildLot(lv, tpl, errors);
+  // Hand-made lots may hold fewer cars than passengers; nothing else may be wrong.
+  std::erase_if(errors, [](const content::ContentError& e) { return e.pointer == "/customers"; });
+  EXPECT_TRUE(errors.empty()) << errors.front().ToString();
+  return lot;
+}
+
+TEST(Rules, BoardingTakesTheEarliestCarOfTheSameColourAndReserveFlag) {
+  using F = content::Facing;
+  // Two red cars, the second a reserve one; the front group holds one reserve red passenger.
+  const Lot lot = MakeLot({{-6, 0, F::North, 0, false}, {0, 0, F::North, 0, true}, {6, 0, F::North, 0, false}},
+                          {{{0, true}, {0, false}, {0, false}}}, 2);
+  const Rules rules(lot);
+  Play p = rules.Start();
+  rules.Leave(p, 0);
+  // The plain red car takes the plain passenger at seat 1, not the reserve one at seat 0.
+  EXPECT_EQ(p.parkedCount, 0);
+  EXPECT_EQ(p.seats, 0b101);
+  rules.Leave(p, 2);
+  EXPECT_EQ(p.seats, 0b001);
+  EXPECT_EQ(rules.Judge(p), Outcome::Playing);
+  rules.Leave(p, 1);
+  EXPECT_EQ(rules.Judge(p), Outcome::Won);
+}
+
+TEST(Rules, AFullLotIsLostOnlyWhenNoParkedColourIsWanted) {
+  using F = content::Facing;
+  const Lot lot = MakeLot({{-6, 0, F::North, 1, false}, {0, 0, F::North, 0, true}, {6, 0, F::North, 0, false}},
+                          {{{0, false}, {0, false}, {1, false}}}, 1);
+  const Rules rules(lot);
+  Play blue = rules.Start();
+  rules.Leave(blue, 0);  // blue is wanted only at seat 2: it boards at once
+  EXPECT_EQ(blue.parkedCount, 0);
+  Play reserve = blue;
+  rules.Leave(reserve, 1);  // same colour, wrong flag: the game waits for ever
+  EXPECT_EQ(rules.Judge(reserve), Outcome::Stuck);
+  EXPECT_FALSE(rules.CanLeave(reserve, 2)) << "no free point";
+
+  const Lot lot2 = MakeLot({{-6, 0, F::North, 2, false}, {0, 0, F::North, 0, false}}, {{{0, false}, {0, false}, {0, false}}}, 1);
+  const Rules rules2(lot2);
+  Play p = rules2.Start();
+  rules2.Leave(p, 0);
+  EXPECT_EQ(rules2.Judge(p), Outcome::Lost);
+}
+
+TEST(Rules, ALaneIsBlockedOnlyWhileSomethingStandsInIt) {
+  using F = content::Facing;
+  // c0 faces east straight at c1; c1 faces north and is free; c2 stands behind c0, out of its lane.
+  const Lot lot = MakeLot({{-4, 0, F::East, 0, false}, {4, 0, F::North, 0, false}, {-9, 0, F::North, 0, false}},
+                          {{{0, false}, {0, false}, {0, false}}}, 3);
+  const Rules rules(lot);
+  Play p = rules.Start();
+  EXPECT_FALSE(rules.CanLeave(p, 0));
+  EXPECT_TRUE(rules.CanLeave(p, 1));
+  EXPECT_TRUE(rules.CanLeave(p, 2));
+  rules.Leave(p, 1);
+  EXPECT_TRUE(rules.CanLeave(p, 0));
+}
+
+TEST(Solver, GivesUpAtItsTimeLimitRatherThanClaimingNoWin) {
+  // 21 cars of 21 colours and a last group nobody can take: every order loses, but only after
+  // more orders than any time limit allows.
+  std::vector<std::tuple<float, float, content::Facing, int, bool>> cars;
+  std::vector<std::vector<Passenger>> groups;
+  for (int k = 0; k < 21; ++k) {
+    cars.emplace_back(-9.0f + 3.0f * static_cast<float>(k % 7), -11.0f + 6.0f * static_cast<float>(k / 7),
+                      content::Facing::North, k, false);
+    if (k % 3 == 0) groups.emplace_back();
+    groups.back().push_back({20 - k, false});
+  }
+  groups.push_back({{99, false}, {99, false}, {99, false}});
+  const SolveResult r = Solve(MakeLot(cars, groups, 9), 0.2);
+  EXPECT_EQ(r.verdict, Verdict::TimedOut);
+  EXPECT_LT(r.seconds, 1.0);
+  EXPECT_GT(r.states, 1000);
+}
+
+// The model and the game agree on which first taps bounce, on lots the generator made.
+TEST(Rules, FirstTapsBounceInTheGameExactlyWhereTheModelSaysSo) {
+  for (std::uint32_t seed : {4u, 8u}) {
+    GenerateOptions o;
+    o.seed = seed;
+    o.difficulty = 8;
+    const Checked base = CheckFile(kContent + "/levels/01.json", kContent);
+    ASSERT_TRUE(base.lot);
+    const auto text = Generate(o, *base.lot);
+    ASSERT_TRUE(text);
+    const std::string file = WriteTemp("bounce-" + std::to_string(seed) + ".json", *text);
+    const Checked c = CheckFile(file, kContent);
+    ASSERT_TRUE(c.ok());
+    const Rules rules(c.model);
+    const Play start = rules.Start();
+    int blocked = 0, blackCars = 0;
+    for (int i = 0; i < rules.Cars(); ++i) {
+      const std::string& id = c.model.cars[static_cast<std::size_t>(i)].id;
+      const std::string trace = SimTrace(file, "wait 2\ntap " + id + "\nidle\n");
+      const bool bounced = trace.find("] bounce " + id + "\n") != std::string::npos;
+      const bool drove = trace.find("] drive " + id + "\n") != std::string::npos;
+      const bool black = c.model.cars[static_cast<std::size_t>(i)].releaser >= 0;
+      EXPECT_EQ(drove, !black) << "a black car does not move: " << id;
+      EXPECT_EQ(drove && !bounced, rules.CanLeave(start, i)) << "seed " << seed << ", car " << id << "\n" << trace;
+      blocked += bounced;
+      blackCars += black;
+    }
+    EXPECT_GT(blocked, 0) << "a lot where no lane is blocked shows nothing";
+    EXPECT_GT(blackCars, 0);
+  }
+}
+
+struct BadLevel {
+  const char* name;
+  std::string cars;
+  const char* extra;
+  const char* where;  // pointer and words of the expected message
+  const char* says;
+};
+
+void PrintTo(const BadLevel& b, std::ostream* os) { *os << b.name; }
+
+class Validate : public ::testing::TestWithParam<BadLevel> {};
+
+TEST_P(Validate, ReportsTheFaultWithFileAndPlace) {
+  const BadLevel& b = GetParam();
+  const std::string text = std::string(R"({"template": "standard",
+    "camera": {"position": [-4, 62, 0], "rotation": [90, 270, 0], "fieldOfView": 60},
+    "points": [0, 1, 2], "customers": [[0, 0, 0], [0, 0, 0]], )") + b.extra + R"("cars": [)" + b.cars + "]}";
+  const std::string file = WriteTemp(std::string(b.name) + ".json", text);
+  std::ostringstream out, err;
+  EXPECT_EQ(levels::Run({"validate", file}, out, err, kContent), 1);
+  EXPECT_NE(err.str().find(file + ": " + b.where), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find(b.says), std::string::npos) << err.str();
+}
+
+// Two free red cars; with one more the lead-in group's passengers are all served.
+const std::string kTwoFree = R"({"id": "y", "at": [-8, -8], "facing": "north", "color": 0},
+                                {"id": "z", "at": [8, -8], "facing": "north", "color": 0})";
+INSTANTIATE_TEST_SUITE_P(
+    Geometry, Validate,
+    ::testing::Values(
+        BadLevel{"overlap", R"({"id": "a", "at": [0, 0], "facing": "north", "color": 0},
+                               {"id": "b", "at": [1, 2.5], "facing": "east", "color": 0},
+                               {"id": "c", "at": [-8, 0], "facing": "north", "color": 0})",
+                 "", "/cars/1: overlaps /cars/0", "\"a\""},
+        BadLevel{"cone", R"({"id": "a", "at": [0, 0], "facing": "north", "color": 0}, )" + kTwoFree,
+                 R"("obstacles": [{"at": [0.5, 6], "size": [1, 1]}], )", "/cars/0/facing", "shut by the cone /obstacles/0"},
+        BadLevel{"offlot", R"({"id": "a", "at": [13, 0], "facing": "north", "color": 0}, )" + kTwoFree,
+                 "", "/cars/0/at", "off the lot"},
+        BadLevel{"loop", R"({"id": "a", "at": [0, 0], "facing": "north", "color": 0, "blockedBy": "y"},
+                            {"id": "y", "at": [-8, -8], "facing": "north", "color": 0, "blockedBy": "a"},
+                            {"id": "z", "at": [8, -8], "facing": "north", "color": 0})",
+                 "", "/cars/1/blockedBy", "is released by \"a\", which waits for it in turn"},
+        BadLevel{"queueloop", kTwoFree,
+                 R"("queues": [{"id": "q", "at": [0, 0], "facing": "north", "cars": [
+                      {"id": "q1", "color": 0, "blockedBy": "q2"}, {"id": "q2", "color": 1}]}], )",
+                 "/queues/0/cars/1: rolls in after \"q1\"", "neither is ever released"},
+        BadLevel{"rollin", R"({"id": "a", "at": [0, -5], "facing": "east", "color": 0})",
+                 R"("queues": [{"id": "q", "at": [0, 1], "facing": "north", "cars": [
+                      {"id": "q1", "color": 0}, {"id": "q2", "color": 0}]}], )",
+                 "/queues/0/at", "roll in through /cars/0 (\"a\")"},
+        BadLevel{"fewcars", kTwoFree, "", "/customers", "3 passengers of colour 0 but only 2 such cars"},
+        BadLevel{"noreleaser", R"({"id": "a", "at": [0, 0], "facing": "north", "color": 0, "blockedBy": "nobody"}, )" + kTwoFree,
+                 "", "/cars/0/blockedBy", "nobody"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LevelTool, CommandsAnswerWithTheirStatus) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* out;
+    const char* err;
+  };
+  const std::string l2 = kContent + "/levels/02.json";
+  const std::string trap = kContent + "/levels/traps/crossed.json";
+  const Case cases[] = {
+      {{"validate", l2, trap}, 0, "02.json: ok\n", ""},
+      {{"solve", l2}, 0, "d c f b a e\n", ""},
+      {{"solve", "--script", l2}, 0, "wait 2\ntap d\nidle\ntap c\nidle\n", ""},
+      {{"solve", trap}, 1, "", "crossed.json: no winning order"},
+      {{"solve", kRoot + "/nothing.json"}, 1, "", "cannot read the file"},
+      {{"rate", l2}, 0, "\"sparePoints\"", ""},
+      {{"generate"}, 2, "", "needs --seed"},
+      {{"solve", "--seconds", "x", l2}, 2, "", "--seconds"},
+      {{"launch"}, 2, "", "unknown command"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out, err;
+    EXPECT_EQ(levels::Run(c.args, out, err, kContent), c.status) << c.args[0] << " " << err.str();
+    EXPECT_NE(out.str().find(c.out), std::string::npos) << out.str();
+    EXPECT_NE(err.str().find(c.err), std::string::npos) << err.str();
+  }
+}
+
+TEST(Rate, ShowsTheLastShippedLevelHarderThanTheFirst) {
+  std::ostringstream out, err;
+  ASSERT_EQ(levels::Run({"rate", kContent + "/levels/01.json", kContent + "/levels/08.json", "--plays", "200"}, out, err,
+                kContent),
+            0)
+      << err.str();
+  const auto r = nlohmann::json::parse(out.str());
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_LT(r[0]["score"].get<double>(), r[1]["score"].get<double>());
+  EXPECT_EQ(r[0]["randomLossShare"], 0.0) << "every order wins level 1";
+  EXPECT_EQ(r[0]["sparePoints"], 4) << "level 1 wins with one point of its five";
+  EXPECT_GT(r[1]["blockingDepth"].get<int>(), r[0]["blockingDepth"].get<int>());
+
+  const Checked walled = CheckFile(kContent + "/levels/traps/walled.json", kContent);
+  const Rating t = Rate(walled.model, 1, 100, 5.0);
+  EXPECT_EQ(t.verdict, Verdict::NoWin);
+  EXPECT_EQ(t.randomLossShare, 1.0);
+  EXPECT_EQ(t.sparePoints, -1);
+}
+
+TEST(Generate, TwentySeedsGiveTwentyDistinctLevelsThatValidateAndWin) {
+  const Checked base = CheckFile(kContent + "/levels/01.json", kContent);
+  ASSERT_TRUE(base.lot);
+  std::set<std::string> texts;
+  for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+    GenerateOptions o;
+    o.seed = seed;
+    o.difficulty = static_cast<int>(seed % 10) + 1;
+    const auto text = Generate(o, *base.lot);
+    ASSERT_TRUE(text) << seed;
+    texts.insert(*text);
+    const std::string file = WriteTemp("gen-" + std::to_string(seed) + ".json", *text);
+    const Checked c = CheckFile(file, kContent);
+    EXPECT_TRUE(c.ok()) << seed;
+    EXPECT_EQ(Solve(c.model, 5.0).verdict, Verdict::Won) << seed;
+  }
+  EXPECT_EQ(texts.size(), 20u);
+  // The same seed gives the same level.
+  GenerateOptions o;
+  o.seed = 7;
+  o.difficulty = 8;
+  EXPECT_EQ(Generate(o, *base.lot), Generate(o, *base.lot));
+}
+
+}  // namespace
+}  // namespace zorvane::levels

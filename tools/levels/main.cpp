@@ -1,0 +1,8 @@
+#include <iostream>
+
+#include "tools/levels/LevelTool.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return zorvane::levels::Run(args, std::cout, std::cerr, ZV_DEFAULT_CONTENT);
+}
