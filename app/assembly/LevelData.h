@@ -48,7 +48,7 @@ enum class Facing { North, South, East, West };  // +Z, -Z, +X, -X
 
 struct CarData {
   std::string id;
-  zv::Vec2 at{0.0f};  // x, z
+  zv::Vec2 at{0.0f};  // screen terms: u to the right, v up
   Facing facing = Facing::North;
   int color = 0;
   bool reserve = false;
