@@ -14,7 +14,7 @@ for arg in "$@"; do
   esac
 done
 
-bash scripts/deps.sh
+bash scripts/deps-desktop.sh
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 run_suite() {

@@ -1,0 +1,407 @@
+#include "app/desktop/DesktopApp.h"
+#include "app/desktop/DataFolder.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <GLES3/gl3.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <random>
+
+#include "Source/Scripts/Cars/CarMover.h"
+#include "app/assembly/GameApp.h"
+#include "app/render/GlRenderer.h"
+#include "platform/core/World.h"
+#include "platform/device/Clock.h"
+#include "platform/device/Haptics.h"
+#include "platform/device/Network.h"
+#include "platform/device/Random.h"
+#include "platform/device/UrlOpener.h"
+#include "platform/input/ScenePointerRouter.h"
+#include "platform/presentation/Camera.h"
+#include "platform/services/HouseAdService.h"
+#include "platform/services/LocalAnalyticsService.h"
+#include "platform/store/SqliteStore.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/UiQuery.h"
+#include "platform/ui/Widgets.h"
+
+namespace zorvane::desktop {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: zorvane [--content DIR] [--font FILE] [--data DIR] [--size WxH]\n"
+    "               [--autotest SHOT.png] [--bench LEVEL SHOT.png]\n";
+
+using Clock = std::chrono::steady_clock;
+
+class Desktop {
+ public:
+  Desktop(const DesktopOptions& o, std::unique_ptr<assembly::GameApp> app, std::unique_ptr<zv::SqliteStore> store,
+          const std::filesystem::path& dataDir)
+      : o_(o), app_(std::move(app)), store_(std::move(store)), analytics_(dataDir, clock_),
+        random_(static_cast<std::uint32_t>(std::random_device{}())) {}
+
+  ~Desktop() {
+    world_.reset();
+    renderer_.reset();
+    if (window_) glfwDestroyWindow(window_);
+    glfwTerminate();
+  }
+
+  // False (with a message) when there is no display or no GL ES 3 context.
+  bool OpenWindow(std::string* error) {
+    glfwSetErrorCallback([](int, const char* text) { lastGlfwError() = text ? text : ""; });
+    if (!glfwInit()) {
+      *error = "no display (" + lastGlfwError() + ")";
+      return false;
+    }
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_SAMPLES, std::getenv("ZV_MSAA") ? 4 : 0);
+    window_ = glfwCreateWindow(o_.width, o_.height, "Zorvane", nullptr, nullptr);
+    if (!window_) {
+      glfwWindowHint(GLFW_SAMPLES, 0);
+      window_ = glfwCreateWindow(o_.width, o_.height, "Zorvane", nullptr, nullptr);
+    }
+    if (!window_) {
+      *error = "cannot open an OpenGL ES 3 window (" + lastGlfwError() + ")";
+      return false;
+    }
+    glfwMakeContextCurrent(window_);
+    glfwSwapInterval(Scripted() ? 0 : 1);
+    glfwSetWindowUserPointer(window_, this);
+    glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int) {
+      if (button != GLFW_MOUSE_BUTTON_LEFT) return;
+      double x = 0, y = 0;
+      glfwGetCursorPos(w, &x, &y);
+      static_cast<Desktop*>(glfwGetWindowUserPointer(w))->Pointer(action == GLFW_PRESS, x, y);
+    });
+    glfwSetWindowIconifyCallback(window_, [](GLFWwindow* w, int iconified) {
+      static_cast<Desktop*>(glfwGetWindowUserPointer(w))->Iconified(iconified == GLFW_TRUE);
+    });
+    renderer_ = std::make_unique<render::GlRenderer>();
+    if (!renderer_->Init(o_.fontPath, error)) return false;
+    return true;
+  }
+
+  void StartGame() {
+    assembly::ResetProcessState();
+    world_ = std::make_unique<zv::World>(zv::WorldServices{store_.get(), &clock_, &network_, &urls_, &random_,
+                                                           &haptics_, &ads_, &analytics_});
+    ads_.Attach(*world_);
+    world_->SetPointerRouter(&router_);
+    router_.SetScreenSize(FramebufferSize());
+    app_->Install(*world_);
+    if (o_.benchLevel > 0) world_->LoadScene(assembly::GameApp::kLevelSceneBase + o_.benchLevel);
+    else world_->LoadScene(assembly::GameApp::kLoadingScene);
+  }
+
+  // The window's loop until it is closed.
+  int Play() {
+    auto last = Clock::now();
+    while (!glfwWindowShouldClose(window_)) {
+      if (iconified_) {
+        glfwWaitEvents();
+        last = Clock::now();  // no jump in game time after a pause
+        continue;
+      }
+      glfwPollEvents();
+      const auto now = Clock::now();
+      const float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.1f);
+      last = now;
+      Step(dt);
+    }
+    world_->Quit();
+    return 0;
+  }
+
+  // Opens the game, clicks the start button if it is offered, taps a car through the pointer
+  // path and checks that the car drives out of its place.
+  int Autotest() {
+    RunSeconds(2.0);
+    // Menu, level map, confirmation, then the start hint: whichever is offered next, as a player
+    // would, until level 1 is on screen and nothing covers it.
+    const char* const path[] = {"PlayButton", "LevelButton 1", "Play", "StartGame"};
+    for (int round = 0; round < 8; ++round) {
+      zv::Button* next = nullptr;
+      for (const char* name : path)
+        if (zv::Button* b = FindButton(name); b && zv::WhyNotClickable(*b, FramebufferSize()) == zv::ClickBlocker::None) {
+          next = b;
+          break;
+        }
+      if (!next) break;
+      std::cout << "autotest: clicking " << next->gameObject().Name() << "\n";
+      ClickAt(zv::ComputeScreenRect(next->gameObject(), FramebufferSize()).Center());
+      RunSeconds(1.5);
+    }
+    const assembly::BuiltLevel* level = ShownLevel();
+    if (!level) return Fail("no level is shown");
+    zv::GameObject* car = nullptr;
+    std::string id;
+    for (const std::string& cid : level->carOrder) {
+      zv::GameObject* c = level->cars.at(cid);
+      auto* mover = c->Find<CarMover>();
+      if (c->ActiveInHierarchy() && mover && !mover->isBlockCar) {
+        car = c;
+        id = cid;
+        break;
+      }
+    }
+    if (!car) return Fail("the level has no car to tap");
+    zv::Ref<zv::GameObject> carRef(*car);
+    const zv::Vec3 start = car->transform().Position();
+    zv::Camera* cam = zv::Camera::Main(*world_);
+    if (!cam) return Fail("no camera");
+    const zv::Vec2 at = cam->WorldToScreenPoint(start + zv::Vec3(0, 0.7f, 0), FramebufferSize());
+    std::cout << "autotest: tapping car " << id << " at pixel (" << at.x << ", " << at.y << ")\n";
+    ClickAt(at);
+    RunSeconds(0.6);
+    Screenshot(o_.autotestShot);
+    RunSeconds(2.4);
+    const zv::GameObject* after = carRef.get();
+    const float moved = after ? glm::length(after->transform().Position() - start) : 1e9f;
+    std::cout << "autotest: car " << id << (after ? " moved " + std::to_string(moved) : std::string(" is gone"))
+              << "; frame time mean " << MeanMs() << " ms, worst " << worstMs_ << " ms\n";
+    if (moved < 2.0f) return Fail("the tapped car did not leave its place");
+    world_->Quit();
+    std::cout << "autotest: passed\n";
+    return 0;
+  }
+
+  // Times the frames of one level.
+  int Bench() {
+    RunSeconds(1.0);
+    frames_ = 0;
+    totalMs_ = worstMs_ = logicMs_ = 0;
+    RunSeconds(5.0);
+    Screenshot(o_.benchShot);
+    std::cout << "bench: level " << o_.benchLevel << ", " << frames_ << " frames, mean " << MeanMs()
+              << " ms (game logic " << (frames_ ? logicMs_ / frames_ : 0.0) << " ms), worst " << worstMs_ << " ms ("
+              << renderer_->SceneVertexCount() << " scene and "
+              << renderer_->UiVertexCount() << " interface vertices)\n";
+    world_->Quit();
+    return 0;
+  }
+
+  bool Scripted() const { return !o_.autotestShot.empty() || o_.benchLevel > 0; }
+
+ private:
+  static std::string& lastGlfwError() {
+    static std::string e;
+    return e;
+  }
+
+  zv::Vec2 FramebufferSize() const {
+    int w = 0, h = 0;
+    if (window_) glfwGetFramebufferSize(window_, &w, &h);
+    return {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
+  }
+
+  // Window coordinates to framebuffer pixels (they differ on high-density screens).
+  zv::Vec2 ToPixels(double x, double y) const {
+    int ww = 0, wh = 0;
+    glfwGetWindowSize(window_, &ww, &wh);
+    const zv::Vec2 fb = FramebufferSize();
+    const float sx = ww > 0 ? fb.x / static_cast<float>(ww) : 1.0f;
+    const float sy = wh > 0 ? fb.y / static_cast<float>(wh) : 1.0f;
+    return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+  }
+
+  void Pointer(bool down, double x, double y) {
+    if (!world_) return;
+    world_->QueuePointer({down ? zv::PointerEvent::Kind::Down : zv::PointerEvent::Kind::Up, ToPixels(x, y)});
+  }
+
+  void Iconified(bool on) {
+    if (iconified_ == on || !world_) return;
+    iconified_ = on;
+    if (on) world_->Pause();
+    else world_->Resume();
+  }
+
+  void Step(float dt) {
+    const auto t0 = Clock::now();
+    const zv::Vec2 fb = FramebufferSize();
+    router_.SetScreenSize(fb);
+    world_->Frame(dt);
+    const auto t1 = Clock::now();
+    logicMs_ += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    renderer_->Draw(*world_, static_cast<int>(fb.x), static_cast<int>(fb.y));
+    glFinish();
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    ++frames_;
+    totalMs_ += ms;
+    worstMs_ = std::max(worstMs_, ms);
+    glfwSwapBuffers(window_);
+  }
+
+  void RunSeconds(double seconds) {
+    const float dt = 1.0f / 60.0f;
+    for (int i = 0; i < static_cast<int>(seconds * 60.0 + 0.5); ++i) {
+      glfwPollEvents();
+      Step(dt);
+    }
+  }
+
+  // The scripted clicks enter where the mouse's do: window coordinates into the pointer handler.
+  void ClickAt(zv::Vec2 pixel) {
+    int ww = 0, wh = 0;
+    glfwGetWindowSize(window_, &ww, &wh);
+    const zv::Vec2 fb = FramebufferSize();
+    const double x = pixel.x * ww / fb.x, y = pixel.y * wh / fb.y;
+    Pointer(true, x, y);
+    Step(1.0f / 60.0f);
+    Pointer(false, x, y);
+    Step(1.0f / 60.0f);
+  }
+
+  zv::Button* FindButton(std::string_view name) const {
+    for (zv::Button* b : world_->FindActive<zv::Button>())
+      if (b->gameObject().Name() == name) return b;
+    return nullptr;
+  }
+
+  const assembly::BuiltLevel* ShownLevel() const {
+    for (const assembly::BuiltLevel& lv : app_->BuiltLevels())
+      if (lv.root && lv.root->ActiveInHierarchy()) return &lv;
+    return nullptr;
+  }
+
+  void Screenshot(const std::string& path) {
+    if (path.empty()) return;
+    const zv::Vec2 fb = FramebufferSize();
+    const int w = static_cast<int>(fb.x), h = static_cast<int>(fb.y);
+    // Read back the frame just drawn, before it is swapped away.
+    renderer_->Draw(*world_, w, h);
+    const auto pixels = renderer_->ReadPixels(w, h);
+    if (!stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4))
+      std::cerr << "zorvane: cannot write the screenshot " << path << "\n";
+    else
+      std::cout << "screenshot: " << path << "\n";
+  }
+
+  int Fail(const std::string& why) {
+    std::cerr << "autotest: FAILED: " << why << "\n";
+    Screenshot(o_.autotestShot);
+    world_->Quit();
+    return 1;
+  }
+
+  double MeanMs() const { return frames_ ? totalMs_ / frames_ : 0.0; }
+
+  const DesktopOptions& o_;
+  std::unique_ptr<assembly::GameApp> app_;
+  // The services outlive the world, which is declared last and reset first.
+  std::unique_ptr<zv::SqliteStore> store_;
+  zv::SystemClock clock_;
+  zv::SystemNetwork network_;
+  zv::SystemUrlOpener urls_;
+  zv::NullHaptics haptics_;
+  zv::HouseAdService ads_;
+  zv::LocalAnalyticsService analytics_;
+  zv::SeededRandom random_;
+  zv::ScenePointerRouter router_;
+  GLFWwindow* window_ = nullptr;
+  std::unique_ptr<render::GlRenderer> renderer_;
+  std::unique_ptr<zv::World> world_;
+  bool iconified_ = false;
+  long frames_ = 0;
+  double totalMs_ = 0, worstMs_ = 0, logicMs_ = 0;
+};
+
+struct BadOption {
+  std::string message;
+};
+
+DesktopOptions Parse(const std::vector<std::string>& args, const std::string& contentDir) {
+  DesktopOptions o;
+  o.contentDir = contentDir;
+  auto need = [&](std::size_t& i) -> const std::string& {
+    if (i + 1 >= args.size()) throw BadOption{"option " + args[i] + " needs a value"};
+    return args[++i];
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--content") o.contentDir = need(i);
+    else if (a == "--font") o.fontPath = need(i);
+    else if (a == "--data") o.dataDir = need(i);
+    else if (a == "--size") {
+      const std::string& v = need(i);
+      if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 64 || o.height < 64 ||
+          o.width > 8192 || o.height > 8192)
+        throw BadOption{"--size expects WIDTHxHEIGHT, got \"" + v + "\""};
+    } else if (a == "--autotest") o.autotestShot = need(i);
+    else if (a == "--bench") {
+      const std::string& n = need(i);
+      o.benchLevel = std::atoi(n.c_str());
+      if (o.benchLevel < 1) throw BadOption{"--bench needs a level number from 1"};
+      o.benchShot = need(i);
+    } else if (a == "--help" || a == "-h") throw BadOption{""};
+    else throw BadOption{"unknown option " + a};
+  }
+  if (o.fontPath.empty()) o.fontPath = o.contentDir + "/fonts/DejaVuSans.ttf";
+  return o;
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, const std::string& defaultContentDir) {
+  DesktopOptions o;
+  try {
+    o = Parse(args, defaultContentDir);
+  } catch (const BadOption& b) {
+    if (!b.message.empty()) std::cerr << "zorvane: " << b.message << "\n";
+    std::cerr << kUsage;
+    return b.message.empty() ? 0 : 2;
+  }
+  std::vector<content::ContentError> errors;
+  auto app = assembly::GameApp::Load({o.contentDir, {}}, errors);
+  if (!app) {
+    for (const auto& e : errors) std::cerr << "zorvane: " << e.ToString() << "\n";
+    return 2;
+  }
+  if (o.benchLevel > static_cast<int>(app->Levels().size())) {
+    std::cerr << "zorvane: --bench: there are " << app->Levels().size() << " levels\n";
+    return 2;
+  }
+  std::string dataDir = o.dataDir.empty() ? DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")) : o.dataDir;
+  if (dataDir.empty()) {
+    std::cerr << "zorvane: no data folder: set HOME or XDG_DATA_HOME, or pass --data DIR\n";
+    return 2;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  if (ec) {
+    std::cerr << "zorvane: cannot create the data folder " << dataDir << ": " << ec.message() << "\n";
+    return 2;
+  }
+  std::string why;
+  auto store = zv::SqliteStore::Open(dataDir + "/progress.db", &why);
+  if (!store) {
+    std::cerr << "zorvane: " << why << "\n";
+    return 2;
+  }
+  Desktop desk(o, std::move(app), std::move(store), dataDir);
+  if (!desk.OpenWindow(&why)) {
+    std::cerr << "zorvane: " << why << "\n"
+              << "zorvane: the game needs a desktop session (or run it under a virtual display: xvfb-run -a)\n";
+    return 3;
+  }
+  desk.StartGame();
+  if (!o.autotestShot.empty()) return desk.Autotest();
+  if (o.benchLevel > 0) return desk.Bench();
+  return desk.Play();
+}
+
+}  // namespace zorvane::desktop

@@ -1,0 +1,9 @@
+#include <string>
+#include <vector>
+
+#include "app/desktop/DesktopApp.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return zorvane::desktop::Run(args, ZV_DEFAULT_CONTENT);
+}

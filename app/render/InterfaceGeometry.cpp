@@ -1,0 +1,226 @@
+#include "app/render/InterfaceGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/presentation/Camera.h"
+#include "platform/presentation/Renderers.h"
+#include "platform/ui/UiQuery.h"
+
+namespace zorvane::render {
+
+namespace {
+
+zv::Vec4 Faded(zv::Vec4 c, float alpha) { return {c.x, c.y, c.z, c.w * alpha}; }
+
+}  // namespace
+
+void InterfaceGeometry::Build(zv::World& world, zv::Vec2 screenSize, std::vector<UiVertex>& out) {
+  out.clear();
+  out_ = &out;
+  Scene3DOverlays(world, screenSize);
+  canvases_.clear();
+  for (zv::Canvas* c : world.FindActive<zv::Canvas>())
+    if (c->IsActiveAndEnabled() && zv::Canvas::RootOf(c->gameObject()) == c) canvases_.push_back(c);
+  // Creation order breaks ties: the later canvas is on top.
+  std::stable_sort(canvases_.begin(), canvases_.end(),
+                   [](const zv::Canvas* a, const zv::Canvas* b) { return a->sortOrder < b->sortOrder; });
+  for (const zv::Canvas* c : canvases_) Canvas(*c, screenSize);
+  out_ = nullptr;
+}
+
+void InterfaceGeometry::AppendText(std::string_view text, const zv::Rect& r, float pixelHeight, zv::TextAlign align,
+                                   zv::Vec4 colour, std::vector<UiVertex>& out) {
+  out_ = &out;
+  TextIn(text, r, pixelHeight, align, colour, true);
+  out_ = nullptr;
+}
+
+void InterfaceGeometry::Tri(zv::Vec2 a, zv::Vec2 b, zv::Vec2 c, zv::Vec4 colour) {
+  const zv::Vec2 uv = font_.SolidUv();
+  out_->push_back({a, uv, colour});
+  out_->push_back({b, uv, colour});
+  out_->push_back({c, uv, colour});
+}
+
+void InterfaceGeometry::Rect(const zv::Rect& r, zv::Vec4 colour) {
+  if (r.Width() <= 0.0f || r.Height() <= 0.0f || colour.w <= 0.0f) return;
+  Tri(r.min, {r.max.x, r.min.y}, r.max, colour);
+  Tri(r.min, r.max, {r.min.x, r.max.y}, colour);
+}
+
+void InterfaceGeometry::Disc(zv::Vec2 centre, float radius, zv::Vec4 colour, int sides) {
+  if (radius <= 0.0f || colour.w <= 0.0f) return;
+  const float step = 6.2831853f / static_cast<float>(sides);
+  for (int i = 0; i < sides; ++i) {
+    const float a0 = step * static_cast<float>(i), a1 = a0 + step;
+    Tri(centre, centre + zv::Vec2(std::cos(a0), std::sin(a0)) * radius,
+        centre + zv::Vec2(std::cos(a1), std::sin(a1)) * radius, colour);
+  }
+}
+
+void InterfaceGeometry::RoundedRect(const zv::Rect& r, float radius, zv::Vec4 colour) {
+  radius = std::min({radius, r.Width() * 0.5f, r.Height() * 0.5f});
+  if (radius < 1.0f) return Rect(r, colour);
+  if (r.Width() <= 0.0f || r.Height() <= 0.0f || colour.w <= 0.0f) return;
+  Rect({{r.min.x + radius, r.min.y}, {r.max.x - radius, r.max.y}}, colour);
+  Rect({{r.min.x, r.min.y + radius}, {r.min.x + radius, r.max.y - radius}}, colour);
+  Rect({{r.max.x - radius, r.min.y + radius}, {r.max.x, r.max.y - radius}}, colour);
+  const zv::Vec2 corners[4] = {{r.min.x + radius, r.min.y + radius},
+                               {r.max.x - radius, r.min.y + radius},
+                               {r.max.x - radius, r.max.y - radius},
+                               {r.min.x + radius, r.max.y - radius}};
+  const float quarter = 1.5707963f;
+  for (int k = 0; k < 4; ++k) {
+    const float start = quarter * static_cast<float>(k + 2);
+    for (int i = 0; i < 6; ++i) {
+      const float a0 = start + quarter * static_cast<float>(i) / 6.0f, a1 = start + quarter * static_cast<float>(i + 1) / 6.0f;
+      Tri(corners[k], corners[k] + zv::Vec2(std::cos(a0), std::sin(a0)) * radius,
+          corners[k] + zv::Vec2(std::cos(a1), std::sin(a1)) * radius, colour);
+    }
+  }
+}
+
+void InterfaceGeometry::BreakLines(std::string_view text, float pixelHeight, float width) {
+  lines_.clear();
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view para = text.substr(start, end - start);
+    // Greedy word wrap: keep adding words while the line fits.
+    while (width > 0.0f && font_.LineWidth(para, pixelHeight) > width) {
+      std::size_t cut = std::string_view::npos;
+      for (std::size_t sp = para.find(' '); sp != std::string_view::npos; sp = para.find(' ', sp + 1)) {
+        if (font_.LineWidth(para.substr(0, sp), pixelHeight) > width) break;
+        cut = sp;
+      }
+      if (cut == std::string_view::npos) break;  // one long word: let it overflow
+      lines_.push_back(para.substr(0, cut));
+      para = para.substr(cut + 1);
+    }
+    lines_.push_back(para);
+    start = end + 1;
+  }
+}
+
+void InterfaceGeometry::TextIn(std::string_view text, const zv::Rect& r, float pixelHeight, zv::TextAlign align,
+                               zv::Vec4 colour, bool wrap) {
+  if (text.empty() || pixelHeight <= 0.5f || colour.w <= 0.0f) return;
+  BreakLines(text, pixelHeight, wrap ? r.Width() : 0.0f);
+  const float lineHeight = pixelHeight * 1.15f;
+  const float total = lineHeight * static_cast<float>(lines_.size());
+  const float ascent = font_.Ascent(pixelHeight), descent = font_.Descent(pixelHeight);
+  float top = r.Center().y - total * 0.5f;
+  for (std::string_view line : lines_) {
+    const float w = font_.LineWidth(line, pixelHeight);
+    float x = r.min.x;
+    if (align == zv::TextAlign::Center) x = r.Center().x - w * 0.5f;
+    else if (align == zv::TextAlign::Right) x = r.max.x - w;
+    const float baseline = top + (lineHeight - (ascent + descent)) * 0.5f + ascent;
+    glyphs_.clear();
+    font_.LayoutLine(line, {std::round(x), std::round(baseline)}, pixelHeight, glyphs_);
+    for (const GlyphQuad& g : glyphs_) {
+      out_->push_back({g.p0, g.uv0, colour});
+      out_->push_back({{g.p1.x, g.p0.y}, {g.uv1.x, g.uv0.y}, colour});
+      out_->push_back({g.p1, g.uv1, colour});
+      out_->push_back({g.p0, g.uv0, colour});
+      out_->push_back({g.p1, g.uv1, colour});
+      out_->push_back({{g.p0.x, g.p1.y}, {g.uv0.x, g.uv1.y}, colour});
+    }
+    top += lineHeight;
+  }
+}
+
+void InterfaceGeometry::Face(zv::Vec2 c, float r, std::string_view sprite) {
+  const zv::Vec4 ink{0.15f, 0.1f, 0.05f, 1.0f};
+  Disc(c + zv::Vec2(r * 0.08f), r, {0, 0, 0, 0.35f});
+  Disc(c, r, {1.0f, 0.82f, 0.2f, 1.0f});
+  const zv::Vec2 le = c + zv::Vec2(-0.36f, -0.2f) * r, re = c + zv::Vec2(0.36f, -0.2f) * r;
+  if (sprite == "face-dizzy") {
+    for (zv::Vec2 e : {le, re}) {
+      Rect({e - zv::Vec2(0.2f, 0.05f) * r, e + zv::Vec2(0.2f, 0.05f) * r}, ink);
+      Rect({e - zv::Vec2(0.05f, 0.2f) * r, e + zv::Vec2(0.05f, 0.2f) * r}, ink);
+    }
+    Rect({c + zv::Vec2(-0.35f, 0.35f) * r, c + zv::Vec2(0.35f, 0.45f) * r}, ink);
+  } else if (sprite == "face-shocked") {
+    Disc(le, r * 0.14f, ink);
+    Disc(re, r * 0.14f, ink);
+    Disc(c + zv::Vec2(0.0f, 0.4f) * r, r * 0.22f, ink);
+  } else {  // angry
+    Disc(le, r * 0.12f, ink);
+    Disc(re, r * 0.12f, ink);
+    Tri(le + zv::Vec2(-0.2f, -0.3f) * r, le + zv::Vec2(0.25f, -0.12f) * r, le + zv::Vec2(-0.2f, -0.2f) * r, ink);
+    Tri(re + zv::Vec2(0.2f, -0.3f) * r, re + zv::Vec2(-0.25f, -0.12f) * r, re + zv::Vec2(0.2f, -0.2f) * r, ink);
+    Rect({c + zv::Vec2(-0.4f, 0.4f) * r, c + zv::Vec2(0.4f, 0.5f) * r}, ink);
+  }
+}
+
+void InterfaceGeometry::Scene3DOverlays(zv::World& world, zv::Vec2 screen) {
+  zv::Camera* cam = zv::Camera::Main(world);
+  if (!cam) return;
+  for (zv::TextLabel3D* label : world.FindActive<zv::TextLabel3D>()) {
+    if (!label->IsActiveAndEnabled() || label->text.empty()) continue;
+    float depth = 0.0f;
+    const zv::Vec3 p = label->WorldPosition();
+    const zv::Vec2 at = cam->WorldToScreenPoint(p, screen, &depth);
+    if (depth <= 0.0f) continue;
+    const zv::Vec2 up = cam->WorldToScreenPoint(p + zv::Vec3(-label->size, 0, 0), screen);
+    const float h = std::clamp(glm::length(up - at) * 2.0f, 22.0f, 200.0f);
+    const float w = font_.LineWidth(label->text, h) + h * 0.6f;
+    const zv::Rect box{at - zv::Vec2(w, h * 1.3f) * 0.5f, at + zv::Vec2(w, h * 1.3f) * 0.5f};
+    RoundedRect(box, h * 0.3f, {0.1f, 0.12f, 0.16f, 0.8f});
+    TextIn(label->text, box, h, zv::TextAlign::Center, label->color, false);
+  }
+  for (zv::SpriteRenderer* sr : world.FindActive<zv::SpriteRenderer>()) {
+    if (!sr->IsShown() || sr->sprite.empty()) continue;
+    float depth = 0.0f;
+    const zv::Vec3 p = sr->transform().Position();
+    const zv::Vec2 at = cam->WorldToScreenPoint(p, screen, &depth);
+    if (depth <= 0.0f) continue;
+    const zv::Vec2 edge = cam->WorldToScreenPoint(p + zv::Vec3(0, 0, 1.1f), screen);
+    Face(at, std::clamp(glm::length(edge - at), 8.0f, 120.0f), sr->sprite);
+  }
+}
+
+void InterfaceGeometry::Canvas(const zv::Canvas& canvas, zv::Vec2 screen) {
+  const zv::GameObject& root = canvas.gameObject();
+  Node(canvas, root, zv::ui_detail::CanvasFrame(canvas, screen), screen);
+}
+
+void InterfaceGeometry::Node(const zv::Canvas& canvas, const zv::GameObject& obj, const zv::UiFrame& frame,
+                             zv::Vec2 screen) {
+  if (!obj.ActiveInHierarchy()) return;
+  const float alpha = zv::EffectiveAlpha(obj);
+  if (alpha > 0.0f) {
+    const zv::Rect r = canvas.CanvasToScreen(frame.CanvasRect(), screen);
+    const float k = canvas.ScaleFactor(screen) * frame.map.scale.y;
+    if (auto* img = obj.Find<zv::Image>(); img && img->IsActiveAndEnabled()) {
+      const zv::Vec4 c = Faded(img->color, alpha);
+      zv::Rect shown = r;
+      shown.max.x = r.min.x + r.Width() * std::clamp(img->fillAmount, 0.0f, 1.0f);
+      const std::string& s = img->sprite;
+      if (s == "coin") {
+        Disc(r.Center(), std::min(r.Width(), r.Height()) * 0.5f, c);
+        Disc(r.Center(), std::min(r.Width(), r.Height()) * 0.34f, Faded({1.0f, 0.93f, 0.55f, 1.0f}, c.w));
+      } else if (s == "hand") {
+        Disc(r.Center(), std::min(r.Width(), r.Height()) * 0.5f, Faded({1, 1, 1, 0.35f}, c.w));
+        Disc(r.Center(), std::min(r.Width(), r.Height()) * 0.22f, Faded({1, 1, 1, 0.9f}, c.w));
+      } else if (s == "panel" || s == "button") {
+        if (s == "button") RoundedRect({shown.min + zv::Vec2(0, 6 * k), shown.max + zv::Vec2(0, 6 * k)}, 24 * k,
+                                       Faded({0, 0, 0, 0.25f}, c.w));
+        // A panel that fills the screen keeps square corners.
+        const bool full = shown.Width() >= screen.x - 1.0f && shown.Height() >= screen.y - 1.0f;
+        RoundedRect(shown, full ? 0.0f : (s == "button" ? 24.0f : 36.0f) * k, c);
+      } else {
+        Rect(shown, c);
+      }
+    }
+    if (auto* text = obj.Find<zv::Text>(); text && text->IsActiveAndEnabled())
+      TextIn(text->text, r, text->fontSize * k, text->alignment, Faded(text->color, alpha), true);
+  }
+  for (const zv::GameObject* child : obj.transform().Children())
+    Node(canvas, *child, zv::ui_detail::ChildFrame(frame, *child), screen);
+}
+
+}  // namespace zorvane::render

@@ -1,0 +1,49 @@
+#pragma once
+// Turns the interface layer of a running world into textured triangles: canvases in their sort
+// order (panels, buttons, pictures, texts faded by their canvas groups), then what hangs over the
+// 3D scene (queue labels and crash faces). Knows nothing of GL.
+#include <string_view>
+#include <vector>
+
+#include "app/render/Font.h"
+#include "app/render/Vertices.h"
+#include "platform/core/World.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Widgets.h"
+
+namespace zorvane::render {
+
+class InterfaceGeometry {
+ public:
+  explicit InterfaceGeometry(const Font& font) : font_(font) {}
+
+  // Replaces `out` with this frame's triangles, in drawing order.
+  void Build(zv::World& world, zv::Vec2 screenSize, std::vector<UiVertex>& out);
+
+  // Appends one text laid out in `r` (screen pixels), as Build lays out interface texts.
+  void AppendText(std::string_view text, const zv::Rect& r, float pixelHeight, zv::TextAlign align, zv::Vec4 colour,
+                  std::vector<UiVertex>& out);
+
+ private:
+  void Rect(const zv::Rect& r, zv::Vec4 colour);
+  void RoundedRect(const zv::Rect& r, float radius, zv::Vec4 colour);
+  void Disc(zv::Vec2 centre, float radius, zv::Vec4 colour, int sides = 24);
+  // Lines broken at '\n' and, when `wrapWidth` > 0, between words; centred on the rect's height.
+  void TextIn(std::string_view text, const zv::Rect& r, float pixelHeight, zv::TextAlign align, zv::Vec4 colour,
+              bool wrap);
+  void Scene3DOverlays(zv::World& world, zv::Vec2 screenSize);
+  void Canvas(const zv::Canvas& canvas, zv::Vec2 screenSize);
+  void Node(const zv::Canvas& canvas, const zv::GameObject& obj, const zv::UiFrame& frame, zv::Vec2 screenSize);
+  void Face(zv::Vec2 centre, float radius, std::string_view sprite);
+  void Tri(zv::Vec2 a, zv::Vec2 b, zv::Vec2 c, zv::Vec4 colour);
+  // Splits text into lines that fit `width` (0: only at '\n'); the views point into `text`.
+  void BreakLines(std::string_view text, float pixelHeight, float width);
+
+  const Font& font_;
+  std::vector<UiVertex>* out_ = nullptr;
+  std::vector<GlyphQuad> glyphs_;
+  std::vector<std::string_view> lines_;
+  std::vector<const zv::Canvas*> canvases_;
+};
+
+}  // namespace zorvane::render
