@@ -20,7 +20,7 @@ json Attempt(std::mt19937& rng, int groups, int colours, int points, int spots, 
   json level;
   level["$schema"] = "../schema/level.schema.json";
   level["template"] = "standard";
-  level["camera"] = {{"position", {-4, 62, 0}}, {"rotation", {90, 270, 0}}, {"fieldOfView", 60}};
+  level["camera"] = {{"position", {-4.5, 50, 1}}, {"rotation", {90, 270, 0}}, {"fieldOfView", 60}};
   json pts = json::array();
   for (int i = 0; i < std::min(points, spots); ++i) pts.push_back(i);
   level["points"] = pts;
