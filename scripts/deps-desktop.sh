@@ -6,5 +6,5 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 exec bash "$root/scripts/deps.sh" \
-  libglfw3-dev libgles-dev libegl-dev libstb-dev fonts-dejavu-core \
+  libglfw3-dev libgles-dev libegl-dev libstb-dev fonts-dejavu-core libopenal-dev \
   libegl-mesa0 libgles2 libgl1-mesa-dri xvfb xauth

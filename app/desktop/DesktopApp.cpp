@@ -17,6 +17,11 @@
 
 #include "Source/Scripts/Cars/CarMover.h"
 #include "app/assembly/GameApp.h"
+#include "app/audio/GameSounds.h"
+#include "app/audio/SoundBank.h"
+#if ZV_WITH_OPENAL
+#include "app/audio/OpenAlOutput.h"
+#endif
 #include "app/render/GlRenderer.h"
 #include "platform/core/World.h"
 #include "platform/device/Clock.h"
@@ -103,6 +108,13 @@ class Desktop {
     world_->SetPointerRouter(&router_);
     router_.SetScreenSize(FramebufferSize());
     app_->Install(*world_);
+    sounds_ = std::make_unique<audio::GameSounds>(*app_);
+#if ZV_WITH_OPENAL
+    std::string why;
+    if (!sound_.Open(bank_, &why)) std::cerr << "zorvane: playing without sound (" << why << ")\n";
+#else
+    std::cerr << "zorvane: playing without sound (built without OpenAL)\n";
+#endif
     if (o_.benchLevel > 0) world_->LoadScene(assembly::GameApp::kLevelSceneBase + o_.benchLevel);
     else world_->LoadScene(assembly::GameApp::kLoadingScene);
   }
@@ -228,6 +240,9 @@ class Desktop {
     iconified_ = on;
     if (on) world_->Pause();
     else world_->Resume();
+#if ZV_WITH_OPENAL
+    sound_.SetPaused(on);
+#endif
   }
 
   void Step(float dt) {
@@ -237,6 +252,7 @@ class Desktop {
     world_->Frame(dt);
     const auto t1 = Clock::now();
     logicMs_ += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    PlaySounds();
     renderer_->Draw(*world_, static_cast<int>(fb.x), static_cast<int>(fb.y));
     glFinish();
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
@@ -244,6 +260,16 @@ class Desktop {
     totalMs_ += ms;
     worstMs_ = std::max(worstMs_, ms);
     glfwSwapBuffers(window_);
+  }
+
+  void PlaySounds() {
+    const auto& ids = sounds_->Observe(*world_);
+#if ZV_WITH_OPENAL
+    if (!sounds_->SoundOn()) sound_.StopAll();
+    for (audio::SoundId id : ids) sound_.Play(id);
+#else
+    (void)ids;
+#endif
   }
 
   void RunSeconds(double seconds) {
@@ -314,7 +340,12 @@ class Desktop {
   zv::ScenePointerRouter router_;
   GLFWwindow* window_ = nullptr;
   std::unique_ptr<render::GlRenderer> renderer_;
+  audio::SoundBank bank_;
+#if ZV_WITH_OPENAL
+  audio::OpenAlOutput sound_;
+#endif
   std::unique_ptr<zv::World> world_;
+  std::unique_ptr<audio::GameSounds> sounds_;
   bool iconified_ = false;
   long frames_ = 0;
   double totalMs_ = 0, worstMs_ = 0, logicMs_ = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The game in a desktop window: GLFW window with an OpenGL ES 3 context, the real services (saved
 // progress in SQLite in the user's data folder, the system clock and network, house ads), mouse
-// input through the scene pointer router, pause on minimise and quit on close.
+// input through the scene pointer router, sound through OpenAL (silent without an audio device),
+// pause on minimise and quit on close.
 #include <string>
 #include <vector>
 

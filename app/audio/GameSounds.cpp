@@ -1,0 +1,148 @@
+#include "app/audio/GameSounds.h"
+
+#include <algorithm>
+
+#include "Scripts/SoundManager.h"
+#include "Source/Scripts/CarManager.h"
+#include "Source/Scripts/Cars/CarCollisionHandler.h"
+#include "Source/Scripts/Cars/CarMover.h"
+#include "Source/Scripts/LevelManager.h"
+#include "Source/Scripts/Parking Point/Customer.h"
+#include "app/assembly/GameApp.h"
+#include "platform/presentation/Audio.h"
+#include "platform/ui/Widgets.h"
+
+namespace zorvane::audio {
+
+const std::vector<SoundId>& GameSounds::Observe(zv::World& world) {
+  out_.clear();
+  if (world.SceneLoadCount() != loads_) {
+    loads_ = world.SceneLoadCount();
+    Reset();
+  }
+  ObserveCars(world);
+  ObservePanels(world);
+  ObserveButtons(world);
+  DrainSources(world);
+  soundOn_ = SoundManager::IsSoundOn(world);
+  if (!soundOn_) out_.clear();
+  return out_;
+}
+
+void GameSounds::Reset() {
+  cars_.clear();
+  shownRoot_.Reset();
+  passengers_.clear();
+  winShown_ = failShown_ = false;
+  coinText_.clear();
+  lastCoinTick_ = -1e9;
+  // Buttons kept across the load keep their counts: take them as they are.
+  clicks_ = -1;
+}
+
+void GameSounds::Add(SoundId id) {
+  if (std::find(out_.begin(), out_.end(), id) == out_.end()) out_.push_back(id);
+}
+
+GameSounds::CarState GameSounds::StateOf(const zv::GameObject* obj) {
+  if (!obj) return CarState::Gone;
+  if (!obj->ActiveInHierarchy()) return CarState::Queued;
+  const CarMover* m = obj->Find<CarMover>();
+  const CarCollisionHandler* h = obj->Find<CarCollisionHandler>();
+  if (!m || !h) return CarState::Lot;
+  if (m->addToPointCheck) {
+    if (const CarManager* cm = CarManager::instance.get())
+      for (const auto& c : cm->carsOnParkingPoint)
+        if (c.get() == obj) return CarState::Parked;
+    return CarState::Leaving;
+  }
+  if (h->onRoad) return CarState::Road;
+  if (m->IsBouncing()) return CarState::Bouncing;
+  if (m->IsMoving() || m->target) return CarState::Moving;
+  return CarState::Lot;
+}
+
+void GameSounds::ObserveCars(zv::World& world) {
+  const assembly::BuiltLevel* shown = nullptr;
+  for (const assembly::BuiltLevel& lv : app_.BuiltLevels())
+    if (lv.root && lv.root->ActiveInHierarchy()) shown = &lv;
+  if (!shown) {
+    shownRoot_.Reset();
+    cars_.clear();
+    ObservePassengers(world, false);
+    return;
+  }
+  if (shownRoot_.get() != shown->root) {
+    shownRoot_ = zv::Ref<zv::GameObject>(shown->root);
+    cars_.clear();
+  }
+  if (cars_.empty())
+    for (const auto& [id, obj] : shown->cars) cars_[id] = {zv::Ref<zv::GameObject>(*obj), StateOf(obj)};
+  for (auto& [id, seen] : cars_) {
+    const CarState now = StateOf(seen.car.get());
+    const CarState was = seen.state;
+    if (now == was) continue;
+    seen.state = now;
+    // Press taken: the car sets off (a car that is bumped shakes in place, which is no press).
+    if (was == CarState::Lot && (now == CarState::Moving || now == CarState::Road)) Add(SoundId::Tap);
+    if (now == CarState::Bouncing) Add(SoundId::Bounce);
+    // Arrived at its spot; when its passengers are waiting it boards in the same frame.
+    const bool atSpot = now == CarState::Parked || now == CarState::Leaving;
+    if (atSpot && was != CarState::Parked && was != CarState::Leaving) Add(SoundId::Park);
+  }
+  ObservePassengers(world, true);
+}
+
+void GameSounds::ObservePassengers(zv::World& world, bool levelShown) {
+  passengersNow_.clear();
+  for (Customer* c : world.FindActive<Customer>()) passengersNow_.emplace_back(c->gameObject());
+  // A passenger who was standing and is now gone (or hidden) has climbed into a car; when the
+  // whole level goes away nobody boarded.
+  if (levelShown)
+    for (const auto& p : passengers_)
+      if (!p || !p->ActiveInHierarchy()) {
+        Add(SoundId::Board);
+        break;
+      }
+  std::swap(passengers_, passengersNow_);
+}
+
+void GameSounds::ObservePanels(zv::World& world) {
+  LevelManager* lm = LevelManager::instance.get();
+  if (!lm) return;
+  const bool win = lm->levelCompletePanel && lm->levelCompletePanel->ActiveInHierarchy();
+  const bool fail = lm->levelFailPanel && lm->levelFailPanel->ActiveInHierarchy();
+  const bool winBefore = winShown_;
+  if (win && !winShown_) Add(SoundId::Win);
+  if (fail && !failShown_) Add(SoundId::Loss);
+  winShown_ = win;
+  failShown_ = fail;
+  // The total on the win panel counts up coin by coin; the total written as the panel opens is
+  // no tick.
+  const zv::Text* total = lm->levelCompleteTotalCoins.get();
+  if (total && total->text != coinText_) {
+    const bool counting = win && winBefore && total->gameObject().ActiveInHierarchy();
+    coinText_ = total->text;
+    if (counting && world.Time() - lastCoinTick_ >= kCoinTickInterval) {
+      Add(SoundId::Coin);
+      lastCoinTick_ = world.Time();
+    }
+  }
+}
+
+void GameSounds::ObserveButtons(zv::World& world) {
+  long clicks = 0;
+  for (const zv::Button* b : world.FindAll<zv::Button>()) clicks += b->ClickCount();
+  if (clicks_ >= 0 && clicks > clicks_) Add(SoundId::Tap);
+  clicks_ = clicks;
+}
+
+void GameSounds::DrainSources(zv::World& world) {
+  for (zv::AudioSource* source : world.FindAll<zv::AudioSource>())
+    for (const zv::PlayRequest& r : source->TakePlayRequests()) {
+      if (r.kind == zv::PlayRequest::Kind::Stop || r.volume <= 0.0f) continue;
+      if (auto id = SoundBank::FromClipName(r.clip.name)) Add(*id);
+    }
+}
+
+}  // namespace zorvane::audio
