@@ -15,6 +15,8 @@ for arg in "$@"; do
 done
 
 bash scripts/deps-desktop.sh
+# The browser build and its test in headless Chromium.
+bash scripts/deps.sh emscripten node-acorn chromium
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 run_suite() {

@@ -64,6 +64,7 @@ class Sequence {
 
 // Waits a number of seconds of game time; zero resumes on the next frame.
 struct WaitSeconds {
+  explicit WaitSeconds(double s) : seconds(s) {}
   double seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Sequence::Handle h) const;

@@ -1,0 +1,167 @@
+// Plays the browser build in headless Chromium through the page's real mouse events: through the
+// menu into level 1, taps its cars until the level is won, checks the win panel, then reloads and
+// checks that local storage kept the progress; a finger tap works on the menu and a hidden tab
+// pauses the game.
+// Usage: node play.test.js WEB_DIR [ARTEFACT_DIR]    (chromium from PATH or $CHROMIUM)
+"use strict";
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const { execFileSync } = require("child_process");
+const { chromium } = require("playwright-core");
+const { serve } = require("./serve.js");
+
+const webDir = path.resolve(process.argv[2] || path.join(__dirname, "../../build/web"));
+const artefacts = path.resolve(process.argv[3] || path.join(os.tmpdir(), "zorvane-web-test"));
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+    try {
+      return execFileSync("sh", ["-c", 'command -v "$0"', name], { encoding: "utf8" }).trim();
+    } catch (e) { /* next */ }
+  }
+  throw new Error("no chromium on PATH (set CHROMIUM to its full path)");
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function state(page) {
+  return page.evaluate(() => window.zorvane.state());
+}
+
+async function waitFor(page, what, test, seconds) {
+  const end = Date.now() + seconds * 1000;
+  let s;
+  while (Date.now() < end) {
+    s = await state(page);
+    if (test(s)) return s;
+    await sleep(200);
+  }
+  throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(s)}`);
+}
+
+// A click where the game says the thing is, in canvas pixels, through the page's mouse.
+async function clickCanvas(page, x, y) {
+  const p = await page.evaluate(([cx, cy]) => window.zorvane.toPage(cx, cy), [x, y]);
+  await page.mouse.click(p.x, p.y);
+}
+
+// Menu, level map, confirmation, then the start hint: whichever is offered next, as a player
+// would, until level 1 is on screen with nothing over it.
+const route = ["PlayButton", "LevelButton 1", "Play", "StartGame"];
+const offered = (s) => route.map((n) => s.buttons.find((b) => b.name === n)).find(Boolean);
+
+async function intoLevelOne(page) {
+  const ready = (s) => !offered(s) && s.cars.length > 0 && s.levelManager && s.levelManager.isTouch;
+  let clicked = 0;
+  for (let round = 0; round < 40 && clicked < 8; round++) {
+    const s = await state(page);
+    const next = offered(s);
+    if (!next) {
+      if (clicked > 0 && ready(s)) return s;
+      await sleep(500);  // still loading, or a panel on its way in
+      continue;
+    }
+    console.log(`clicking ${next.name}`);
+    await clickCanvas(page, next.x, next.y);
+    clicked++;
+    await sleep(1500);
+  }
+  return waitFor(page, "level 1 to take taps", ready, 10);
+}
+
+async function main() {
+  fs.mkdirSync(artefacts, { recursive: true });
+  const server = await serve(webDir, 0);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const userData = fs.mkdtempSync(path.join(os.tmpdir(), "zorvane-chromium-"));
+  const args = [
+    "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync",
+  ];
+  const context = await chromium.launchPersistentContext(userData, {
+    executablePath: findChromium(), headless: true, args, viewport: { width: 540, height: 960 }, hasTouch: true,
+  });
+  const errors = [];
+  try {
+    const page = context.pages()[0] || (await context.newPage());
+    page.on("pageerror", (e) => errors.push(String(e)));
+    page.on("console", (m) => { if (m.type() === "error") errors.push(`${m.text()} (${m.location().url})`); });
+    page.on("response", (r) => { if (r.status() >= 400) errors.push(`${r.status()} ${r.url()}`); });
+    await page.goto(url);
+    await page.waitForFunction(() => window.zorvane && window.zorvane.state().frames > 10, null, { timeout: 60000 });
+    let s = await state(page);
+    if (!s.persistent) throw new Error("local storage is not in use");
+    if (s.levelNo > 1) throw new Error(`a fresh browser has progress already: "Level no" is ${s.levelNo}`);
+
+    s = await intoLevelOne(page);
+    console.log(`level 1: ${s.cars.length} cars`);
+    await page.screenshot({ path: path.join(artefacts, "level1.png") });
+
+    // Tap each car once, in turn; one still where it was after its drive (it bounced off
+    // another) is tapped again on the next round.
+    for (let round = 0; round < 6 && !(s.levelManager && s.levelManager.won); round++) {
+      const waiting = s.cars.filter((c) => !c.blocked);
+      for (const car of waiting) {
+        const now = (await state(page)).cars.find((c) => c.id === car.id);
+        if (!now || Math.hypot(now.x - car.x, now.y - car.y) > 4) continue;  // already on its way
+        console.log(`tapping car ${car.id}`);
+        await clickCanvas(page, now.x, now.y);
+        await sleep(2500);
+      }
+      try {
+        s = await waitFor(page, "the win panel", (t) => t.levelManager && t.levelManager.won, 8);
+      } catch (e) {
+        s = await state(page);
+      }
+    }
+    if (!(s.levelManager && s.levelManager.won)) throw new Error(`level 1 not won: ${JSON.stringify(s)}`);
+    if (s.levelManager.failed) throw new Error("the fail panel shows next to the win panel");
+    const cm = s.carManager;
+    if (!cm || cm.currentLevelCars !== cm.totalLevelCars) throw new Error(`not every car counted: ${JSON.stringify(cm)}`);
+    await sleep(1000);
+    await page.screenshot({ path: path.join(artefacts, "win.png") });
+    console.log(`won level 1 (${cm.totalLevelCars} cars), "Level no" now ${s.levelNo}`);
+    if (s.levelNo !== 2) throw new Error(`after the win "Level no" should be 2, is ${s.levelNo}`);
+
+    await page.reload();
+    await page.waitForFunction(() => window.zorvane && window.zorvane.state().frames > 10, null, { timeout: 60000 });
+    s = await state(page);
+    if (s.levelNo !== 2) throw new Error(`after a reload "Level no" should still be 2, is ${s.levelNo}`);
+    const kept = await page.evaluate(() => window.localStorage.getItem("zorvane:Level%20no"));
+    if (kept !== "i:2") throw new Error(`local storage holds ${JSON.stringify(kept)} for "Level no"`);
+    await page.screenshot({ path: path.join(artefacts, "reloaded.png") });
+
+    // A finger works like the mouse: the menu's play button takes a tap.
+    const play = await page.waitForFunction(
+        () => window.zorvane.state().buttons.find((b) => b.name === "PlayButton"), null, { timeout: 30000 });
+    const at = await page.evaluate((b) => window.zorvane.toPage(b.x, b.y), await play.jsonValue());
+    await page.touchscreen.tap(at.x, at.y);
+    await waitFor(page, "the level map after a tap", (t) => t.buttons.some((b) => b.name === "LevelButton 1"), 10);
+
+    // A hidden tab pauses the game; showing it again resumes it.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, "hidden", { value: h, configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+    await setHidden(true);
+    const hidden = await state(page);
+    await sleep(500);
+    const later = await state(page);
+    if (!hidden.paused || later.frames !== hidden.frames) throw new Error("the game ran on in a hidden tab");
+    await setHidden(false);
+    await waitFor(page, "the game to resume", (t) => !t.paused && t.frames > later.frames + 5, 10);
+    if (errors.length) throw new Error(`the page reported errors:\n${errors.join("\n")}`);
+    console.log(`passed; screenshots in ${artefacts}`);
+  } finally {
+    await context.close();
+    server.close();
+    fs.rmSync(userData, { recursive: true, force: true });
+  }
+}
+
+main().catch((e) => {
+  console.error(`FAILED: ${e.stack || e}`);
+  process.exit(1);
+});
