@@ -31,6 +31,7 @@ TXT
   exec "$sim" --trace
 fi
 
-echo "No display for the game window (run this from a desktop session, or under xvfb-run);"
-echo "the browser build is not available yet. Playing level 1 in the headless simulator instead:"
+echo "No display for the game window (run this from a desktop session, or under xvfb-run)."
+echo "To play in a browser instead: scripts/build-web.sh && scripts/serve-web.sh, then open"
+echo "http://127.0.0.1:8080/. Meanwhile, level 1 played in the headless simulator:"
 exec "$sim" --trace tests/scenarios/level01.sim
