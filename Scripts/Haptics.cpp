@@ -1,4 +1,5 @@
 #include "Scripts/Haptics.h"
+#include "Scripts/ProgressKeys.h"
 
 #include "platform/core/World.h"
 #include "platform/device/Haptics.h"
@@ -7,7 +8,7 @@
 namespace zorvane {
 
 bool Haptics::IsOn(zv::World& world) {
-  return world.Store().GetInt("Vibration", 1) == 1;
+  return world.Store().GetInt(keys::kVibration, 1) == 1;
 }
 
 void Haptics::Vibrate(zv::World& world, int milliseconds) {

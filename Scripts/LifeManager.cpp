@@ -1,4 +1,5 @@
 #include "Scripts/LifeManager.h"
+#include "Scripts/ProgressKeys.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,11 +16,11 @@ namespace zorvane {
 zv::Ref<LifeManager> LifeManager::instance;
 
 namespace {
-constexpr const char* kCurrentLives = "CurrentLives";
-constexpr const char* kUnlimitedLives = "UnlimitedLives";
-constexpr const char* kTimeStartRegenerating = "TimeStartRegenerating";
-constexpr const char* kRegenerationTimer = "regenerationTimer";
-constexpr const char* kStartTimeUnix = "startTimeUnix";
+using keys::kCurrentLives;
+using keys::kUnlimitedLives;
+using keys::kTimeStartRegenerating;
+using keys::kRegenerationTimer;
+using keys::kStartTimeUnix;
 constexpr int kGameScene = 1;
 }  // namespace
 

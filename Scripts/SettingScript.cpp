@@ -1,4 +1,5 @@
 #include "Scripts/SettingScript.h"
+#include "Scripts/ProgressKeys.h"
 
 #include "Scripts/Haptics.h"
 #include "Scripts/SoundManager.h"
@@ -12,8 +13,8 @@
 namespace zorvane {
 
 namespace {
-constexpr const char* kSoundKey = "Sound";
-constexpr const char* kVibrationKey = "Vibration";
+constexpr const char* kSoundKey = keys::kSound;
+constexpr const char* kVibrationKey = keys::kVibration;
 
 zv::Button* ButtonOn(const zv::Ref<zv::GameObject>& obj) {
   zv::GameObject* o = obj.get();

@@ -1,4 +1,5 @@
 #include "Scripts/SoundManager.h"
+#include "Scripts/ProgressKeys.h"
 
 #include "platform/store/Store.h"
 
@@ -17,7 +18,7 @@ void SoundManager::PlayAudio(const zv::AudioClip& clip) {
   source->Play();
 }
 
-bool SoundManager::IsSoundOn(zv::World& world) { return world.Store().GetInt("Sound", 1) == 1; }
+bool SoundManager::IsSoundOn(zv::World& world) { return world.Store().GetInt(keys::kSound, 1) == 1; }
 
 void SoundManager::ApplySoundSetting(zv::World& world) {
   const bool mute = !IsSoundOn(world);

@@ -1,4 +1,5 @@
 #include "Scripts/Tutorial.h"
+#include "Scripts/ProgressKeys.h"
 
 #include "platform/store/Store.h"
 #include "platform/tween/Tween.h"
@@ -7,7 +8,7 @@
 namespace zorvane {
 
 namespace {
-constexpr const char* kTutorialKey = "Tutorial";
+constexpr const char* kTutorialKey = keys::kTutorial;
 }
 
 void Tutorial::OnCreate() {

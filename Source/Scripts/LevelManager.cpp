@@ -1,4 +1,5 @@
 #include "Source/Scripts/LevelManager.h"
+#include "Scripts/ProgressKeys.h"
 
 #include <string>
 
@@ -22,13 +23,13 @@ zv::Ref<LevelManager> LevelManager::instance;
 bool LevelManager::isTouch = false;
 
 namespace {
-constexpr const char* kLevelNo = "Level no";
-constexpr const char* kLevel = "Level";
-constexpr const char* kOldLevel = "Old Level";
-constexpr const char* kCoin = "Coin";
-constexpr const char* kCurrentLives = "CurrentLives";
-constexpr const char* kUnlimitedLives = "UnlimitedLives";
-constexpr const char* kTSlot = "TSlot";
+using keys::kLevelNo;
+using keys::kLevel;
+using keys::kOldLevel;
+using keys::kCoin;
+using keys::kCurrentLives;
+using keys::kUnlimitedLives;
+using keys::kTSlot;
 
 constexpr int kReverseFromLevel = 5;
 constexpr int kTemporarySlotFromLevel = 9;

@@ -1,4 +1,5 @@
 #include "Source/Scripts/MainSlotManager.h"
+#include "Scripts/ProgressKeys.h"
 
 #include <string>
 
@@ -11,9 +12,9 @@ namespace zorvane {
 zv::Ref<MainSlotManager> MainSlotManager::instance;
 
 namespace {
-constexpr const char* kPSlot = "PSlot";
-constexpr const char* kTSlot = "TSlot";
-constexpr const char* kSlot = "Slot";
+using keys::kPSlot;
+using keys::kTSlot;
+using keys::kSlot;
 
 void Show(const zv::Ref<zv::GameObject>& obj, bool shown) {
   if (zv::GameObject* o = obj.get()) o->SetActive(shown);

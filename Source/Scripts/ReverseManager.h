@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Scripts/ProgressKeys.h"
+
 #include "platform/core/World.h"
 
 namespace zv {
@@ -29,8 +31,8 @@ class ReverseManager : public zv::Component {
   bool singleCheck = false;                      // request: one reverse move next frame
   bool allCheck = false;                         // request: send back every parked car next frame
 
-  static constexpr const char* kReverseMovesKey = "Reverse Moves";
-  static constexpr const char* kCoinKey = "Coin";
+  static constexpr const char* kReverseMovesKey = keys::kReverseMoves;
+  static constexpr const char* kCoinKey = keys::kCoin;
   static constexpr int kStartingMoves = 2;
   static constexpr float kShrinkSeconds = 0.25f;
   static constexpr float kStatusClearSeconds = 3.0f;

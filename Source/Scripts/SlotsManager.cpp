@@ -1,4 +1,5 @@
 #include "Source/Scripts/SlotsManager.h"
+#include "Scripts/ProgressKeys.h"
 
 #include "Source/Scripts/CarManager.h"
 #include "Source/Scripts/MainSlotManager.h"
@@ -8,7 +9,7 @@
 namespace zorvane {
 
 namespace {
-constexpr const char* kSlot = "Slot";
+using keys::kSlot;
 }
 
 void SlotsManager::RefillParkingPoints(zv::World& world) {

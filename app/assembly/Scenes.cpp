@@ -1,5 +1,6 @@
 // The two scenes of the game, put together from content and the interface layout.
 #include <string>
+#include "Scripts/ProgressKeys.h"
 
 #include "Scripts/LifeManager.h"
 #include "Scripts/ads/AdControllers.h"
@@ -339,7 +340,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   ui.Button("Cancel", confirm, kCentre, {0, -200}, {460, 140}, "Cancel", "Cancel",
             Call(confirmPanel, &ConfirmPanel::Cancel), kGrey);
   confirm.SetActive(false);
-  const int reached = world.Store().GetInt("Level no");
+  const int reached = world.Store().GetInt(keys::kLevelNo);
   for (std::size_t i = 0; i < built_.size(); ++i) {
     const int n = static_cast<int>(i) + 1;
     const float x = -300.0f + 300.0f * static_cast<float>(i % 3);

@@ -1,4 +1,5 @@
 #include "Source/Scripts/UI/Menu & Levels/ConfirmPanel.h"
+#include "Scripts/ProgressKeys.h"
 
 #include "platform/store/Store.h"
 #include "platform/ui/Widgets.h"
@@ -17,7 +18,7 @@ void ConfirmPanel::Cancel() { gameObject().SetActive(false); }
 void ConfirmPanel::Play() {
   // Wrapping subtraction: the level number is scene data and is not range-checked.
   const int chosen = static_cast<int>(static_cast<unsigned>(_levelToLoad) - 1u);
-  world().Store().SetInt("Current Level", chosen);
+  world().Store().SetInt(keys::kCurrentLevel, chosen);
   world().LoadScene(levelSceneBase + _levelToLoad);
 }
 
