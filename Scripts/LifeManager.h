@@ -1,5 +1,4 @@
 #pragma once
-// Owner: level flow (lives). Other subsystems rely on the members below.
 #include <cstdint>
 
 #include "platform/core/World.h"

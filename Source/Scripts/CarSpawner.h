@@ -1,5 +1,4 @@
 #pragma once
-// Owner: car queues. The cars rely on ExitCar().
 #include <vector>
 
 #include "platform/core/World.h"

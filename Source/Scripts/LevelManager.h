@@ -1,5 +1,4 @@
 #pragma once
-// Owner: level flow. Other subsystems rely on the members below; the owner adds the rest.
 #include <vector>
 
 #include "platform/core/World.h"

@@ -1,5 +1,4 @@
 #pragma once
-// Owner: level flow (extra slots). Other subsystems rely on the members below.
 #include "platform/core/World.h"
 
 namespace zv {

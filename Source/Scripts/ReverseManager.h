@@ -1,5 +1,4 @@
 #pragma once
-// Owner: cars and parking (reverse moves). Other subsystems rely on the members below.
 #include <cstdint>
 #include <vector>
 

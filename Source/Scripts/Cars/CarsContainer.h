@@ -1,5 +1,4 @@
 #pragma once
-// Owner: cars. Other subsystems rely on the members below.
 #include <vector>
 
 #include "platform/core/World.h"

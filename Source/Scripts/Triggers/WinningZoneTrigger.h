@@ -1,5 +1,4 @@
 #pragma once
-// Owner: cars. Other subsystems rely on the members below.
 #include "platform/core/Event.h"
 #include "platform/core/World.h"
 
