@@ -283,8 +283,8 @@ class Builder {
   void LinkBlockedCars() {
     auto link = [&](const content::CarData& cd) {
       if (cd.blockedBy.empty()) return;
-      zv::GameObject* blocked = out_.cars.at(cd.id);
-      zv::GameObject* releaser = out_.cars.at(cd.blockedBy);
+      zv::GameObject* blocked = out_.cars.at(cd.id).get();
+      zv::GameObject* releaser = out_.cars.at(cd.blockedBy).get();
       blocked->Find<CarMover>()->isBlockCar = true;
       releaser->Find<CarMover>()->blockedCar = *blocked;
     };

@@ -23,8 +23,10 @@ struct BuiltLevel {
   zv::GameObject* cameraPose = nullptr;   // the level's camera position and rotation
   float fieldOfView = 60.0f;
   CarManager* manager = nullptr;
-  std::map<std::string, zv::GameObject*> cars;  // by the level file's ids, queue cars included
-  std::vector<std::string> carOrder;            // ids in file order
+  // By the level file's ids, queue cars included; empty once a car has left through the winning
+  // zone and been destroyed.
+  std::map<std::string, zv::Ref<zv::GameObject>> cars;
+  std::vector<std::string> carOrder;  // ids in file order
   std::vector<zv::GameObject*> points;          // parking points, extra slots last
   std::vector<CarSpawner*> queues;
   std::vector<std::string> queueIds;

@@ -77,7 +77,7 @@ void GameSounds::ObserveCars(zv::World& world) {
     cars_.clear();
   }
   if (cars_.empty())
-    for (const auto& [id, obj] : shown->cars) cars_[id] = {zv::Ref<zv::GameObject>(*obj), StateOf(obj)};
+    for (const auto& [id, obj] : shown->cars) cars_[id] = {obj, StateOf(obj.get())};
   for (auto& [id, seen] : cars_) {
     const CarState now = StateOf(seen.car.get());
     const CarState was = seen.state;

@@ -162,9 +162,9 @@ class Desktop {
     zv::GameObject* car = nullptr;
     std::string id;
     for (const std::string& cid : level->carOrder) {
-      zv::GameObject* c = level->cars.at(cid);
-      auto* mover = c->Find<CarMover>();
-      if (c->ActiveInHierarchy() && mover && !mover->isBlockCar) {
+      zv::GameObject* c = level->cars.at(cid).get();
+      auto* mover = c ? c->Find<CarMover>() : nullptr;
+      if (c && c->ActiveInHierarchy() && mover && !mover->isBlockCar) {
         car = c;
         id = cid;
         break;

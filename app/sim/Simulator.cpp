@@ -567,9 +567,8 @@ class Sim {
     if (refs_.empty())
       if (const assembly::BuiltLevel* lv = Level())
         for (const auto& [id, obj] : lv->cars) {
-          refs_[id] = zv::Ref<zv::GameObject>(obj);
-          const Car* car = obj->Find<Car>();
-          known_[id] = {car->uniqueNumber, car->reserve};
+          refs_[id] = obj;
+          if (const Car* car = obj ? obj->Find<Car>() : nullptr) known_[id] = {car->uniqueNumber, car->reserve};
         }
     if (const assembly::BuiltLevel* lv = Level()) {
       for (const auto& id : lv->carOrder) {

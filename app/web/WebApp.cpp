@@ -162,7 +162,7 @@ class WebGame {
     for (const assembly::BuiltLevel& lv : app_->BuiltLevels()) {
       if (!cam || !lv.root || !lv.root->ActiveInHierarchy()) continue;
       for (const std::string& id : lv.carOrder) {
-        zv::GameObject* car = lv.cars.at(id);
+        zv::GameObject* car = lv.cars.at(id).get();  // gone once it left
         auto* mover = car ? car->Find<CarMover>() : nullptr;
         if (!car || !car->ActiveInHierarchy() || !mover) continue;
         const zv::Vec2 at = cam->WorldToScreenPoint(car->transform().Position() + zv::Vec3(0, 0.7f, 0), size);

@@ -33,7 +33,7 @@ TEST(LevelPlay, ACarOfTheFirstLevelDrivesRoundTheRingAndParks) {
   built.root->SetActive(true);
   t.Step(2);
   for (const char* id : {"red2", "red1", "red3"}) {
-    zv::Ref<zv::GameObject> car(built.cars.at(id));
+    zv::Ref<zv::GameObject> car = built.cars.at(id);
     t.Tap(*car->Find<CarCollisionHandler>()->_inputCollider);
     // Parked, then boarded at once (the front group wants this colour), then gone at "End".
     ASSERT_TRUE(t.StepUntil([&] { return !car; }, 30.0)) << id << " still at " << car->transform().Position().x
@@ -41,6 +41,8 @@ TEST(LevelPlay, ACarOfTheFirstLevelDrivesRoundTheRingAndParks) {
   }
   EXPECT_EQ(built.manager->currentLevelCars, 3);
   EXPECT_EQ(built.manager->carsOnPoint, 0);
+  // Front ends read the level's cars every frame; a car that left must read as gone, not dangle.
+  for (const auto& [id, ref] : built.cars) EXPECT_FALSE(ref) << id;
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ class Game {
 
   // Presses a car as a player would and waits until it has driven off and is gone (or `wait`).
   void TapCar(const std::string& id, double wait = 30.0) {
-    zv::Ref<zv::GameObject> car(Level().cars.at(id));
+    zv::Ref<zv::GameObject> car = Level().cars.at(id);
     world->QueuePress(*car->Find<CarCollisionHandler>()->_inputCollider.get());
     Frame();
     world->QueueRelease();
