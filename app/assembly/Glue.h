@@ -1,6 +1,8 @@
 #pragma once
 // Small scene-wiring components of the assembled scenes: they connect content that lives in
 // different subtrees and hold no game rules of their own.
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "Source/Scripts/Cars/CarsContainer.h"
@@ -8,6 +10,7 @@
 #include "Source/Scripts/Triggers/WinningZoneTrigger.h"
 #include "Source/Scripts/UI/Score/ScoreCounter.h"
 #include "platform/core/World.h"
+#include "platform/ui/Widgets.h"
 
 namespace zorvane::assembly {
 
@@ -57,6 +60,31 @@ class BindToShownLevel : public zv::Component {
 
  private:
   bool _bound = false;
+};
+
+// The level-select map in pages of a screenful each, with previous / next buttons; it opens on
+// the page of the furthest level reached.
+class LevelMapPages : public zv::Component {
+ public:
+  std::vector<zv::Ref<zv::GameObject>> pages;
+  zv::Ref<zv::Text> label;
+  zv::Ref<zv::GameObject> previous, next;
+  int Shown() const { return _shown; }
+  void Show(int page) {
+    const int count = static_cast<int>(pages.size());
+    if (count == 0) return;
+    _shown = std::clamp(page, 0, count - 1);
+    for (int i = 0; i < count; ++i)
+      if (zv::GameObject* p = pages[static_cast<std::size_t>(i)].get()) p->SetActive(i == _shown);
+    if (zv::Text* t = label.get()) t->text = std::to_string(_shown + 1) + " / " + std::to_string(count);
+    if (zv::GameObject* b = previous.get()) b->SetActive(_shown > 0);
+    if (zv::GameObject* b = next.get()) b->SetActive(_shown + 1 < count);
+  }
+  void Next() { Show(_shown + 1); }
+  void Previous() { Show(_shown - 1); }
+
+ private:
+  int _shown = 0;
 };
 
 }  // namespace zorvane::assembly

@@ -341,11 +341,18 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
             Call(confirmPanel, &ConfirmPanel::Cancel), kGrey);
   confirm.SetActive(false);
   const int reached = world.Store().GetInt(keys::kLevelNo);
+  // Twelve buttons a page, three to a row.
+  constexpr std::size_t kPerPage = 12;
+  auto& pages = map.AddComponent<LevelMapPages>();
   for (std::size_t i = 0; i < built_.size(); ++i) {
     const int n = static_cast<int>(i) + 1;
-    const float x = -300.0f + 300.0f * static_cast<float>(i % 3);
-    const float y = 420.0f - 260.0f * static_cast<float>(i / 3);
-    zv::Button& b = ui.Button("LevelButton " + std::to_string(n), map, kCentre, {x, y}, {220, 220}, "",
+    if (i % kPerPage == 0)
+      pages.pages.emplace_back(ui.Node("Map page " + std::to_string(i / kPerPage + 1), map, kCentre, {0, 0}, {1080, 1920}));
+    zv::GameObject& page = *pages.pages.back();
+    const std::size_t k = i % kPerPage;
+    const float x = -300.0f + 300.0f * static_cast<float>(k % 3);
+    const float y = 460.0f - 260.0f * static_cast<float>(k / 3);
+    zv::Button& b = ui.Button("LevelButton " + std::to_string(n), page, kCentre, {x, y}, {220, 220}, "",
                               "ShowConfirmPanel", nullptr, kGold);
     auto& lb = b.gameObject().AddComponent<LevelButton>();
     lb._level = n;
@@ -357,6 +364,15 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
                              std::to_string(n), 90);
     b.AddPersistentListener("ShowConfirmPanel", Call(lb, &LevelButton::ShowConfirmPanel));
   }
+  if (pages.pages.size() > 1) {
+    pages.previous = ui.Button("PreviousPage", map, kCentre, {-330, -620}, {200, 150}, "<", "Previous",
+                               Call(pages, &LevelMapPages::Previous), kGrey).gameObject();
+    pages.next = ui.Button("NextPage", map, kCentre, {330, -620}, {200, 150}, ">", "Next",
+                           Call(pages, &LevelMapPages::Next), kGrey).gameObject();
+    pages.label = ui.Label("Map page number", map, kCentre, {0, -620}, {300, 150}, "", 70);
+  }
+  const std::size_t furthest = static_cast<std::size_t>(std::clamp(reached, 1, static_cast<int>(std::max<std::size_t>(built_.size(), 1)))) - 1;
+  pages.Show(static_cast<int>(furthest / kPerPage));
   auto& mainMenu = menuCanvas.AddComponent<MainMenu>();
   mainMenu._menuGameScreen = menuScreen;
   mainMenu._levelSelectScreen = select;

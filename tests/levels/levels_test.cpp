@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -322,18 +324,48 @@ TEST(LevelTool, CommandsAnswerWithTheirStatus) {
   }
 }
 
-TEST(Rate, ShowsTheLastShippedLevelHarderThanTheFirst) {
+// Spearman's rank correlation of the level numbers with the scores (ties share their mean rank).
+double RankCorrelation(const std::vector<double>& scores) {
+  const std::size_t n = scores.size();
+  std::vector<std::size_t> idx(n);
+  for (std::size_t i = 0; i < n; ++i) idx[i] = i;
+  std::sort(idx.begin(), idx.end(), [&](std::size_t a, std::size_t b) { return scores[a] < scores[b]; });
+  std::vector<double> rank(n);
+  for (std::size_t i = 0; i < n;) {
+    std::size_t j = i;
+    while (j + 1 < n && scores[idx[j + 1]] == scores[idx[i]]) ++j;
+    for (std::size_t k = i; k <= j; ++k) rank[idx[k]] = (static_cast<double>(i + j) / 2.0);
+    i = j + 1;
+  }
+  const double mean = (static_cast<double>(n) - 1) / 2.0;
+  double sxy = 0, sxx = 0, syy = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double x = static_cast<double>(i) - mean, y = rank[i] - mean;
+    sxy += x * y, sxx += x * x, syy += y * y;
+  }
+  return sxy / std::sqrt(sxx * syy);
+}
+
+TEST(Rate, ShippedLevelsGetHarderFromFirstToLast) {
+  const auto files = ShippedLevels();
+  std::vector<std::string> args{"rate"};
+  args.insert(args.end(), files.begin(), files.end());
+  args.insert(args.end(), {"--plays", "200"});
   std::ostringstream out, err;
-  ASSERT_EQ(levels::Run({"rate", kContent + "/levels/01.json", kContent + "/levels/08.json", "--plays", "200"}, out, err,
-                kContent),
-            0)
-      << err.str();
+  ASSERT_EQ(levels::Run(args, out, err, kContent), 0) << err.str();
   const auto r = nlohmann::json::parse(out.str());
-  ASSERT_EQ(r.size(), 2u);
-  EXPECT_LT(r[0]["score"].get<double>(), r[1]["score"].get<double>());
-  EXPECT_EQ(r[0]["randomLossShare"], 0.0) << "every order wins level 1";
-  EXPECT_EQ(r[0]["sparePoints"], 4) << "level 1 wins with one point of its five";
-  EXPECT_GT(r[1]["blockingDepth"].get<int>(), r[0]["blockingDepth"].get<int>());
+  ASSERT_EQ(r.size(), files.size());
+  std::vector<double> scores;
+  for (const auto& x : r) scores.push_back(x["score"].get<double>());
+  EXPECT_GT(RankCorrelation(scores), 0.9) << "a level is far out of place in the order: " << out.str();
+  EXPECT_EQ(RankCorrelation({1, 2, 3}), 1.0);
+  EXPECT_LT(RankCorrelation({3, 1, 2, 0}), 0.0);
+  const auto& first = r.front();
+  const auto& last = r.back();
+  EXPECT_LT(first["score"].get<double>(), last["score"].get<double>());
+  EXPECT_EQ(first["randomLossShare"], 0.0) << "every order wins level 1";
+  EXPECT_EQ(first["sparePoints"], 4) << "level 1 wins with one point of its five";
+  EXPECT_GT(last["blockingDepth"].get<int>(), first["blockingDepth"].get<int>());
 
   const Checked walled = CheckFile(kContent + "/levels/traps/walled.json", kContent);
   const Rating t = Rate(walled.model, 1, 100, 5.0);
@@ -364,6 +396,73 @@ TEST(Generate, TwentySeedsGiveTwentyDistinctLevelsThatValidateAndWin) {
   o.seed = 7;
   o.difficulty = 8;
   EXPECT_EQ(Generate(o, *base.lot), Generate(o, *base.lot));
+}
+
+// Each feature asked of the generator shows up in what it makes, and the level still wins.
+TEST(Generate, PutsInTheAskedFeaturesAndStaysWinnable) {
+  const Checked base = CheckFile(kContent + "/levels/01.json", kContent);
+  ASSERT_TRUE(base.lot);
+  struct Case {
+    const char* what;
+    GenerateOptions o;
+    std::function<int(const nlohmann::json&)> count;
+    int want;
+  };
+  auto opts = [](auto set) {
+    GenerateOptions o;
+    o.seed = 3;
+    o.difficulty = 5;
+    o.black = 0;
+    set(o);
+    return o;
+  };
+  auto countIf = [](const nlohmann::json& list, const char* key) {
+    int n = 0;
+    for (const auto& c : list) n += c.contains(key);
+    return n;
+  };
+  const std::vector<Case> cases = {
+      {"cones", opts([](GenerateOptions& o) { o.cones = 3; }), [](const nlohmann::json& l) { return static_cast<int>(l["obstacles"].size()); }, 3},
+      {"black cars", opts([](GenerateOptions& o) { o.black = 2; }), [&](const nlohmann::json& l) { return countIf(l["cars"], "blockedBy"); }, 2},
+      {"queues", opts([](GenerateOptions& o) { o.queues = 2; }), [](const nlohmann::json& l) { return static_cast<int>(l["queues"].size()); }, 2},
+      {"reserve", opts([](GenerateOptions& o) { o.reserve = 3; }), [&](const nlohmann::json& l) {
+         int n = countIf(l["cars"], "reserve");
+         if (l.contains("queues"))
+           for (const auto& q : l["queues"]) n += countIf(q["cars"], "reserve");
+         return n;
+       }, 3},
+      {"extra slots", opts([](GenerateOptions& o) { o.points = 4; o.extraSlots = 3; }), [](const nlohmann::json& l) { return static_cast<int>(l["extraSlots"].size()); }, 3},
+  };
+  for (const auto& c : cases) {
+    const auto text = Generate(c.o, *base.lot);
+    ASSERT_TRUE(text) << c.what;
+    const auto level = nlohmann::json::parse(*text);
+    EXPECT_EQ(c.count(level), c.want) << c.what << "\n" << *text;
+    const Checked checked = CheckFile(WriteTemp(std::string("feature-") + c.what + ".json", *text), kContent);
+    EXPECT_TRUE(checked.ok()) << c.what;
+    EXPECT_EQ(Solve(checked.model, 5.0).verdict, Verdict::Won) << c.what;
+  }
+}
+
+// Asked for a score, it keeps the try rated nearest: a low target gives an easier level than a high one.
+TEST(Generate, AScoreTargetPicksTheNearestRatedTry) {
+  const Checked base = CheckFile(kContent + "/levels/01.json", kContent);
+  ASSERT_TRUE(base.lot);
+  auto rated = [&](double target) {
+    GenerateOptions o;
+    o.seed = 9;
+    o.groups = 5;
+    o.colours = 3;
+    o.points = 4;
+    o.black = 1;
+    o.score = target;
+    const auto text = Generate(o, *base.lot);
+    EXPECT_TRUE(text) << target;
+    const Checked c = CheckFile(WriteTemp("target-" + std::to_string(target) + ".json", text ? *text : ""), kContent);
+    return Rate(c.model, 9, 300, 2.0).score;
+  };
+  const double low = rated(5), high = rated(20);
+  EXPECT_LT(low, high);
 }
 
 }  // namespace

@@ -88,6 +88,25 @@ TEST(Simulator, MenuMapAndSettingsWorkByClicking) {
   EXPECT_NE(r.out.find("] open https://"), std::string::npos);
 }
 
+// The map comes in pages: it opens on the page of the furthest level reached, and the page
+// buttons lead to the others.
+TEST(Simulator, TheMapOpensOnThePageOfTheFurthestLevelAndTurnsPages) {
+  const auto r = RunSim({"--trace", "--set", "Level no=30"},
+                        "wait 2\nclick PlayButton\nclick LevelButton 2\nclick LevelButton 30\nclick Cancel\n"
+                        "click NextPage\nclick PreviousPage\nclick PreviousPage\nclick PreviousPage\nclick PreviousPage\n"
+                        "click LevelButton 2\nclick Play\nwait 1\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  // Level 2 sits on the first page, out of sight at first; level 30 on the third, shown.
+  EXPECT_NE(r.out.find("click LevelButton 2: nothing happens"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("click LevelButton 30: nothing happens"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("click NextPage: nothing happens"), std::string::npos) << "a fourth page follows";
+  // From the fourth page three steps back reach the first, where the button is gone.
+  const auto once = r.out.find("click PreviousPage: nothing happens");
+  EXPECT_NE(once, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("click PreviousPage: nothing happens", once + 1), std::string::npos) << r.out;
+  EXPECT_EQ(LastDump(r.out)["scene"], 1002);
+}
+
 // A lot with one spot filled by a car nobody waits for is lost; a revive pays 200 coins, sends the
 // car back and play goes on.
 TEST(Simulator, ALostLevelIsRevivedAndPlayGoesOn) {

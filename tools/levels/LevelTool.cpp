@@ -22,7 +22,8 @@ constexpr const char* kUsage =
     "  validate FILE...\n"
     "  solve FILE [--seconds S] [--script]\n"
     "  rate FILE... [--seconds S] [--plays N] [--seed N]\n"
-    "  generate --seed N [--difficulty 1..10] [--groups G] [--colours C] [--points P]\n";
+    "  generate --seed N [--difficulty 1..10] [--groups G] [--colours C] [--points P]\n"
+    "           [--queues Q] [--black B] [--cones K] [--reserve R] [--extra-slots E] [--score S]\n";
 
 bool ReadText(const std::string& path, std::string& text) {
   std::ifstream f(path, std::ios::binary);
@@ -118,6 +119,8 @@ int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
   std::vector<std::string> args;
   double seconds = 5.0;
   long long plays = 500, seed = -1, difficulty = 3, groups = 0, colours = 0, points = 0;
+  long long queues = -1, black = -1, cones = 0, reserve = 0, extraSlots = 0;
+  double score = -1;
   bool script = false;
   for (std::size_t i = 0; i < argsIn.size(); ++i) {
     const std::string& a = argsIn[i];
@@ -146,6 +149,18 @@ int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
       if (!intOpt(colours, 1, 8)) return err << "--colours needs 1 to 8\n" << kUsage, 2;
     } else if (a == "--points") {
       if (!intOpt(points, 1, 9)) return err << "--points needs 1 to 9\n" << kUsage, 2;
+    } else if (a == "--queues") {
+      if (!intOpt(queues, 0, 4)) return err << "--queues needs 0 to 4\n" << kUsage, 2;
+    } else if (a == "--black") {
+      if (!intOpt(black, 0, 8)) return err << "--black needs 0 to 8\n" << kUsage, 2;
+    } else if (a == "--cones") {
+      if (!intOpt(cones, 0, 12)) return err << "--cones needs 0 to 12\n" << kUsage, 2;
+    } else if (a == "--reserve") {
+      if (!intOpt(reserve, 0, 33)) return err << "--reserve needs 0 to 33\n" << kUsage, 2;
+    } else if (a == "--extra-slots") {
+      if (!intOpt(extraSlots, 0, 8)) return err << "--extra-slots needs 0 to 8\n" << kUsage, 2;
+    } else if (a == "--score") {
+      if (!value(v) || !ParseSeconds(v, score)) return err << "--score needs a number\n" << kUsage, 2;
     } else if (a == "--script") {
       script = true;
     } else if (a.size() > 1 && a[0] == '-') {
@@ -224,6 +239,12 @@ int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
     o.groups = static_cast<int>(groups);
     o.colours = static_cast<int>(colours);
     o.points = static_cast<int>(points);
+    o.queues = static_cast<int>(queues);
+    o.black = static_cast<int>(black);
+    o.cones = static_cast<int>(cones);
+    o.reserve = static_cast<int>(reserve);
+    o.extraSlots = static_cast<int>(extraSlots);
+    o.score = score;
     o.maxSeconds = std::min(seconds, 2.0);
     const auto text = Generate(o, *tpl);
     if (!text) return err << "no winnable level found for seed " << seed << "\n", 1;
