@@ -274,7 +274,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
 
   // ---- in-play buttons, pause screen and the level-completed banner
   auto& bar = hud.AddComponent<GameButtonScreen>();
-  bar._homeButton = &ui.Button("_homeButton", hud, kTopLeft, {90, -370}, {120, 120}, "Home", "", nullptr, kGrey);
+  bar._homeButton = &ui.Button("_homeButton", hud, kTopLeft, {110, -370}, {160, 120}, "Home", "", nullptr, kGrey);
   bar._pauseButton = &ui.Button("_pauseButton", hud, kTopRight, {-90, -370}, {120, 120}, "II", "", nullptr, kGrey);
 
   zv::GameObject& screens = ui.Canvas("Screens", 15);

@@ -20,7 +20,8 @@ void InterfaceGeometry::Build(zv::World& world, zv::Vec2 screenSize, std::vector
   out_ = &out;
   Scene3DOverlays(world, screenSize);
   canvases_.clear();
-  for (zv::Canvas* c : world.FindActive<zv::Canvas>())
+  world.FindActive(allCanvases_);
+  for (zv::Canvas* c : allCanvases_)
     if (c->IsActiveAndEnabled() && zv::Canvas::RootOf(c->gameObject()) == c) canvases_.push_back(c);
   // Creation order breaks ties: the later canvas is on top.
   std::stable_sort(canvases_.begin(), canvases_.end(),
@@ -159,7 +160,8 @@ void InterfaceGeometry::Face(zv::Vec2 c, float r, std::string_view sprite) {
 void InterfaceGeometry::Scene3DOverlays(zv::World& world, zv::Vec2 screen) {
   zv::Camera* cam = zv::Camera::Main(world);
   if (!cam) return;
-  for (zv::TextLabel3D* label : world.FindActive<zv::TextLabel3D>()) {
+  world.FindActive(labels_);
+  for (zv::TextLabel3D* label : labels_) {
     if (!label->IsActiveAndEnabled() || label->text.empty()) continue;
     float depth = 0.0f;
     const zv::Vec3 p = label->WorldPosition();
@@ -172,7 +174,8 @@ void InterfaceGeometry::Scene3DOverlays(zv::World& world, zv::Vec2 screen) {
     RoundedRect(box, h * 0.3f, {0.1f, 0.12f, 0.16f, 0.8f});
     TextIn(label->text, box, h, zv::TextAlign::Center, label->color, false);
   }
-  for (zv::SpriteRenderer* sr : world.FindActive<zv::SpriteRenderer>()) {
+  world.FindActive(sprites_);
+  for (zv::SpriteRenderer* sr : sprites_) {
     if (!sr->IsShown() || sr->sprite.empty()) continue;
     float depth = 0.0f;
     const zv::Vec3 p = sr->transform().Position();

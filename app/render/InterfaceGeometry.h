@@ -11,6 +11,10 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Widgets.h"
 
+namespace zv {
+class SpriteRenderer;
+}
+
 namespace zorvane::render {
 
 class InterfaceGeometry {
@@ -44,6 +48,10 @@ class InterfaceGeometry {
   std::vector<GlyphQuad> glyphs_;
   std::vector<std::string_view> lines_;
   std::vector<const zv::Canvas*> canvases_;
+  // Per-frame query results, kept so that their room is reused.
+  std::vector<zv::Canvas*> allCanvases_;
+  std::vector<zv::TextLabel3D*> labels_;
+  std::vector<zv::SpriteRenderer*> sprites_;
 };
 
 }  // namespace zorvane::render

@@ -119,7 +119,8 @@ void SceneGeometry::Arrow(const zv::Mat4& m, float y, float halfWidth, float bac
 }
 
 void SceneGeometry::Roads(zv::World& world) {
-  for (zv::RoadPathObject* po : world.FindActive<zv::RoadPathObject>()) {
+  world.FindActive(paths_);
+  for (zv::RoadPathObject* po : paths_) {
     const zv::RoadPath& path = po->path;
     const float len = path.Length();
     if (len <= 0.0f) continue;
@@ -166,7 +167,8 @@ void SceneGeometry::Spots(zv::World& world) {
       spotSize_ = {size.x + 0.8f, size.z + 1.0f};
     }
   }
-  for (ParkingPoint* point : world.FindActive<ParkingPoint>()) {
+  world.FindActive(points_);
+  for (ParkingPoint* point : points_) {
     const zv::Vec3 p = point->transform().Position();
     zv::Vec4 fill = FreeSpotColour();
     if (point->car.get()) fill = TakenSpotColour();
@@ -226,7 +228,8 @@ void SceneGeometry::Obstacle(const zv::GameObject& obj, const zv::Vec4& paint) {
 }
 
 void SceneGeometry::Meshes(zv::World& world) {
-  for (zv::MeshRenderer* mr : world.FindActive<zv::MeshRenderer>()) {
+  world.FindActive(meshes_);
+  for (zv::MeshRenderer* mr : meshes_) {
     if (!mr->IsShown()) continue;
     const zv::Vec4 paint = mr->materials.empty() ? zv::Vec4(0.8f, 0.8f, 0.8f, 1) : mr->materials[0].color;
     const std::string& mesh = mr->mesh;
@@ -245,7 +248,8 @@ void SceneGeometry::Meshes(zv::World& world) {
 }
 
 void SceneGeometry::Particles(zv::World& world) {
-  for (zv::ParticleEffect* fx : world.FindActive<zv::ParticleEffect>()) {
+  world.FindActive(effects_);
+  for (zv::ParticleEffect* fx : effects_) {
     if (!fx->IsPlaying()) continue;
     const float t = std::clamp(fx->Elapsed() / std::max(0.05f, fx->duration), 0.0f, 1.0f);
     const zv::Vec3 origin = fx->transform().Position() + zv::Vec3(0, 1.5f, 0);

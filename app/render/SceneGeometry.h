@@ -6,6 +6,16 @@
 #include "app/render/Vertices.h"
 #include "platform/core/World.h"
 
+namespace zv {
+class RoadPathObject;
+class MeshRenderer;
+class ParticleEffect;
+}  // namespace zv
+
+namespace zorvane {
+class ParkingPoint;
+}
+
 namespace zorvane::render {
 
 class SceneGeometry {
@@ -22,6 +32,12 @@ class SceneGeometry {
   static zv::Vec4 Lit(zv::Vec4 colour, zv::Vec3 normal);
 
  private:
+  // Per-frame query results, kept so that their room is reused.
+  std::vector<zv::RoadPathObject*> paths_;
+  std::vector<ParkingPoint*> points_;
+  std::vector<zv::MeshRenderer*> meshes_;
+  std::vector<zv::ParticleEffect*> effects_;
+
   void Roads(zv::World& world);
   void Spots(zv::World& world);
   void Meshes(zv::World& world);

@@ -84,6 +84,22 @@ class World {
         if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
     return out;
   }
+  // Calls fn for each active component of type T, allocating nothing; fn returns false to stop.
+  template <class T, class F>
+  void ForEachActive(F&& fn) const {
+    for (Component* c : components_)
+      if (c && !c->destroyed_ && c->owner_->ActiveInHierarchy())
+        if (auto* t = dynamic_cast<T*>(c))
+          if (!fn(t)) return;
+  }
+  // The same into a caller's list, reusing its room: for queries made every frame.
+  template <class T>
+  void FindActive(std::vector<T*>& out) const {
+    out.clear();
+    for (Component* c : components_)
+      if (c && !c->destroyed_ && c->owner_->ActiveInHierarchy())
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  }
   template <class T>
   T* FindFirstActive() const {
     for (Component* c : components_)

@@ -64,12 +64,17 @@ Vec2 Camera::WorldToScreenPoint(Vec3 worldPoint, Vec2 screenSize, float* depth) 
 
 Camera* Camera::Main(World& world) {
   Camera* first = nullptr;
-  for (Camera* c : world.FindActive<Camera>()) {
-    if (!c->IsActiveAndEnabled()) continue;
-    if (c->gameObject().CompareTag("MainCamera")) return c;
+  Camera* tagged = nullptr;
+  world.ForEachActive<Camera>([&](Camera* c) {
+    if (!c->IsActiveAndEnabled()) return true;
+    if (c->gameObject().CompareTag("MainCamera")) {
+      tagged = c;
+      return false;
+    }
     if (!first) first = c;
-  }
-  return first;
+    return true;
+  });
+  return tagged ? tagged : first;
 }
 
 }  // namespace zv

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -70,14 +71,23 @@ std::vector<std::string> Gate(const std::string& file) {
   return problems;
 }
 
-TEST(QualityGate, EveryShippedLevelIsSolvedAndTheOrderWinsInTheGame) {
-  const auto files = ShippedLevels();
-  ASSERT_GE(files.size(), 8u);
-  for (const auto& f : files) {
-    const auto problems = Gate(f);
-    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
-  }
+// One test per shipped file, so that they run side by side.
+class ShippedLevelGate : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ShippedLevelGate, IsSolvedAndTheOrderWinsInTheGame) {
+  const auto problems = Gate(GetParam());
+  EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
+
+INSTANTIATE_TEST_SUITE_P(QualityGate, ShippedLevelGate, ::testing::ValuesIn(ShippedLevels()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name = fs::path(info.param).stem().string();
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return "level" + name;
+                         });
+
+TEST(QualityGate, ShipsTheWholeCurve) { EXPECT_GE(ShippedLevels().size(), 40u); }
 
 TEST(QualityGate, FailsOnACopyOfAShippedLevelMadeUnwinnable) {
   // Level 02 with "b" turned to face "a": each now stands in the other's lane.
