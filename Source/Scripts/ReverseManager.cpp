@@ -244,10 +244,10 @@ void ReverseManager::ResetCar(CarMover& mover, CarSpawner* putBackInto, zv::Vec3
   // A car taken back before it turned in may have turned in while it shrank.
   RemoveFromList(mover);
 
-  // Whatever the car was doing on its trip ends here: a path join still under way would start a
-  // road drive in the lot. A bouncing or shaken car joins no path, and its own tweens end those
-  // states cleanly, so they are left to run.
-  if (!mover.IsBouncing() && !mover.IsShaken()) world().Tweens().KillTarget(obj);
+  // Whatever the car was doing ends here: a path join still under way would start a road drive in
+  // the lot, and a bounce still running would carry it out of its hiding place.
+  world().Tweens().KillTarget(obj);
+  mover.EndBounceAndShake();
   mover.SetIsMoving(false);
   mover.check = false;
   obj.SetActive(false);

@@ -248,6 +248,27 @@ TEST_F(CarsContact, CarContactBouncesBothFreesBothAndShakesExactlyOne) {
   EXPECT_TRUE(Near(b.Position(), {0, 0, 5.2f}));
 }
 
+// The shaken car may go while it shakes (here it is simply removed): the car that punched it
+// still punches again afterwards.
+TEST_F(CarsContact, APunchEndsEvenWhenTheShakenCarGoesMidShake) {
+  CarRig a, b, c;
+  Build([&] {
+    scene.AddLot(3);
+    a = scene.AddCar({.x = 0, .z = 0});
+    b = scene.AddCar({.x = 0, .z = 5.2f});
+    c = scene.AddCar({.x = 6, .z = 0});
+  });
+  Step();
+  Tap(a);
+  ASSERT_TRUE(StepUntil([&] { return !a.handler->canPunch; }, 1.0));
+  ASSERT_TRUE(b.mover->IsShaken());
+  tw.world.Destroy(*b.obj);
+  Step(2);
+  ASSERT_TRUE(StepUntil([&] { return a.handler->canPunch; }, 1.0)) << "the punch never ended";
+  EXPECT_TRUE(a.mover->touchable);
+  EXPECT_TRUE(c.handler->canPunch);
+}
+
 TEST_F(CarsContact, ObstacleBounceGivesTheReservationBack) {
   CarRig car;
   Build([&] {

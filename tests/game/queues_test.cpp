@@ -108,6 +108,32 @@ TEST(CarQueue, TakingBackDuringARollInPutsTheRollingCarBack) {
   EXPECT_EQ(q.label->text, "2");
 }
 
+// A car bumped by another (so bouncing) while it shrinks back into its queue ends hidden at its
+// waiting spot, not where its bounce was taking it.
+TEST(CarQueue, ACarPutBackMidBounceWaitsAtItsWaitingSpot) {
+  ParkingPlay p;
+  QueueRig q;
+  p.t.Build([&] {
+    p.AddLevel(3);
+    p.AddGroups({{kLeadIn, kLeadIn, kLeadIn}, {50, 51, 52}, {60, 61, 62}});
+    q = p.AddQueue({1, 2, 3});
+    p.NumberQueues();
+  });
+  p.t.StepSeconds(0.3);
+  ASSERT_TRUE(p.Park(q.cars[0]));
+  p.t.StepSeconds(0.3);
+  const CarRig& back = q.cars[1];
+  p.reverse().Reverse();  // car 0 comes back, so car 1 shrinks back into the queue
+  p.t.StepSeconds(0.1);
+  back.mover->StopCar();  // what a car driving into it does
+  ASSERT_TRUE(back.mover->IsBouncing());
+  ASSERT_TRUE(p.StepUntil([&] { return !back.obj->ActiveSelf(); }, 1.0)) << "never put back";
+  p.t.StepSeconds(0.3);
+  EXPECT_FALSE(back.obj->ActiveSelf());
+  EXPECT_EQ(back.Position(), back.mover->initiaPos);
+  EXPECT_FALSE(back.mover->IsBouncing());
+}
+
 // A roll-in asked for while the first waiting car is still shrinking back into the queue waits
 // until that car is hidden, then brings it out.
 TEST(CarQueue, RollInWaitsForACarStillShrinkingBack) {

@@ -62,20 +62,25 @@ void CarCollisionHandler::Punch(zv::GameObject& otherCar, CarMover& otherMover) 
   otherMover.touchable = false;
   otherMover.SetShaken(true);
   mover->touchable = false;
+  world().Tweens().ShakeScale(otherCar, kPunchSeconds, zv::Vec3(kPunchStrength), kPunchVibrato, kPunchRandomness,
+                              true);
+  // The end of the shake is timed on each car's own handler, not by the tween: the shaken car may
+  // leave or be sent back mid-shake (killing its tweens), and this car must still punch again.
   zv::Ref<CarCollisionHandler> self(this);
   zv::Ref<CarMover> selfMover(mover);
+  CallLater(kPunchSeconds, [self, selfMover] {
+    if (CarMover* m = selfMover.get()) m->BecomeTouchable();
+    if (CarCollisionHandler* h = self.get()) h->canPunch = true;
+  });
   zv::Ref<CarMover> shaken(otherMover);
-  world()
-      .Tweens()
-      .ShakeScale(otherCar, kPunchSeconds, zv::Vec3(kPunchStrength), kPunchVibrato, kPunchRandomness, true)
-      .OnComplete([self, selfMover, shaken] {
-        if (CarMover* o = shaken.get()) {
-          o->SetShaken(false);
-          o->BecomeTouchable();
-        }
-        if (CarMover* m = selfMover.get()) m->BecomeTouchable();
-        if (CarCollisionHandler* h = self.get()) h->canPunch = true;
-      });
+  auto endShake = [shaken] {
+    if (CarMover* o = shaken.get()) {
+      o->SetShaken(false);
+      o->BecomeTouchable();
+    }
+  };
+  if (CarCollisionHandler* other = otherCar.Find<CarCollisionHandler>()) other->CallLater(kPunchSeconds, endShake);
+  else CallLater(kPunchSeconds, endShake);
 }
 
 void CarCollisionHandler::OnTriggerContact(zv::BoxCollider& other) {

@@ -75,6 +75,11 @@ class CarMover : public zv::Component {
   void SetShaken(bool shaken) { _shaken = shaken; }
   bool IsShaken() const { return _shaken; }
   bool IsBouncing() const { return _bouncing; }
+  // For a car reset elsewhere, whose tweens were killed with it: no bounce or shake is left to end.
+  void EndBounceAndShake() {
+    _bouncing = false;
+    _shaken = false;
+  }
 
  protected:
   void OnCreate() override;
