@@ -154,8 +154,11 @@ class Desktop {
         }
       if (!next) break;
       std::cout << "autotest: clicking " << next->gameObject().Name() << "\n";
+      const bool toMap = next->gameObject().Name() == "PlayButton";
       ClickAt(zv::ComputeScreenRect(next->gameObject(), FramebufferSize()).Center());
       RunSeconds(1.5);
+      // The level map too, beside the level's shot.
+      if (toMap) Screenshot((std::filesystem::path(o_.autotestShot).parent_path() / "map.png").string());
     }
     const assembly::BuiltLevel* level = ShownLevel();
     if (!level) return Fail("no level is shown");

@@ -215,6 +215,20 @@ void InterfaceGeometry::Node(const zv::Canvas& canvas, const zv::GameObject& obj
         // A panel that fills the screen keeps square corners.
         const bool full = shown.Width() >= screen.x - 1.0f && shown.Height() >= screen.y - 1.0f;
         RoundedRect(shown, full ? 0.0f : (s == "button" ? 24.0f : 36.0f) * k, c);
+      } else if (s == "level-open" || s == "level-locked") {
+        RoundedRect({shown.min + zv::Vec2(0, 6 * k), shown.max + zv::Vec2(0, 6 * k)}, 28 * k,
+                    Faded({0, 0, 0, 0.25f}, c.w));
+        const bool locked = s == "level-locked";
+        RoundedRect(shown, 28 * k, locked ? Faded({0.42f, 0.46f, 0.52f, 1.0f}, c.w) : c);
+        if (locked) {  // a padlock; screen y grows downwards
+          const zv::Vec2 m = r.Center();
+          const float u = std::min(r.Width(), r.Height()) / 10.0f;
+          const zv::Vec4 ink = Faded({0.88f, 0.90f, 0.94f, 1.0f}, c.w);
+          RoundedRect({m + zv::Vec2(-1.7f * u, -0.6f * u), m + zv::Vec2(1.7f * u, 2.2f * u)}, 0.4f * u, ink);
+          Rect({m + zv::Vec2(-1.2f * u, -2.0f * u), m + zv::Vec2(-0.75f * u, -0.6f * u)}, ink);
+          Rect({m + zv::Vec2(0.75f * u, -2.0f * u), m + zv::Vec2(1.2f * u, -0.6f * u)}, ink);
+          Rect({m + zv::Vec2(-1.2f * u, -2.45f * u), m + zv::Vec2(1.2f * u, -2.0f * u)}, ink);
+        }
       } else {
         Rect(shown, c);
       }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 #include "Source/Scripts/Parking Point/ParkingPoint.h"
 #include "app/desktop/DataFolder.h"
@@ -119,6 +120,23 @@ TEST(InterfaceGeometryTest, HigherSortOrderDrawsOnTopWhateverTheCreationOrder) {
   ASSERT_FALSE(out.empty());
   EXPECT_FLOAT_EQ(out.front().colour.z, 1.0f);  // blue first, under
   EXPECT_FLOAT_EQ(out.back().colour.x, 1.0f);   // red last, on top
+}
+
+// A locked level on the map must read as locked: grey, with a padlock, none of the open colour.
+TEST(InterfaceGeometryTest, LockedLevelButtonsShowGreyWithAPadlock) {
+  UiScene s;
+  zv::Image* image = s.panel->Find<zv::Image>();
+  image->color = {0.98f, 0.78f, 0.2f, 1.0f};
+  auto colours = [&](const char* sprite) {
+    image->sprite = sprite;
+    std::set<std::tuple<float, float, float>> out;
+    for (const UiVertex& v : s.Draw()) out.insert({v.colour.x, v.colour.y, v.colour.z});
+    return out;
+  };
+  const auto open = colours("level-open"), locked = colours("level-locked");
+  EXPECT_TRUE(open.count({0.98f, 0.78f, 0.2f}));
+  EXPECT_FALSE(locked.count({0.98f, 0.78f, 0.2f}));
+  EXPECT_GT(locked.size(), open.size()) << "no padlock drawn";
 }
 
 TEST(InterfaceGeometryTest, TextWrapsBetweenWordsInsideItsRect) {
