@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -35,13 +38,24 @@ nlohmann::json LastDump(const std::string& out) {
   return nlohmann::json::parse(at == std::string::npos ? out : out.substr(at + 1));
 }
 
+// The shipped level files' names without ".json": "01", "02", ...
+std::vector<std::string> ShippedLevelNames() {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(kRoot + "/content/levels"))
+    if (e.is_regular_file() && e.path().extension() == ".json") names.push_back(e.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // Every shipped level has a script that wins it in the real game.
-class ShippedLevel : public ::testing::TestWithParam<const char*> {};
+class ShippedLevel : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ShippedLevel, ItsScriptWinsIt) {
   const std::string n = GetParam();
+  const std::string script = kRoot + "/tests/scenarios/level" + n + ".sim";
+  ASSERT_TRUE(std::filesystem::exists(script)) << "no winning script " << script;
   const auto r = RunSim({"--levels", kRoot + "/content/levels/" + n + ".json", "--trace", "--json"},
-                        ReadFile(kRoot + "/tests/scenarios/level" + n + ".sim"));
+                        ReadFile(script));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("] win\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("] fail\n"), std::string::npos);
@@ -53,8 +67,13 @@ TEST_P(ShippedLevel, ItsScriptWinsIt) {
   EXPECT_NE(std::find(visible.begin(), visible.end(), "levelCompletePanel"), visible.end());
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel,
-                         ::testing::Values("01", "02", "03", "04", "05", "06", "07", "08"));
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::ValuesIn(ShippedLevelNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return "level" + name;
+                         });
 
 TEST(Simulator, IdenticalScriptsGiveIdenticalOutput) {
   const std::vector<std::string> args{"--levels", kRoot + "/content/levels/08.json", "--trace", "--json",
