@@ -196,7 +196,7 @@ std::optional<std::string> Generate(const GenerateOptions& o, const content::Lot
   const int spots = static_cast<int>(tpl.spots.size());
   Shape s;
   s.difficulty = d;
-  s.groups = std::clamp(o.groups > 0 ? o.groups : 1 + (d + 1) / 2, 1, std::min(maxGroups, 8));
+  s.groups = std::clamp(o.groups > 0 ? o.groups : 1 + (d + 1) / 2, 1, maxGroups);
   s.colours = std::clamp(o.colours > 0 ? o.colours : 1 + (d + 1) / 3, 1, 8);
   s.points = std::clamp(o.points > 0 ? o.points : 6 - d / 3, 1, std::min(spots, 9));
   s.queues = std::min(o.queues, 4);
