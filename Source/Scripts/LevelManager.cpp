@@ -31,9 +31,6 @@ using keys::kCurrentLives;
 using keys::kUnlimitedLives;
 using keys::kTSlot;
 
-constexpr int kReverseFromLevel = 5;
-constexpr int kTemporarySlotFromLevel = 9;
-constexpr int kPermanentSlotFromLevel = 13;
 constexpr int kFreeTokenFromLevel = 10;
 
 void Show(const zv::Ref<zv::GameObject>& obj, bool shown) {

@@ -77,6 +77,10 @@ class LevelManager : public zv::Component {
 
   static constexpr int kRevivePrice = 200;
   static constexpr int kFirstReplayLevel = 5;  // replays past the last level draw from here up
+  // "Level no" from which each booster opens.
+  static constexpr int kReverseFromLevel = 5;
+  static constexpr int kTemporarySlotFromLevel = 9;
+  static constexpr int kPermanentSlotFromLevel = 13;
   static constexpr int kGameScene = 1;
   // Longest wait for the revive's sent-back cars before play resumes anyway.
   static constexpr double kReviveResumeLimitSeconds = 1.0;

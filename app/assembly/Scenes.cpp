@@ -49,6 +49,7 @@ const zv::Vec4 kGreen{0.20f, 0.72f, 0.35f, 1.0f};
 const zv::Vec4 kRed{0.88f, 0.27f, 0.25f, 1.0f};
 const zv::Vec4 kGold{0.98f, 0.76f, 0.18f, 1.0f};
 const zv::Vec4 kGrey{0.45f, 0.48f, 0.55f, 1.0f};
+const zv::Vec4 kWhite{0.96f, 0.97f, 0.99f, 1.0f};
 
 }  // namespace
 
@@ -110,25 +111,27 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   }
 
   // ---- heads-up bars
-  zv::GameObject& levelBar = ui.Node("levelBar", hud, kTop, {0, -90}, {420, 110});
+  zv::GameObject& levelBar = ui.Node("levelBar", hud, kTop, {0, -90}, {340, 110});
   levelBar.AddComponent<zv::Image>().color = kDim;
-  ui.Label("Level caption", levelBar, kCentre, {-70, 0}, {200, 90}, "Level", 52);
-  lm.levelText = ui.Label("levelText", levelBar, kCentre, {110, 0}, {160, 90}, "1", 60);
-  zv::GameObject& coinBar = ui.Node("coinBar", hud, kTopRight, {-190, -90}, {320, 110});
+  ui.Label("Level caption", levelBar, kCentre, {-55, 0}, {190, 90}, "Level", 52);
+  lm.levelText = ui.Label("levelText", levelBar, kCentre, {105, 0}, {120, 90}, "1", 60);
+  zv::GameObject& coinBar = ui.Node("coinBar", hud, kTopRight, {-170, -90}, {300, 110});
   coinBar.AddComponent<zv::Image>().color = kDim;
-  ui.Picture("Coin icon", coinBar, kCentre, {-100, 0}, {80, 80}, "coin", kGold);
-  lm.gamePlayCoin = ui.Label("gamePlayCoin", coinBar, kCentre, {40, 0}, {200, 90}, "0", 56);
-  zv::GameObject& livesBar = ui.Node("Lives bar", hud, kTopLeft, {190, -90}, {320, 110});
+  ui.Picture("Coin icon", coinBar, kCentre, {-95, 0}, {80, 80}, "coin", kGold);
+  lm.gamePlayCoin = ui.Label("gamePlayCoin", coinBar, kCentre, {40, 0}, {190, 90}, "0", 56);
+  zv::GameObject& livesBar = ui.Node("Lives bar", hud, kTopLeft, {170, -90}, {300, 110});
   livesBar.AddComponent<zv::Image>().color = kDim;
-  ui.Picture("Heart", livesBar, kCentre, {-110, 0}, {80, 80}, "heart", kRed);
-  lm.currentLivesText = ui.Label("currentLivesText", livesBar, kCentre, {-110, 0}, {80, 80}, "5", 44);
-  lm.lifeManagerText = ui.Label("lifeManagerText", livesBar, kCentre, {50, 0}, {200, 90}, "Full", 44);
+  ui.Picture("Heart", livesBar, kCentre, {-100, 0}, {80, 80}, "heart", kRed);
+  lm.currentLivesText = ui.Label("currentLivesText", livesBar, kCentre, {-100, 0}, {80, 80}, "5", 44);
+  lm.lifeManagerText = ui.Label("lifeManagerText", livesBar, kCentre, {45, 0}, {200, 90}, "Full", 40);
   lm.settingButton = ui.Button("settingButton", hud, kTopRight, {-90, -230}, {120, 120}, "", "SettingButton",
                                Call(lm, &LevelManager::SettingButton), kGrey)
                          .gameObject();
   lm.restartButton = ui.Button("restartButton", hud, kTopLeft, {90, -230}, {120, 120}, "", "RestartButton",
                                Call(lm, &LevelManager::RestartButton), kGrey)
                          .gameObject();
+  ui.Picture("Gear", *lm.settingButton, kCentre, {0, 0}, {84, 84}, "gear", kWhite);
+  ui.Picture("Restart arrow", *lm.restartButton, kCentre, {0, 0}, {84, 84}, "restart", kWhite);
   lm.restartButton->SetActive(false);
   // The first tap starts play; the button goes away with it.
   zv::Button& start = ui.Button("StartGame", hud, kBottom, {0, 420}, {460, 150}, "Tap to play", "StartGame",
@@ -138,7 +141,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   });
 
   // ---- boosters
-  zv::GameObject& boosters = ui.Node("Boosters", hud, kBottom, {0, 140}, {1000, 200});
+  zv::GameObject& boosters = ui.Node("Boosters", hud, kBottom, {0, 250}, {1000, 200});
   auto booster = [&](const std::string& button, const std::string& lock, float x, const std::string& op,
                      std::function<void()> fn, const std::string& countName, zv::Ref<zv::Text>& count,
                      const std::string& plusName, zv::Ref<zv::GameObject>& plus,
@@ -154,6 +157,10 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
     zv::GameObject& l = ui.Picture(lock, boosters, kCentre, {x, 0}, {220, 170}, "lock", kGrey).gameObject();
     return std::pair<zv::GameObject*, zv::GameObject*>{&b.gameObject(), &l};
   };
+  // A locked booster says from which level it opens.
+  auto opensAt = [&](zv::GameObject& lock, int level) {
+    ui.Label(lock.Name() + " caption", lock, kBottom, {0, 30}, {220, 50}, "Level " + std::to_string(level), 34);
+  };
   auto [rev, revLock] = booster("reverseButton", "reverseLock", -330, "Reverse", Call(reverse, &ReverseManager::Reverse),
                                 "reverseMovesText", reverse.reverseMovesText, "plusIcon", reverse.plusIcon,
                                 Call(reverse, &ReverseManager::AddReverseMovePanel), "AddReverseMovePanel");
@@ -166,6 +173,9 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
                                 Call(slots, &MainSlotManager::AddPermanentSlot), "pSlotText", slots.pSlotText,
                                 "pPlusIcon", slots.pPlusIcon);
   ui.Label("Permanent caption", *pSlot, kBottom, {0, 30}, {220, 50}, "+1 forever", 30);
+  opensAt(*revLock, LevelManager::kReverseFromLevel);
+  opensAt(*tLock, LevelManager::kTemporarySlotFromLevel);
+  opensAt(*pLock, LevelManager::kPermanentSlotFromLevel);
   lm.reverseButton = *rev;
   lm.reverseLock = *revLock;
   lm.tParkingButton = *tSlot;
@@ -174,6 +184,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   lm.pParkingLock = *pLock;
   slots.pSlotButton = *pSlot;
   slots.pSlotMax = ui.Picture("pSlotMax", boosters, kCentre, {330, 0}, {220, 170}, "max", kGold).gameObject();
+  ui.Label("pSlotMax caption", *slots.pSlotMax, kCentre, {0, 0}, {220, 170}, "MAX", 56);
 
   // ---- panels (all hidden until their moment)
   zv::GameObject& panels = ui.Canvas("Panels", 20);

@@ -60,6 +60,68 @@ void InterfaceGeometry::Disc(zv::Vec2 centre, float radius, zv::Vec4 colour, int
   }
 }
 
+void InterfaceGeometry::Arc(zv::Vec2 centre, float r0, float r1, float a0, float a1, zv::Vec4 colour, int segments) {
+  if (colour.w <= 0.0f || segments < 1) return;
+  const float step = (a1 - a0) / static_cast<float>(segments);
+  for (int i = 0; i < segments; ++i) {
+    const float b0 = a0 + step * static_cast<float>(i), b1 = b0 + step;
+    const zv::Vec2 d0(std::cos(b0), std::sin(b0)), d1(std::cos(b1), std::sin(b1));
+    Quad(centre + d0 * r0, centre + d0 * r1, centre + d1 * r1, centre + d1 * r0, colour);
+  }
+}
+
+void InterfaceGeometry::Quad(zv::Vec2 a, zv::Vec2 b, zv::Vec2 c, zv::Vec2 d, zv::Vec4 colour) {
+  Tri(a, b, c, colour);
+  Tri(a, c, d, colour);
+}
+
+void InterfaceGeometry::Padlock(zv::Vec2 m, float u, zv::Vec4 ink) {
+  RoundedRect({m + zv::Vec2(-1.7f * u, -0.6f * u), m + zv::Vec2(1.7f * u, 2.2f * u)}, 0.4f * u, ink);
+  Rect({m + zv::Vec2(-1.2f * u, -2.0f * u), m + zv::Vec2(-0.75f * u, -0.6f * u)}, ink);
+  Rect({m + zv::Vec2(0.75f * u, -2.0f * u), m + zv::Vec2(1.2f * u, -0.6f * u)}, ink);
+  Rect({m + zv::Vec2(-1.2f * u, -2.45f * u), m + zv::Vec2(1.2f * u, -2.0f * u)}, ink);
+}
+
+// Sprites drawn from shapes; the image's colour is the ink.
+void InterfaceGeometry::Icon(std::string_view s, const zv::Rect& r, zv::Vec4 c) {
+  const zv::Vec2 m = r.Center();
+  const float u = std::min(r.Width(), r.Height()) / 10.0f;
+  constexpr float kPi = 3.14159265f;
+  if (s == "heart") {
+    Disc(m + zv::Vec2(-2.4f * u, -1.4f * u), 2.6f * u, c);
+    Disc(m + zv::Vec2(2.4f * u, -1.4f * u), 2.6f * u, c);
+    Tri(m + zv::Vec2(-4.85f * u, -0.6f * u), m + zv::Vec2(4.85f * u, -0.6f * u), m + zv::Vec2(0, 4.6f * u), c);
+  } else if (s == "lock") {
+    RoundedRect(r, 24.0f * u / 10.0f, c);
+    Padlock(m + zv::Vec2(0, -0.8f * u), u * 0.8f, {0.88f, 0.90f, 0.94f, c.w});
+  } else if (s == "plus") {
+    RoundedRect(r, 2.0f * u, c);
+    const zv::Vec4 ink{1, 1, 1, c.w};
+    Rect({m + zv::Vec2(-3.0f * u, -0.8f * u), m + zv::Vec2(3.0f * u, 0.8f * u)}, ink);
+    Rect({m + zv::Vec2(-0.8f * u, -3.0f * u), m + zv::Vec2(0.8f * u, 3.0f * u)}, ink);
+  } else if (s == "video") {
+    RoundedRect(r, 2.0f * u, {0.1f, 0.12f, 0.16f, c.w * 0.85f});
+    Tri(m + zv::Vec2(-2.0f * u, -3.0f * u), m + zv::Vec2(3.2f * u, 0), m + zv::Vec2(-2.0f * u, 3.0f * u), {1, 1, 1, c.w});
+  } else if (s == "gear") {
+    Arc(m, 2.2f * u, 3.6f * u, 0.0f, 2.0f * kPi, c, 32);
+    for (int k = 0; k < 8; ++k) {
+      const float a = kPi / 4.0f * static_cast<float>(k);
+      const zv::Vec2 d(std::cos(a), std::sin(a)), n(-d.y, d.x);
+      Quad(m + d * (3.3f * u) - n * (0.9f * u), m + d * (4.9f * u) - n * (0.7f * u),
+           m + d * (4.9f * u) + n * (0.7f * u), m + d * (3.3f * u) + n * (0.9f * u), c);
+    }
+  } else if (s == "restart") {
+    // Round arrow: most of a ring, with its head at the top right.
+    const float a0 = -0.35f * kPi, a1 = 1.3f * kPi;
+    Arc(m, 2.6f * u, 3.9f * u, a0, a1, c, 28);
+    const zv::Vec2 d(std::cos(a0), std::sin(a0)), t(d.y, -d.x);  // t: backwards along the ring
+    const zv::Vec2 base = m + d * (3.25f * u);
+    Tri(base + d * (2.2f * u), base - d * (2.2f * u), base - t * (2.2f * u), c);
+  } else {
+    Rect(r, c);
+  }
+}
+
 void InterfaceGeometry::RoundedRect(const zv::Rect& r, float radius, zv::Vec4 colour) {
   radius = std::min({radius, r.Width() * 0.5f, r.Height() * 0.5f});
   if (radius < 1.0f) return Rect(r, colour);
@@ -230,7 +292,7 @@ void InterfaceGeometry::Node(const zv::Canvas& canvas, const zv::GameObject& obj
           Rect({m + zv::Vec2(-1.2f * u, -2.45f * u), m + zv::Vec2(1.2f * u, -2.0f * u)}, ink);
         }
       } else {
-        Rect(shown, c);
+        Icon(s, shown, c);
       }
     }
     if (auto* text = obj.Find<zv::Text>(); text && text->IsActiveAndEnabled())

@@ -32,6 +32,12 @@ class InterfaceGeometry {
   void Rect(const zv::Rect& r, zv::Vec4 colour);
   void RoundedRect(const zv::Rect& r, float radius, zv::Vec4 colour);
   void Disc(zv::Vec2 centre, float radius, zv::Vec4 colour, int sides = 24);
+  // A band between two radii from angle a0 to a1 (radians; screen y grows downwards).
+  void Arc(zv::Vec2 centre, float r0, float r1, float a0, float a1, zv::Vec4 colour, int segments = 24);
+  void Quad(zv::Vec2 a, zv::Vec2 b, zv::Vec2 c, zv::Vec2 d, zv::Vec4 colour);
+  // Drawn icons, `u` a tenth of the icon's size.
+  void Padlock(zv::Vec2 centre, float u, zv::Vec4 ink);
+  void Icon(std::string_view sprite, const zv::Rect& r, zv::Vec4 colour);
   // Lines broken at '\n' and, when `wrapWidth` > 0, between words; centred on the rect's height.
   void TextIn(std::string_view text, const zv::Rect& r, float pixelHeight, zv::TextAlign align, zv::Vec4 colour,
               bool wrap);

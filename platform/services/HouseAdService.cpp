@@ -70,7 +70,9 @@ GameObject* HouseAdService::EnsureRoot() {
   GameObject& root = world_->CreateObject("House ads");
   Canvas& canvas = root.AddComponent<Canvas>();
   canvas.referenceResolution = kReference;
-  canvas.matchWidthOrHeight = 0.0f;
+  // Scaled like the game's own canvases (same blend, a third of their reference size), so the
+  // banner takes the same share of every screen shape and the game can keep its controls above it.
+  canvas.matchWidthOrHeight = 0.5f;
   canvas.sortOrder = kCanvasOrder;
   root.KeepAcrossLoads();
   root_ = Ref<GameObject>(root);

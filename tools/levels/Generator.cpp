@@ -69,7 +69,7 @@ json Attempt(std::mt19937& rng, const Shape& s, int spots) {
   json level;
   level["$schema"] = "../schema/level.schema.json";
   level["template"] = "standard";
-  level["camera"] = {{"position", {-4.5, 50, 1}}, {"rotation", {90, 270, 0}}, {"fieldOfView", 60}};
+  level["camera"] = {{"position", {-2.5, 56, 1}}, {"rotation", {90, 270, 0}}, {"fieldOfView", 60}};
   const int points = std::min(s.points, spots);
   json pts = json::array();
   for (int i = 0; i < points; ++i) pts.push_back(i);
