@@ -195,7 +195,13 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   lm.levelCompleteCoinText = ui.Label("levelCompleteCoinText", win, kCentre, {-200, 300}, {300, 120}, "0", 80);
   lm.levelCompleteDoubleCoinText =
       ui.Label("levelCompleteDoubleCoinText", win, kCentre, {200, 300}, {300, 120}, "0", 80);
-  lm.levelCompleteTotalCoins = ui.Label("levelCompleteTotalCoins", win, kCentre, {0, 140}, {500, 110}, "0", 64);
+  ui.Label("Reward caption", win, kCentre, {-200, 400}, {300, 70}, "Reward", 44);
+  ui.Label("Doubled caption", win, kCentre, {200, 400}, {300, 70}, "Doubled", 44);
+  lm.levelCompleteTotalCoins = ui.Label("levelCompleteTotalCoins", win, kCentre, {30, 140}, {400, 110}, "0", 64);
+  ui.Picture("Total coin icon", win, kCentre, {-130, 140}, {80, 80}, "coin", kGold);
+  // The flying coins wait behind the double-reward button until they fly to the balance.
+  zv::GameObject& coins = ui.Node("doubleCoinAnimation", win, kCentre, {0, -80}, {100, 100});
+  for (int i = 0; i < 8; ++i) ui.Picture("Flying coin " + std::to_string(i + 1), coins, kCentre, {i * 12.0f - 42, 0}, {70, 70}, "coin", kGold);
   zv::GameObject& doubleGroup = ui.Node("Double reward", win, kCentre, {0, -80}, {600, 200});
   lm.doubleCoinButton = ui.Button("doubleCoinButton", doubleGroup, kCentre, {0, 0}, {560, 170}, "Double it",
                                   "DoubleCoin", Call(lm, &LevelManager::DoubleCoin), kGold)
@@ -209,8 +215,6 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
                                 Call(lm, &LevelManager::NotNow, false), kGreen)
                           .gameObject();
   lm.countinuButton->transform().SetLocalScale(zv::Vec3(0.0f));
-  zv::GameObject& coins = ui.Node("doubleCoinAnimation", win, kCentre, {0, -80}, {100, 100});
-  for (int i = 0; i < 8; ++i) ui.Picture("Flying coin " + std::to_string(i + 1), coins, kCentre, {i * 12.0f - 42, 0}, {70, 70}, "coin", kGold);
   lm.doubleCoinAnimation = coins;
   lm.animationCoinTarget = ui.Node("animationCoinTarget", win, kCentre, {0, 140}, {10, 10});
   win.SetActive(false);
@@ -218,7 +222,8 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   zv::GameObject& fail = ui.Panel("levelFailPanel", panels, kDim);
   lm.levelFailPanel = fail;
   ui.Label("Fail title", fail, kCentre, {0, 520}, {900, 160}, "No more space!", 96);
-  lm.levelFailTotalCoins = ui.Label("levelFailTotalCoins", fail, kCentre, {0, 300}, {500, 110}, "0", 64);
+  lm.levelFailTotalCoins = ui.Label("levelFailTotalCoins", fail, kCentre, {30, 300}, {400, 110}, "0", 64);
+  ui.Picture("Fail coin icon", fail, kCentre, {-130, 300}, {80, 80}, "coin", kGold);
   ui.Button("ReviveLevel", fail, kCentre, {0, 80}, {600, 170}, "Revive for 200", "ReviveLevel",
             Call(lm, &LevelManager::ReviveLevel), kGold);
   lm.giveupbtn = ui.Button("giveupbtn", fail, kCentre, {0, -160}, {460, 140}, "Give up", "GiveUpButton",
@@ -306,7 +311,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   auto& completed = done.AddComponent<LevelCompletedScreen>();
   completed._canvasGroup = doneGroup;
   completed._fadeTime = 2.0f;
-  ui.Label("Collected caption", done, kCentre, {-200, 0}, {500, 100}, "Cars collected", 52);
+  ui.Label("Collected caption", done, kCentre, {-200, 0}, {500, 100}, "Score", 52);
   completed._button = &ui.Button("HomeButton", done, kCentre, {360, 0}, {220, 120}, "Home", "", nullptr, kGrey);
   zv::GameObject& score = ui.Node("_coinsScore", done, kCentre, {110, 0}, {200, 100});
   auto& scoreText = score.AddComponent<zv::Text>();
