@@ -1,5 +1,6 @@
 // The two scenes of the game, put together from content and the interface layout.
 #include <string>
+#include <tuple>
 #include "Scripts/ProgressKeys.h"
 
 #include "Scripts/LifeManager.h"
@@ -414,6 +415,10 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
     track.AddComponent<zv::Image>().color = kGrey;
     onRef = ui.Button(on, track, kCentre, {0, 0}, {260, 110}, "On", "", nullptr, kGreen).gameObject();
     offRef = ui.Button(off, track, kCentre, {0, 0}, {260, 110}, "Off", "", nullptr, kGrey).gameObject();
+    // Each word sits on the half the knob leaves free.
+    for (auto [obj, name, x] : {std::tuple{onRef.get(), on, -60.0f}, std::tuple{offRef.get(), off, 60.0f}})
+      if (zv::GameObject* l = obj ? obj->ChildNamed(name + " label") : nullptr)
+        if (auto* rt = l->Find<zv::RectTransform>()) rt->anchoredPosition = {x, 0};
     zv::Button& k = ui.Button(knob, track, kCentre, {60, 0}, {110, 110}, "", "", nullptr, {1, 1, 1, 1});
     knobRef = k.gameObject().Find<zv::RectTransform>();
   };
