@@ -30,9 +30,9 @@ struct Grid {
   bool Free(int i, int j) const { return i >= 0 && j >= 0 && i < kCells && j < kCells && !used[i][j]; }
 };
 
-// Cells a car at (i, j) covers: north/south cars (i, j) and (i, j + 1), east/west cars (i, j) and
-// (i + 1, j). Its centre in screen terms.
-void Cover(int i, int j, bool alongV, int out[2][2]) {
+// The two cells a car at (i, j) covers, into out[0] and out[1]: north/south cars (i, j) and
+// (i, j + 1), east/west cars (i, j) and (i + 1, j). Then its centre in screen terms.
+void Cover(int i, int j, bool alongV, int (*out)[2]) {
   out[0][0] = i, out[0][1] = j;
   out[1][0] = alongV ? i : i + 1, out[1][1] = alongV ? j + 1 : j;
 }
@@ -117,9 +117,7 @@ json Attempt(std::mt19937& rng, const Shape& s, int spots) {
       const int i = pick(0, kCells - (alongV ? 1 : 2)), j = pick(0, kCells - (alongV ? 2 : 1));
       int cells[4][2];
       int n = 2;
-      int two[2][2];
-      Cover(i, j, alongV, two);
-      cells[0][0] = two[0][0], cells[0][1] = two[0][1], cells[1][0] = two[1][0], cells[1][1] = two[1][1];
+      Cover(i, j, alongV, cells);
       if (queue) {
         const int di = f == 2 ? -1 : f == 3 ? 1 : 0, dj = f == 0 ? -1 : f == 1 ? 1 : 0;
         const int bi = f == 3 ? i + 1 : i, bj = f == 1 ? j + 1 : j;  // the back cell
