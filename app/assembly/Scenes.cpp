@@ -388,8 +388,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
                            Call(pages, &LevelMapPages::Next), kGrey).gameObject();
     pages.label = ui.Label("Map page number", map, kCentre, {0, -620}, {300, 150}, "", 70);
   }
-  const std::size_t furthest = static_cast<std::size_t>(std::clamp(reached, 1, static_cast<int>(std::max<std::size_t>(built_.size(), 1)))) - 1;
-  pages.Show(static_cast<int>(furthest / kPerPage));
+  pages.Show((std::max(reached, 1) - 1) / static_cast<int>(kPerPage));  // past the last page: the last
   auto& mainMenu = menuCanvas.AddComponent<MainMenu>();
   mainMenu._menuGameScreen = menuScreen;
   mainMenu._levelSelectScreen = select;

@@ -75,6 +75,7 @@ void InterfaceGeometry::Quad(zv::Vec2 a, zv::Vec2 b, zv::Vec2 c, zv::Vec2 d, zv:
   Tri(a, c, d, colour);
 }
 
+// Screen y grows downwards: the shackle sits above the body.
 void InterfaceGeometry::Padlock(zv::Vec2 m, float u, zv::Vec4 ink) {
   RoundedRect({m + zv::Vec2(-1.7f * u, -0.6f * u), m + zv::Vec2(1.7f * u, 2.2f * u)}, 0.4f * u, ink);
   Rect({m + zv::Vec2(-1.2f * u, -2.0f * u), m + zv::Vec2(-0.75f * u, -0.6f * u)}, ink);
@@ -282,15 +283,8 @@ void InterfaceGeometry::Node(const zv::Canvas& canvas, const zv::GameObject& obj
                     Faded({0, 0, 0, 0.25f}, c.w));
         const bool locked = s == "level-locked";
         RoundedRect(shown, 28 * k, locked ? Faded({0.42f, 0.46f, 0.52f, 1.0f}, c.w) : c);
-        if (locked) {  // a padlock; screen y grows downwards
-          const zv::Vec2 m = r.Center();
-          const float u = std::min(r.Width(), r.Height()) / 10.0f;
-          const zv::Vec4 ink = Faded({0.88f, 0.90f, 0.94f, 1.0f}, c.w);
-          RoundedRect({m + zv::Vec2(-1.7f * u, -0.6f * u), m + zv::Vec2(1.7f * u, 2.2f * u)}, 0.4f * u, ink);
-          Rect({m + zv::Vec2(-1.2f * u, -2.0f * u), m + zv::Vec2(-0.75f * u, -0.6f * u)}, ink);
-          Rect({m + zv::Vec2(0.75f * u, -2.0f * u), m + zv::Vec2(1.2f * u, -0.6f * u)}, ink);
-          Rect({m + zv::Vec2(-1.2f * u, -2.45f * u), m + zv::Vec2(1.2f * u, -2.0f * u)}, ink);
-        }
+        if (locked)
+          Padlock(r.Center(), std::min(r.Width(), r.Height()) / 10.0f, Faded({0.88f, 0.90f, 0.94f, 1.0f}, c.w));
       } else {
         Icon(s, shown, c);
       }

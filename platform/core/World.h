@@ -75,16 +75,8 @@ class World {
   void Destroy(GameObject& obj);
   void Destroy(Component& c);
 
-  // Components of type T on objects active in the scene, in creation order.
-  template <class T>
-  std::vector<T*> FindActive() const {
-    std::vector<T*> out;
-    for (Component* c : components_)
-      if (c && !c->destroyed_ && c->owner_->ActiveInHierarchy())
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
-    return out;
-  }
-  // Calls fn for each active component of type T, allocating nothing; fn returns false to stop.
+  // Calls fn for each component of type T on an object active in the scene, in creation order,
+  // allocating nothing; fn returns false to stop.
   template <class T, class F>
   void ForEachActive(F&& fn) const {
     for (Component* c : components_)
@@ -92,20 +84,30 @@ class World {
         if (auto* t = dynamic_cast<T*>(c))
           if (!fn(t)) return;
   }
+  // Components of type T on objects active in the scene, in creation order.
+  template <class T>
+  std::vector<T*> FindActive() const {
+    std::vector<T*> out;
+    FindActive(out);
+    return out;
+  }
   // The same into a caller's list, reusing its room: for queries made every frame.
   template <class T>
   void FindActive(std::vector<T*>& out) const {
     out.clear();
-    for (Component* c : components_)
-      if (c && !c->destroyed_ && c->owner_->ActiveInHierarchy())
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    ForEachActive<T>([&](T* t) {
+      out.push_back(t);
+      return true;
+    });
   }
   template <class T>
   T* FindFirstActive() const {
-    for (Component* c : components_)
-      if (c && !c->destroyed_ && c->owner_->ActiveInHierarchy())
-        if (auto* t = dynamic_cast<T*>(c)) return t;
-    return nullptr;
+    T* first = nullptr;
+    ForEachActive<T>([&](T* t) {
+      first = t;
+      return false;
+    });
+    return first;
   }
   // Every component of type T, also on inactive objects, in creation order.
   template <class T>

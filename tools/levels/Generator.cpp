@@ -61,7 +61,7 @@ json Passenger(const Kind& k) {
 }
 
 struct Shape {
-  int groups, colours, points, queues, black, cones, reserve, extra, difficulty;
+  int groups, colours, points, queues, black, cones, reserve, extra;
 };
 
 json Attempt(std::mt19937& rng, const Shape& s, int spots) {
@@ -193,7 +193,6 @@ std::optional<std::string> Generate(const GenerateOptions& o, const content::Lot
   const int maxGroups = std::max(1, static_cast<int>(tpl.rows.size()) - 1);
   const int spots = static_cast<int>(tpl.spots.size());
   Shape s;
-  s.difficulty = d;
   s.groups = std::clamp(o.groups > 0 ? o.groups : 1 + (d + 1) / 2, 1, maxGroups);
   s.colours = std::clamp(o.colours > 0 ? o.colours : 1 + (d + 1) / 3, 1, 8);
   s.points = std::clamp(o.points > 0 ? o.points : 6 - d / 3, 1, std::min(spots, 9));
