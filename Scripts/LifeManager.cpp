@@ -70,7 +70,30 @@ void LifeManager::TakeLife(int lifes) {
   }
   store.SetString(kTimeStartRegenerating, BinaryDate::Encode(world().DeviceClock().UnixMillis()));
   LevelManager::isTouch = true;
-  world().LoadScene(kGameScene);
+  ReloadAttempt();
+}
+
+void LifeManager::ReloadAttempt() {
+  if (LevelManager* level = LevelManager::instance.get()) level->ReloadAttempt();
+  else world().LoadScene(kGameScene);
+}
+
+void LifeManager::ShowCountdown() {
+  if (world().Store().GetInt(kCurrentLives) >= maxLives) {
+    SetText(timerText, "Full");
+    SetText(timerText2, "Full");
+  } else if (isRegenerating) {
+    char label[24];
+    FormatCountdown(regenerationTimer, label);
+    SetText(timerText, label);
+    SetText(timerText2, label);
+  }
+}
+
+// Lives came back: the count on screen follows at once, and the level may open play again.
+void LifeManager::Credited() {
+  if (zv::Text* t = currentLivesText.get()) t->text = std::to_string(currentLives);
+  if (LevelManager* level = LevelManager::instance.get()) level->LivesCredited();
 }
 
 void LifeManager::AddLifes(int life) {
@@ -78,7 +101,7 @@ void LifeManager::AddLifes(int life) {
   store.SetInt(kCurrentLives, life);
   currentLives = store.GetInt(kCurrentLives);
   LevelManager::isTouch = true;
-  world().LoadScene(kGameScene);
+  ReloadAttempt();
 }
 
 void LifeManager::LifeFill(int lifes) {
@@ -114,7 +137,7 @@ zv::Sequence LifeManager::Regenerate(bool) {
   // Never above the maximum, whatever filled the stock while this countdown ran.
   if (store.GetInt(kCurrentLives) < maxLives) store.SetInt(kCurrentLives, store.GetInt(kCurrentLives) + 1);
   currentLives = store.GetInt(kCurrentLives);
-  if (zv::Text* t = currentLivesText.get()) t->text = std::to_string(currentLives);
+  Credited();
   if (currentLives < maxLives) StartRegeneration();
 }
 
@@ -164,6 +187,8 @@ void LifeManager::ResumeCredit() {
       _countdown = 0;
       isRegenerating = false;
     }
+    ShowCountdown();
+    Credited();
     return;
   }
   if (store.GetInt(kCurrentLives) < maxLives) {
@@ -173,6 +198,7 @@ void LifeManager::ResumeCredit() {
         break;
       }
     }
+    Credited();
   }
   if (regenerationTimer > 0.0f && !isRegenerating) {
     isRegenerating = true;

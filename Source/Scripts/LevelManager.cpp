@@ -102,9 +102,11 @@ void LevelManager::OnFirstRun() {
   int chosen = 0;
   if (forceLoadLevel) {
     chosen = levelNo;
+    _levelNumber = levelNo + 1;
   } else {
     const int n = store.GetInt(kLevelNo);
     chosen = n > static_cast<int>(levels.size()) ? store.GetInt(kLevel) : n - 1;
+    _levelNumber = n;
   }
   const int i = PlayableLevelIndex(chosen);
 
@@ -128,6 +130,7 @@ void LevelManager::OnFirstRun() {
     lives->timerText = lifeManagerText;
     lives->currentLivesText = currentLivesText;
     lives->timerText2 = getLiveTimerText;
+    lives->ShowCountdown();
   }
   Write(currentLivesText, store.GetInt(kCurrentLives));
   if (store.GetInt(kCurrentLives) == 0 && store.GetInt(kUnlimitedLives) == 0) {
@@ -146,7 +149,9 @@ void LevelManager::OnFirstRun() {
       Write(slots->tSlotText, store.GetInt(kTSlot));
       Show(slots->tPlusIcon, false);
     }
-    store.SetInt(kOldLevel, 0);
+    // One token per odd level reached: the level behind the menu, the map's choice and every
+    // retry start this level again, and none of them grants another.
+    store.SetInt(kOldLevel, levelNumber);
   }
 
   BoosterRow(levelNumber >= kPermanentSlotFromLevel, pParkingButton, pParkingLock);
@@ -197,10 +202,15 @@ void LevelManager::LevelComplete() {
   doubleCoin = 2 * levelCoin;
   Write(levelCompleteDoubleCoinText, doubleCoin);
 
-  store.SetInt(kLevelNo, store.GetInt(kLevelNo) + 1);
-  const int count = static_cast<int>(levels.size());
-  if (store.GetInt(kLevelNo) >= count && count > kFirstReplayLevel)
-    store.SetInt(kLevel, world().Random().Range(kFirstReplayLevel, count));
+  // Winning an earlier level again, chosen on the map, keeps the progress made: "Level no" only
+  // ever moves past the level won.
+  const int reached = store.GetInt(kLevelNo);
+  if (_levelNumber + 1 > reached) {
+    store.SetInt(kLevelNo, _levelNumber + 1);
+    const int count = static_cast<int>(levels.size());
+    if (store.GetInt(kLevelNo) >= count && count > kFirstReplayLevel)
+      store.SetInt(kLevel, world().Random().Range(kFirstReplayLevel, count));
+  }
 
   StartSequence(NotNowWait());
   Show(restartButton, false);
@@ -356,7 +366,26 @@ void LevelManager::tryagainButton() {
   }
   // Unlimited lives, or no lives manager in this run: the retry still starts the next attempt.
   isTouch = true;
-  world().LoadScene(kGameScene);
+  ReloadAttempt();
+}
+
+void LevelManager::ReloadAttempt() {
+  const int scene = world().ActiveSceneIndex();
+  world().LoadScene(scene == kMenuScene || !world().HasScene(scene) ? kGameScene : scene);
+}
+
+void LevelManager::BackToMenu() { world().LoadScene(kMenuScene); }
+
+void LevelManager::LivesCredited() {
+  auto& store = world().Store();
+  const int lives = store.GetInt(kCurrentLives);
+  if (store.GetInt(kUnlimitedLives) == 1) Write(currentLivesText, "Unlimited");
+  else Write(currentLivesText, lives);
+  zv::GameObject* panel = noLivePanel.get();
+  if (lives > 0 && panel && panel->ActiveSelf()) {
+    Show(noLivePanel, false);
+    isTouch = true;
+  }
 }
 
 void LevelManager::GetLifeThroughRewardedAd() {

@@ -74,6 +74,13 @@ class LevelManager : public zv::Component {
   void GiveUpButton();
   void tryagainButton();
   void GetLifeThroughRewardedAd();
+  // The no-lives panel's way out that needs no ad.
+  void BackToMenu();
+  // Lives came back while the attempt runs (a countdown ended, time away was credited): the
+  // lives count shows them, and a no-lives panel gives way to play.
+  void LivesCredited();
+  // Loads this attempt's scene again: a retry plays the level chosen on the map, not "Level no".
+  void ReloadAttempt();
 
   static constexpr int kRevivePrice = 200;
   static constexpr int kFirstReplayLevel = 5;  // replays past the last level draw from here up
@@ -82,6 +89,7 @@ class LevelManager : public zv::Component {
   static constexpr int kTemporarySlotFromLevel = 9;
   static constexpr int kPermanentSlotFromLevel = 13;
   static constexpr int kGameScene = 1;
+  static constexpr int kMenuScene = 0;
   // Longest wait for the revive's sent-back cars before play resumes anyway.
   static constexpr double kReviveResumeLimitSeconds = 1.0;
 
@@ -91,6 +99,8 @@ class LevelManager : public zv::Component {
 
  private:
   zv::Sequence ResumeAfterRevive(std::vector<zv::Ref<CarMover>> sentBack);
+
+  int _levelNumber = 0;  // 1-based number of the level played: the map's choice, else "Level no"
 };
 
 }  // namespace zorvane

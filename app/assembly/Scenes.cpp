@@ -93,6 +93,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
     ads.AddComponent<RewardedAdController>()._adUnitId = settings_.rewardedAdUnitId;
   }
   if (!world.FindFirstActive<AnalyticsInit>()) world.CreateObject("Analytics").AddComponent<AnalyticsInit>();
+  world.EndStartup();
 
   zv::GameObject& hud = ui.Canvas("HUD", 10);
   zv::GameObject& controllers = world.CreateObject("Game screen");
@@ -253,9 +254,13 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   zv::GameObject& noLives = ui.Panel("noLivePanel", panels, kDim);
   lm.noLivePanel = noLives;
   ui.Label("No lives title", noLives, kCentre, {0, 420}, {900, 160}, "Out of lives", 96);
+  ui.Label("Next life caption", noLives, kCentre, {0, 305}, {700, 70}, "Next life in", 44);
   lm.getLiveTimerText = ui.Label("getLiveTimerText", noLives, kCentre, {0, 220}, {500, 110}, "30:00", 72);
   ui.Button("GetLifeThroughRewardedAd", noLives, kCentre, {0, -20}, {600, 170}, "Watch an ad for a life",
             "GetLifeThroughRewardedAd", Call(lm, &LevelManager::GetLifeThroughRewardedAd), kGold);
+  // Offline or without an ad the player waits for the countdown, or leaves.
+  ui.Button("BackToMenu", noLives, kCentre, {0, -240}, {460, 140}, "Menu", "BackToMenu",
+            Call(lm, &LevelManager::BackToMenu), kGrey);
   noLives.SetActive(false);
 
   zv::GameObject& buyMoves = ui.Panel("buyReversseMovePanel", panels, kDim);

@@ -136,7 +136,7 @@ TEST_F(LevelFlowTest, BoostersOpenAtTheirLevels) {
   }
 }
 
-TEST_F(LevelFlowTest, FreeTemporaryTokenOnOddLevelsFromElevenAndAgainOnReplay) {
+TEST_F(LevelFlowTest, FreeTemporaryTokenOnceForEachOddLevelFromEleven) {
   struct Case {
     int levelNo, oldLevel;
     bool granted;
@@ -151,7 +151,7 @@ TEST_F(LevelFlowTest, FreeTemporaryTokenOnOddLevelsFromElevenAndAgainOnReplay) {
     w.store.SetInt("TSlot", 0);
     s.Load();
     EXPECT_EQ(w.store.GetInt("TSlot"), c.granted ? 1 : 0);
-    EXPECT_EQ(w.store.GetInt("Old Level"), c.granted ? 0 : c.oldLevel);
+    EXPECT_EQ(w.store.GetInt("Old Level"), c.granted ? c.levelNo : c.oldLevel);
     EXPECT_EQ(s.tSlotText->text, c.granted ? "1" : "0");
   }
 
@@ -161,8 +161,8 @@ TEST_F(LevelFlowTest, FreeTemporaryTokenOnOddLevelsFromElevenAndAgainOnReplay) {
   EXPECT_EQ(Int("TSlot"), 2);
   EXPECT_FALSE(scene.tPlusIcon->ActiveSelf());
   scene.Load();  // a restart or retry of the same level
-  EXPECT_EQ(Int("TSlot"), 3);
-  EXPECT_EQ(scene.tSlotText->text, "3");
+  EXPECT_EQ(Int("TSlot"), 2);
+  EXPECT_EQ(scene.tSlotText->text, "2");
 }
 
 TEST_F(LevelFlowTest, NoLivesPanelClosesTheGateUnlessLivesAreUnlimited) {
@@ -485,7 +485,7 @@ class LevelFlowServicesTest : public LevelFlowTest {
     // Run-wide flags outlive a test.
     AdsController::_isInitialized = false;
     AdsController::_initPending = false;
-    AnalyticsInit::isAnalyticsInitialized = false;
+    AnalyticsInit::NewLaunch();
   }
   // Starts an attempt with lives and services; online unless told otherwise.
   void Start(bool online = true) {
@@ -567,7 +567,7 @@ TEST_F(LevelFlowServicesTest, FailShowsAnInterstitialAtOnce) {
   Start();
   t.StepSeconds(3.5);
   analytics.WaitForChecks();
-  AnalyticsInit::isAnalyticsInitialized = false;  // as if the start-up had not finished
+  AnalyticsInit::NewLaunch();  // as if the start-up had not finished
   const std::size_t events = analytics.Events().size();
   scene.lm->LevelFail();
   EXPECT_EQ(Count("Interstitial.Show(interstitial)"), 1u);
