@@ -69,6 +69,8 @@ void LifeManager::TakeLife(int lifes) {
     if (currentLives < maxLives && !isRegenerating) StartRegeneration();
   }
   store.SetString(kTimeStartRegenerating, BinaryDate::Encode(world().DeviceClock().UnixMillis()));
+  // Saved now, not only on a pause: a game that is killed would otherwise never get them back.
+  if (isRegenerating) SaveCountdown();
   LevelManager::isTouch = true;
   ReloadAttempt();
 }
@@ -166,13 +168,17 @@ void LifeManager::OnAppPause(bool paused) {
 // Credits the time spent in the background or closed, counted from the last loss.
 void LifeManager::ResumeCredit() {
   auto& store = world().Store();
-  if (store.GetInt(kUnlimitedLives) != 0 || !store.HasKey(kRegenerationTimer) ||
-      store.GetInt(kCurrentLives) == maxLives) {
+  if (store.GetInt(kUnlimitedLives) != 0 || store.GetInt(kCurrentLives) >= maxLives) return;
+  const auto lossUtc = BinaryDate::DecodeUtcMillis(store.GetString(kTimeStartRegenerating));
+  if (!store.HasKey(kRegenerationTimer) || !lossUtc) {
+    // Nothing to restore (a save from a run that was killed): lives below the maximum always have
+    // a countdown, or the player could wait for ever.
+    if (!isRegenerating) StartRegeneration();
     return;
   }
   regenerationTimer = store.GetFloat(kRegenerationTimer);
-  const auto lossUtc = BinaryDate::DecodeUtcMillis(store.GetString(kTimeStartRegenerating));
-  if (!lossUtc) return;
+  // A countdown saved as over while lives were still missing starts again from the last loss.
+  if (regenerationTimer <= 0.0f) regenerationTimer = regenerationDelay;
   const zv::Clock& clock = world().DeviceClock();
   startTime = *lossUtc + std::int64_t{clock.UtcOffsetSecondsAt(*lossUtc)} * 1000;
   const float elapsed = static_cast<float>(LocalNowMillis() - startTime) / 1000.0f;

@@ -292,6 +292,11 @@ class Sim {
       Trace("relaunch");
       world_->Quit();
       StartApplication();
+    } else if (cmd == "kill") {
+      // The process dies: no pause or quit reaches the game, only what it already saved stays.
+      arity(0, 0);
+      Trace("kill");
+      StartApplication();
     } else if (cmd == "clock") {
       arity(1, 1);
       double s;

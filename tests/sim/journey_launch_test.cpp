@@ -110,6 +110,28 @@ TEST(LaunchJourney, TimeAwayIsCreditedWhenTheGameOpensAgain) {
   EXPECT_GT(paused["prefs"]["regenerationTimer"].get<double>(), 1700.0) << "a pause keeps the running countdown";
 }
 
+// A game killed after a loss (no pause, no quit) still gets its lives back: the countdown was saved
+// with the loss, so time away is credited on the next launch, and a countdown runs meanwhile.
+TEST(LaunchJourney, LivesComeBackAfterTheGameWasKilled) {
+  struct Case {
+    int retries;
+    int away;  // seconds between the last loss and the next launch
+    int lives;
+  };
+  for (const Case c : {Case{1, 120, 4}, Case{5, 65 * 60, 3}, Case{3, 10000, 5}}) {
+    const auto r = RunSim({"--trace"}, kIntoLevel1 + Retries(c.retries) + "clock +" + std::to_string(c.away) +
+                                           "\nkill\nwait 2\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto dumps = Dumps(r.out);
+    ASSERT_EQ(dumps.size(), 1u);
+    const json& s = dumps[0];
+    EXPECT_EQ(s["prefs"]["CurrentLives"], c.lives) << c.retries << " lost, " << c.away << " s away";
+    EXPECT_EQ(Text(s, "currentLivesText"), std::to_string(c.lives));
+    if (c.lives < 5) EXPECT_NE(Text(s, "lifeManagerText"), "Full") << "a countdown runs while lives are missing";
+    else EXPECT_EQ(Text(s, "lifeManagerText"), "Full");
+  }
+}
+
 // A long pause that fills the stock shows the new count and "Full" at once, also on the no-lives
 // panel, which then gives way to play.
 TEST(LaunchJourney, ALongPauseThatFillsTheLivesShowsThemAtOnce) {
