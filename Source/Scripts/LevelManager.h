@@ -99,6 +99,8 @@ class LevelManager : public zv::Component {
  protected:
   void OnCreate() override;
   void OnFirstRun() override;
+  // Quitting on the win panel still pays the level's coins.
+  void OnAppQuit() override { CollectLevelCoins(); }
 
  private:
   zv::Sequence ResumeAfterRevive(std::vector<zv::Ref<CarMover>> sentBack);

@@ -148,6 +148,14 @@ TEST(JourneyWinPanel, TheLevelCompletedHomeButtonLeadsHomeAndPaysTheCoins) {
   EXPECT_TRUE(Clickable(j.Last(), "PlayButton")) << "and on to the menu";
 }
 
+// Quitting on the win panel pays the plain reward; the relaunch finds it saved.
+TEST(JourneyWinPanel, QuittingOnTheWinPanelKeepsTheCoins) {
+  const Journey j = Play({"--online", "--ads", "nofill"}, kIntoLevel1 + kWinLevel1 + "relaunch\nwait 2\ndump\n");
+  ASSERT_EQ(j.status, 0) << j.err;
+  EXPECT_EQ(j.Last()["prefs"]["Coin"], 3);
+  EXPECT_EQ(j.Last()["prefs"]["Level no"], 2);
+}
+
 // A win while the restart panel or the pause screen is open closes it: the win panel is on top,
 // no retry is offered for a level already won, no life is spent and the coins are paid.
 TEST(JourneyWinPanel, AWinClosesTheRestartPanelAndThePauseScreenFirst) {
