@@ -417,6 +417,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
             Call(confirmPanel, &ConfirmPanel::Cancel), kGrey);
   confirm.SetActive(false);
   const int reached = world.Store().GetInt(keys::kLevelNo);
+  zv::Text& mapStatus = ui.Label("mapStatusText", map, kTop, {100, -300}, {640, 90}, "", 44);
   // Twelve buttons a page, three to a row.
   constexpr std::size_t kPerPage = 12;
   auto& pages = map.AddComponent<LevelMapPages>();
@@ -439,6 +440,19 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
     lb._levelText = ui.Label("_levelText " + std::to_string(n), b.gameObject(), kCentre, {0, 0}, {200, 200},
                              std::to_string(n), 90);
     b.AddPersistentListener("ShowConfirmPanel", Call(lb, &LevelButton::ShowConfirmPanel));
+    // A locked level switches its button off; a second one behind it says what opens the level.
+    if (!lb._isActive) {
+      auto& hint = b.gameObject().AddComponent<zv::Button>();
+      auto& guard = b.gameObject().AddComponent<Availability>();
+      guard.liveColour = guard.offColour = kGold;  // the padlock is the look
+      guard.why = [text = "Win level " + std::to_string(n - 1) + " to open level " + std::to_string(n)] {
+        return text.c_str();
+      };
+      guard.message = mapStatus;
+      hint.AddPersistentListener("Locked", [g = zv::Ref<Availability>(guard)] {
+        if (Availability* a = g.get()) a->Tap(nullptr);
+      });
+    }
   }
   if (pages.pages.size() > 1) {
     pages.previous = ui.Button("PreviousPage", map, kCentre, {-330, -620}, {200, 150}, "<", "Previous",

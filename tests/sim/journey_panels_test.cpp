@@ -262,6 +262,18 @@ TEST(JourneyControls, AControlThatCannotActLooksUnavailableAndSaysWhy) {
   EXPECT_EQ(parked.Last()["prefs"]["Reverse Moves"], 1);
 }
 
+// A locked level on the map says what opens it; an open one still opens its confirm panel.
+TEST(JourneyMap, ALockedLevelSaysWhatOpensIt) {
+  const Journey j = Play({"--set", "Level no=2"}, "wait 2\nclick PlayButton\nclick LevelButton 3\ndump\n"
+                                                  "click LevelButton 2\nclick Play\nwait 1\ndump\n");
+  ASSERT_EQ(j.status, 0) << j.err;
+  ASSERT_EQ(j.dumps.size(), 2u);
+  EXPECT_EQ(TextOf(j.dumps[0], "mapStatusText"), "Win level 2 to open level 3");
+  EXPECT_FALSE(Visible(j.dumps[0], "ConfirmPanel")) << "a locked level does not open";
+  EXPECT_FALSE(Available(j.dumps[0], "LevelButton 3"));
+  EXPECT_EQ(j.Last()["levelIndex"], 1);
+}
+
 // The level map leads back to the menu, and the menu to the map again.
 TEST(JourneyMap, TheMapHasAWayBackToTheMenu) {
   const Journey j = Play({}, "wait 2\nclick PlayButton\ndump\nclick MapBackButton\ndump\nclick PlayButton\n"
