@@ -10,6 +10,7 @@
 #include "Source/Scripts/Cars/CarMover.h"
 #include "Source/Scripts/MainSlotManager.h"
 #include "Source/Scripts/ReverseManager.h"
+#include "Source/Scripts/UI/Screens/PauseGameScreen.h"
 #include "platform/device/Network.h"
 #include "platform/device/Random.h"
 #include "platform/presentation/Camera.h"
@@ -192,6 +193,10 @@ void LevelManager::SettingButton() {
 
 void LevelManager::LevelComplete() {
   auto& store = world().Store();
+  _levelWon = true;
+  // Panels open over play would cover the win panel and offer a retry of a level already won.
+  Show(restartPanel, false);
+  if (PauseGameScreen* pause = pauseGameScreen.get()) pause->Close();
   store.SetInt(kOldLevel, store.GetInt(kLevelNo));
   LogAnalytics("Zorvane_LevelComplete");
   Show(coinBar, true);
@@ -215,6 +220,32 @@ void LevelManager::LevelComplete() {
   StartSequence(NotNowWait());
   Show(restartButton, false);
   if (zv::GameObject* icon = videoIcon.get()) PulseVideoIcon(world(), *icon);
+  if (!CanPlayRewardedAd()) OfferPlainReward();
+}
+
+bool LevelManager::CanPlayRewardedAd() {
+  const RewardedAdController* ad = RewardedAdController::instance.get();
+  return IsInternetConnectionAvailable() && ad && ad->HasShowableAd();
+}
+
+void LevelManager::OfferPlainReward() {
+  zv::GameObject* button = notNowButton.get();
+  if (!button || _levelCoinsPaid) return;
+  world().Tweens().KillTarget(*button);
+  button->transform().SetLocalScale(zv::Vec3(1.0f));
+  button->SetActive(true);
+}
+
+void LevelManager::RewardedAdEndedWithoutReward() {
+  if (_levelWon) OfferPlainReward();
+}
+
+void LevelManager::CollectLevelCoins() {
+  if (!_levelWon || _levelCoinsPaid) return;
+  _levelCoinsPaid = true;
+  if (zv::GameObject* icon = videoIcon.get()) StopPulse(world(), *icon);
+  auto& store = world().Store();
+  store.SetInt(kCoin, store.GetInt(kCoin) + levelCoin);
 }
 
 zv::Sequence LevelManager::NotNowWait() {
@@ -224,21 +255,27 @@ zv::Sequence LevelManager::NotNowWait() {
 }
 
 void LevelManager::NotNow(bool check) {
-  if (check) {
-    if (zv::GameObject* icon = videoIcon.get()) StopPulse(world(), *icon);
-    auto& store = world().Store();
-    store.SetInt(kCoin, store.GetInt(kCoin) + levelCoin);
-  }
+  if (check) CollectLevelCoins();
   world().LoadScene(kGameScene);
 }
 
 void LevelManager::DoubleCoin() {
-  if (!IsInternetConnectionAvailable()) return;
+  if (_levelCoinsPaid) return;
+  if (!CanPlayRewardedAd()) {
+    // Nothing to play: the plain reward stays on offer, and an ad is asked for so that a later
+    // press may find one.
+    OfferPlainReward();
+    RewardedAdController* ad = RewardedAdController::instance.get();
+    if (ad && isInternetAvailable && !ad->HasShowableAd()) ad->LoadAd();
+    return;
+  }
   Show(notNowButton, false);
   if (RewardedAdController* ad = RewardedAdController::instance.get()) ad->ShowAd(true);
 }
 
 void LevelManager::Grant_Double_Coin_Reward() {
+  if (_levelCoinsPaid) return;
+  _levelCoinsPaid = true;
   Show(notNowButton, false);
   if (zv::GameObject* icon = videoIcon.get()) StopPulse(world(), *icon);
   if (zv::GameObject* button = doubleCoinButton.get())
@@ -358,6 +395,7 @@ void LevelManager::GiveUpButton() {
 }
 
 void LevelManager::tryagainButton() {
+  if (_levelWon) return;  // a won level is never retried at the cost of a life
   if (world().Store().GetInt(kUnlimitedLives) == 0) {
     if (LifeManager* lives = LifeManager::instance.get()) {
       lives->TakeLife(1);
