@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include "Source/Scripts/Cars/CarMover.h"
@@ -23,6 +24,7 @@
 #include "app/audio/OpenAlOutput.h"
 #endif
 #include "app/render/GlRenderer.h"
+#include "platform/cli/CommandLine.h"
 #include "platform/core/World.h"
 #include "platform/device/Clock.h"
 #include "platform/device/Haptics.h"
@@ -41,10 +43,6 @@
 namespace zorvane::desktop {
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: zorvane [--content DIR] [--font FILE] [--data DIR] [--size WxH]\n"
-    "               [--autotest SHOT.png] [--bench LEVEL SHOT.png]\n";
 
 using Clock = std::chrono::steady_clock;
 
@@ -354,51 +352,45 @@ class Desktop {
   double totalMs_ = 0, worstMs_ = 0, logicMs_ = 0;
 };
 
-struct BadOption {
-  std::string message;
-};
-
-DesktopOptions Parse(const std::vector<std::string>& args, const std::string& contentDir) {
-  DesktopOptions o;
+// Fills `o` from the command line; an exit status when the program stops there (help, version,
+// a mistake).
+std::optional<int> Parse(const std::vector<std::string>& args, const std::string& contentDir, DesktopOptions& o) {
+  using zv::cli::UsageError;
   o.contentDir = contentDir;
-  auto need = [&](std::size_t& i) -> const std::string& {
-    if (i + 1 >= args.size()) throw BadOption{"option " + args[i] + " needs a value"};
-    return args[++i];
-  };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--content") o.contentDir = need(i);
-    else if (a == "--font") o.fontPath = need(i);
-    else if (a == "--data") o.dataDir = need(i);
-    else if (a == "--size") {
-      const std::string& v = need(i);
-      if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 64 || o.height < 64 ||
-          o.width > 8192 || o.height > 8192)
-        throw BadOption{"--size expects WIDTHxHEIGHT, got \"" + v + "\""};
-    } else if (a == "--autotest") o.autotestShot = need(i);
-    else if (a == "--bench") {
-      const std::string& n = need(i);
-      o.benchLevel = std::atoi(n.c_str());
-      if (o.benchLevel < 1) throw BadOption{"--bench needs a level number from 1"};
-      o.benchShot = need(i);
-    } else if (a == "--help" || a == "-h") throw BadOption{""};
-    else throw BadOption{"unknown option " + a};
-  }
+  zv::cli::Parser cli("zorvane", ZV_VERSION, "[options]");
+  cli.Option("--content", "DIR", "the content folder", [&](const std::string& v) { o.contentDir = v; })
+      .Option("--font", "FILE", "the interface font (default: fonts/DejaVuSans.ttf in the content)",
+              [&](const std::string& v) { o.fontPath = v; })
+      .Option("--data", "DIR", "where progress is saved (default: $XDG_DATA_HOME/zorvane)",
+              [&](const std::string& v) { o.dataDir = v; })
+      .Option("--size", "WxH", "window size (default 540x960)",
+              [&](const std::string& v) {
+                if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 64 || o.height < 64 ||
+                    o.width > 8192 || o.height > 8192)
+                  throw UsageError{"--size expects WIDTHxHEIGHT, got \"" + v + "\""};
+              })
+      .Option("--autotest", "SHOT.png", "scripted check: level 1 from the menu, a tap, screenshots",
+              [&](const std::string& v) { o.autotestShot = v; })
+      .Option("--bench", {"LEVEL", "SHOT.png"}, "frame times of a level, and a screenshot",
+              [&](const std::vector<std::string>& v) {
+                o.benchLevel = std::atoi(v[0].c_str());
+                if (o.benchLevel < 1) throw UsageError{"--bench needs a level number from 1"};
+                o.benchShot = v[1];
+              })
+      .Epilogue(
+          "Keys: Esc goes back (closes the open panel, pauses or resumes play), Enter presses the\n"
+          "panel's main button.\n"
+          "Exit status: 0 fine, 1 the scripted check failed, 2 bad options or content, 3 no display.");
+  if (auto status = cli.Parse(args, std::cout, std::cerr)) return status;
   if (o.fontPath.empty()) o.fontPath = o.contentDir + "/fonts/DejaVuSans.ttf";
-  return o;
+  return std::nullopt;
 }
 
 }  // namespace
 
 int Run(const std::vector<std::string>& args, const std::string& defaultContentDir) {
   DesktopOptions o;
-  try {
-    o = Parse(args, defaultContentDir);
-  } catch (const BadOption& b) {
-    if (!b.message.empty()) std::cerr << "zorvane: " << b.message << "\n";
-    std::cerr << kUsage;
-    return b.message.empty() ? 0 : 2;
-  }
+  if (const auto status = Parse(args, defaultContentDir, o)) return *status;
   std::vector<content::ContentError> errors;
   auto app = assembly::GameApp::Load({o.contentDir, {}}, errors);
   if (!app) {
