@@ -36,6 +36,7 @@
 #include "platform/services/HouseAdService.h"
 #include "platform/services/LocalAnalyticsService.h"
 #include "platform/store/SqliteStore.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/UiQuery.h"
 #include "platform/ui/Widgets.h"
@@ -89,6 +90,12 @@ class Desktop {
       double x = 0, y = 0;
       glfwGetCursorPos(w, &x, &y);
       static_cast<Desktop*>(glfwGetWindowUserPointer(w))->Pointer(action == GLFW_PRESS, x, y);
+    });
+    glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int, int action, int) {
+      if (action != GLFW_PRESS) return;
+      auto* desk = static_cast<Desktop*>(glfwGetWindowUserPointer(w));
+      if (key == GLFW_KEY_ESCAPE) desk->Key(zv::UiKey::Back);
+      else if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) desk->Key(zv::UiKey::Confirm);
     });
     glfwSetWindowIconifyCallback(window_, [](GLFWwindow* w, int iconified) {
       static_cast<Desktop*>(glfwGetWindowUserPointer(w))->Iconified(iconified == GLFW_TRUE);
@@ -187,6 +194,15 @@ class Desktop {
     std::cout << "autotest: car " << id << (after ? " moved " + std::to_string(moved) : std::string(" is gone"))
               << "; frame time mean " << MeanMs() << " ms, worst " << worstMs_ << " ms\n";
     if (moved < 2.0f) return Fail("the tapped car did not leave its place");
+    // Esc pauses and resumes through the keys' path, at the window's own size.
+    for (const bool shown : {true, false}) {
+      Key(zv::UiKey::Back);
+      RunSeconds(0.2);
+      const zv::GameObject* pause = FindObject("PauseGameScreen");
+      if (!pause || zv::IsVisible(*pause) != shown)
+        return Fail(shown ? "Esc did not pause the game" : "Esc did not resume the game");
+    }
+    std::cout << "autotest: Esc paused and resumed\n";
     world_->Quit();
     std::cout << "autotest: passed\n";
     return 0;
@@ -236,6 +252,11 @@ class Desktop {
     world_->QueuePointer({down ? zv::PointerEvent::Kind::Down : zv::PointerEvent::Kind::Up, ToPixels(x, y)});
   }
 
+  // Keys wait for the next frame, where the interface decides what they reach.
+  void Key(zv::UiKey key) {
+    if (world_ && !iconified_) pendingKeys_.push_back(key);
+  }
+
   void Iconified(bool on) {
     if (iconified_ == on || !world_) return;
     iconified_ = on;
@@ -250,6 +271,8 @@ class Desktop {
     const auto t0 = Clock::now();
     const zv::Vec2 fb = FramebufferSize();
     router_.SetScreenSize(fb);
+    for (zv::UiKey key : pendingKeys_) zv::PressKey(*world_, key, fb);
+    pendingKeys_.clear();
     world_->Frame(dt);
     const auto t1 = Clock::now();
     logicMs_ += std::chrono::duration<double, std::milli>(t1 - t0).count();
@@ -296,6 +319,12 @@ class Desktop {
   zv::Button* FindButton(std::string_view name) const {
     for (zv::Button* b : world_->FindActive<zv::Button>())
       if (b->gameObject().Name() == name) return b;
+    return nullptr;
+  }
+
+  zv::GameObject* FindObject(std::string_view name) const {
+    for (zv::RectTransform* r : world_->FindActive<zv::RectTransform>())
+      if (r->gameObject().Name() == name) return &r->gameObject();
     return nullptr;
   }
 
@@ -348,6 +377,7 @@ class Desktop {
   std::unique_ptr<zv::World> world_;
   std::unique_ptr<audio::GameSounds> sounds_;
   bool iconified_ = false;
+  std::vector<zv::UiKey> pendingKeys_;
   long frames_ = 0;
   double totalMs_ = 0, worstMs_ = 0, logicMs_ = 0;
 };

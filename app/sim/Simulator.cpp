@@ -31,6 +31,7 @@
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/UiQuery.h"
 #include "platform/ui/Widgets.h"
@@ -271,6 +272,10 @@ class Sim {
       std::string name = w[1];
       for (std::size_t i = 2; i < w.size(); ++i) name += " " + w[i];
       Click(name);
+    } else if (cmd == "key") {
+      arity(1, 1);
+      if (w[1] != "escape" && w[1] != "enter") Bad("key takes escape or enter");
+      PressKey(w[1] == "escape" ? zv::UiKey::Back : zv::UiKey::Confirm);
     } else if (cmd == "wait") {
       arity(1, 1);
       double s;
@@ -520,6 +525,20 @@ class Sim {
     const zv::Rect r = zv::ComputeScreenRect(button->gameObject(), kScreen);
     world_->QueuePointer({zv::PointerEvent::Kind::Down, r.Center()});
     world_->QueuePointer({zv::PointerEvent::Kind::Up, r.Center()});
+    Frame();
+  }
+
+  // A key goes where the window build sends it: to what the interface binds it to now.
+  void PressKey(zv::UiKey key) {
+    const std::string name(zv::ToString(key));
+    // Looked up first for the trace: the press may take its target away.
+    zv::KeyBinding* target = zv::KeyTarget(*world_, key, kScreen);
+    if (!target) {
+      Trace("key " + name + ": nothing to press");
+    } else {
+      Trace("key " + name + ": " + target->gameObject().Name());
+      zv::PressKey(*world_, key, kScreen);
+    }
     Frame();
   }
 
