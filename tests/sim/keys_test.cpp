@@ -76,12 +76,24 @@ TEST(Keys, EscapeInPlayPausesAndAgainResumes) {
   EXPECT_TRUE(played.Traced("drive red2")) << played.trace;
 }
 
-TEST(Keys, EscapeClosesTheSettings) {
-  const auto p = Play(kToLevel + "click settingButton\nkey escape\ndump\n");
-  ASSERT_EQ(p.status, 0) << p.err;
-  EXPECT_TRUE(p.Traced("key escape: backButton")) << p.trace;
-  EXPECT_FALSE(p.Shows("settingPanel"));
-  EXPECT_FALSE(p.Shows("PauseGameScreen"));
+TEST(Keys, EscapeClosesThePanelOpenInPlay) {
+  struct Case {
+    std::string open, panel, back;
+  };
+  const Case cases[] = {
+      {"click settingButton\n", "settingPanel", "backButton"},
+      {"click StartGame\nclick restartButton\n", "restartPanel", "KeepPayingInRestartPanel"},
+  };
+  for (const Case& c : cases) {
+    const auto open = Play(kToLevel + c.open + "dump\n");
+    ASSERT_TRUE(open.Shows(c.panel)) << c.panel << " does not open:\n" << open.trace;
+    const auto p = Play(kToLevel + c.open + "key escape\ndump\n");
+    ASSERT_EQ(p.status, 0) << p.err;
+    EXPECT_TRUE(p.Traced("key escape: " + c.back)) << p.trace;
+    EXPECT_FALSE(p.Shows(c.panel));
+    // Only the panel closes: the game is not paused on the way.
+    EXPECT_FALSE(p.Shows("PauseGameScreen"));
+  }
 }
 
 TEST(Keys, EnterOnTheWinPanelGoesOnOnceItsButtonIsShown) {
