@@ -530,15 +530,9 @@ class Sim {
 
   // A key goes where the window build sends it: to what the interface binds it to now.
   void PressKey(zv::UiKey key) {
-    const std::string name(zv::ToString(key));
-    // Looked up first for the trace: the press may take its target away.
-    zv::KeyBinding* target = zv::KeyTarget(*world_, key, kScreen);
-    if (!target) {
-      Trace("key " + name + ": nothing to press");
-    } else {
-      Trace("key " + name + ": " + target->gameObject().Name());
-      zv::PressKey(*world_, key, kScreen);
-    }
+    // What it pressed is still there to name: objects go at the end of a frame.
+    const zv::KeyBinding* target = zv::PressKey(*world_, key, kScreen);
+    Trace("key " + std::string(zv::ToString(key)) + ": " + (target ? target->gameObject().Name() : "nothing to press"));
     Frame();
   }
 

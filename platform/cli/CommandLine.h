@@ -21,6 +21,8 @@ class Parser {
   // `synopsis` follows "usage: PROGRAM " in the help, e.g. "[options] [SCRIPT]".
   Parser(std::string program, std::string version, std::string synopsis);
 
+  // `names`: the long name first, then aliases, separated by '|' ("--verbose|-v"). --help, -h and
+  // --version are every program's own.
   // An option without a value.
   Parser& Flag(const std::string& names, const std::string& help, std::function<void()> on);
   // An option with one value; `--name VALUE` or `--name=VALUE`.
@@ -34,10 +36,9 @@ class Parser {
   // Text printed after the options in the help (commands, exit statuses).
   Parser& Epilogue(std::string text);
 
-  // `names`: the long name first, then aliases, separated by '|' ("--help|-h").
-  // Parses `args`. Returns an exit status when the program should stop here: 0 after --help
-  // (to `out`) or --version (to `out`), kUsageExit after a mistake (to `err`). Returns nothing when
-  // the program should go on.
+  // Parses `args` in order; "--" ends the options, a lone "-" is an argument. Returns an exit
+  // status when the program should stop here: 0 after --help or --version (printed to `out`),
+  // kUsageExit after a mistake (reported to `err`). Returns nothing when the program goes on.
   std::optional<int> Parse(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) const;
 
   // Reports a mistake found after parsing the way Parse does; returns kUsageExit.
