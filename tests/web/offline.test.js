@@ -146,6 +146,23 @@ async function main() {
       return n >= Object.keys(files).length + 1;
     }, 30);
 
+    // Installable as the browser judges it, and laid out inside the safe area of a notched phone.
+    const installable = await cdp.send("Page.getInstallabilityErrors");
+    if (installable.installabilityErrors.length)
+      throw new Error(`not installable: ${JSON.stringify(installable.installabilityErrors)}`);
+    const manifest = await cdp.send("Page.getAppManifest");
+    if (manifest.errors.length) throw new Error(`the manifest has errors: ${JSON.stringify(manifest.errors)}`);
+    await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: { top: 47, bottom: 34, left: 0, right: 0 } });
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => { window.dispatchEvent(new Event("resize")); r(); })));
+    const box = await page.evaluate(() => {
+      const r = document.getElementById("canvas").getBoundingClientRect();
+      return { top: r.top, bottom: r.bottom, left: r.left, right: r.right, width: r.width, height: r.height };
+    });
+    if (box.top < 47 - 0.5 || box.bottom > 960 - 34 + 0.5 || Math.abs(box.width / box.height - 9 / 16) > 0.01)
+      throw new Error(`the game is not inside the safe area: ${JSON.stringify(box)}`);
+    await page.screenshot({ path: path.join(artefacts, "safe-area.png") });
+    await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: {} });
+
     // Second start, with no server at all.
     await stop(server);
     await context.setOffline(true);
