@@ -57,6 +57,13 @@ async function main() {
   const version = JSON.parse(fs.readFileSync(path.join(site, "version.json"), "utf8")).version;
   let server = await serve(site, 0);
   const port = server.address().port;
+  // Every body byte the server sends, the service worker's own requests included.
+  const sent = { bytes: 0, full: 0, revalidated: 0 };
+  server.on("request", (req, res) => res.on("finish", () => {
+    sent.bytes += Number(res.getHeader("content-length") || 0);
+    if (res.statusCode === 200) sent.full++;
+    if (res.statusCode === 304) sent.revalidated++;
+  }));
   const url = `http://127.0.0.1:${port}/`;
   const userData = fs.mkdtempSync(path.join(os.tmpdir(), "zorvane-chromium-"));
   const context = await chromium.launchPersistentContext(userData, {
@@ -162,6 +169,10 @@ async function main() {
       throw new Error(`the game is not inside the safe area: ${JSON.stringify(box)}`);
     await page.screenshot({ path: path.join(artefacts, "safe-area.png") });
     await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: {} });
+
+    // The service worker's caching revalidated what the page had just downloaded.
+    console.log(`server sent ${sent.bytes} body bytes (${sent.full} full, ${sent.revalidated} revalidated)`);
+    if (sent.bytes >= kLimit) throw new Error(`the first visit took ${sent.bytes} bytes from the server, over ${kLimit}`);
 
     // Second start, with no server at all.
     await stop(server);

@@ -72,8 +72,9 @@ function serve(dir, port) {
           "ETag": etag,
           "Vary": "Accept-Encoding",
         };
+        for (const [k, v] of Object.entries(headers)) res.setHeader(k, v);
         if (req.headers["if-none-match"] === etag) {
-          res.writeHead(304, headers).end();
+          res.writeHead(304).end();
           return;
         }
         fs.readFile(real, (err2, body) => {
@@ -81,12 +82,10 @@ function serve(dir, port) {
             res.writeHead(404).end();
             return;
           }
-          if (encoding) {
-            body = encode(real, stat, body, encoding);
-            headers["Content-Encoding"] = encoding;
-          }
-          headers["Content-Length"] = body.length;
-          res.writeHead(200, headers);
+          if (encoding) body = encode(real, stat, body, encoding);
+          if (encoding) res.setHeader("Content-Encoding", encoding);
+          res.setHeader("Content-Length", body.length);
+          res.writeHead(200);
           res.end(req.method === "HEAD" ? undefined : body);
         });
       });
