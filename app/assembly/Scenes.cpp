@@ -28,6 +28,7 @@
 #include "Source/Scripts/MainSlotManager.h"
 #include "Source/Scripts/ReverseManager.h"
 #include "app/assembly/GameApp.h"
+#include "app/assembly/SaveNotice.h"
 #include "app/assembly/UiKit.h"
 #include "platform/presentation/Camera.h"
 #include "platform/store/Store.h"
@@ -62,6 +63,7 @@ void GameApp::BuildLoadingScene(zv::World& world) {
   auto& text = ui.Label("loadingText", canvas, kCentre, {0, -120}, {800, 120}, "Loading", 64);
   auto& loading = world.CreateObject("Loading").AddComponent<Loading>();
   loading.loadingText = text;
+  BuildSaveNotice(world);
 }
 
 void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
@@ -448,6 +450,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
     tut.SetActive(false);
     built_.front().root->AddComponent<ShowWhileActive>().target = tut;
   }
+  BuildSaveNotice(world);
 }
 
 }  // namespace zorvane::assembly
