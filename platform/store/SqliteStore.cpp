@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <filesystem>
 #include <system_error>
@@ -380,33 +381,24 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
   return store;
 }
 
-std::vector<KeyValueStore::Entry> SqliteStore::Recover(const std::string& path, std::string* note) {
-  std::string scratch;
-  std::string& said = note ? *note : scratch;
-  std::map<std::string, Entry> found;
-  sqlite3* raw = nullptr;
-  const int rc = OpenReadOnly(path, &raw);
-  Connection db(raw);
-  if (rc != SQLITE_OK) {
-    said = std::string("cannot be read: ") + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
-    return {};
-  }
-  sqlite3_extended_result_codes(raw, 1);
-  sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-  // A damaged page ends a scan; reading from both ends gets the rows on either side of it.
+namespace {
+
+// Reads every well-formed row of our table into `found`; returns the error that stopped a scan.
+std::string ReadRows(sqlite3* db, std::map<std::string, KeyValueStore::Entry>& found) {
+  using Entry = KeyValueStore::Entry;
   std::string lastError;
+  // A damaged page ends a scan; reading from both ends gets the rows on either side of it.
   for (const char* sql : {"SELECT key, kind, value FROM zv_kv ORDER BY key",
                           "SELECT key, kind, value FROM zv_kv ORDER BY key DESC"}) {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(raw, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-      lastError = sqlite3_errmsg(raw);
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+      lastError = sqlite3_errmsg(db);
       sqlite3_finalize(stmt);
       continue;
     }
     int step;
     while ((step = sqlite3_step(stmt)) == SQLITE_ROW) {
-      if (sqlite3_column_type(stmt, 0) != SQLITE_BLOB && sqlite3_column_type(stmt, 0) != SQLITE_TEXT) continue;
-      if (sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) continue;
+      if (sqlite3_column_type(stmt, 0) != SQLITE_BLOB || sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) continue;
       Entry e;
       e.key = ColumnBytes(stmt, 0);
       const int64_t kind = sqlite3_column_int64(stmt, 1);
@@ -426,9 +418,67 @@ std::vector<KeyValueStore::Entry> SqliteStore::Recover(const std::string& path, 
       }
       found.emplace(e.key, std::move(e));
     }
-    if (step != SQLITE_DONE) lastError = sqlite3_errmsg(raw);
+    if (step != SQLITE_DONE) lastError = sqlite3_errmsg(db);
     sqlite3_finalize(stmt);
   }
+  return lastError;
+}
+
+// A truncated file reads as malformed as a whole. A copy in memory, padded to whole pages and
+// with the page count in its header set to what is there, gives back the pages that remain.
+std::string ReadPaddedCopy(const std::string& path, std::map<std::string, KeyValueStore::Entry>& found) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec || size < 100 || size > (64u << 20)) return "no copy to read";
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return "cannot be read";
+  std::string bytes(size, '\0');
+  const std::size_t got = std::fread(bytes.data(), 1, size, f);
+  std::fclose(f);
+  if (got != size || bytes.compare(0, 16, std::string("SQLite format 3\0", 16)) != 0) return "not a database";
+  const unsigned raw = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
+  const std::size_t page = raw == 1 ? 65536 : raw;
+  if (page < 512 || page > 65536 || (page & (page - 1)) != 0) return "no page size";
+  const std::size_t pages = (bytes.size() + page - 1) / page;
+  bytes.resize(pages * page, '\0');
+  for (int i = 0; i < 4; ++i) bytes[28 + i] = static_cast<char>((pages >> (24 - 8 * i)) & 0xFF);
+  bytes[18] = bytes[19] = 1;  // read it as a plain file, not through a log
+  sqlite3* raw_db = nullptr;
+  if (sqlite3_open_v2(":memory:", &raw_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close(raw_db);
+    return "no memory database";
+  }
+  Connection db(raw_db);
+  auto* buffer = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
+  if (!buffer) return "out of memory";
+  std::memcpy(buffer, bytes.data(), bytes.size());
+  if (sqlite3_deserialize(raw_db, "main", buffer, bytes.size(), bytes.size(),
+                          SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) != SQLITE_OK)
+    return sqlite3_errmsg(raw_db);
+  sqlite3_db_config(raw_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  return ReadRows(raw_db, found);
+}
+
+}  // namespace
+
+std::vector<KeyValueStore::Entry> SqliteStore::Recover(const std::string& path, std::string* note) {
+  std::string scratch;
+  std::string& said = note ? *note : scratch;
+  std::map<std::string, Entry> found;
+  std::string lastError;
+  {
+    sqlite3* raw = nullptr;
+    const int rc = OpenReadOnly(path, &raw);
+    Connection db(raw);
+    if (rc != SQLITE_OK) {
+      lastError = std::string("cannot be read: ") + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+    } else {
+      sqlite3_extended_result_codes(raw, 1);
+      sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+      lastError = ReadRows(raw, found);
+    }
+  }
+  if (!lastError.empty()) ReadPaddedCopy(path, found);
   said = lastError.empty() ? "every value was read" : "reading stopped at: " + lastError;
   std::vector<Entry> out;
   out.reserve(found.size());
