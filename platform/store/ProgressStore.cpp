@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 // A write waits this long for a lock held elsewhere: a frame must never stall on it.
 constexpr int kBusyMs = 3;
 // The last try on closing may wait longer.
-constexpr int kClosingBusyMs = 1000;
+constexpr int kClosingBusyMs = 250;
 
 std::string UtcStamp() {
   const std::time_t now = std::time(nullptr);
@@ -265,7 +265,7 @@ bool ProgressStore::RetryNow() {
   if (!disk_ && reopen) {
     StoreTrouble cause = StoreTrouble::None;
     std::string why;
-    auto opened = SqliteStore::Open(path_, &why, &cause);
+    auto opened = SqliteStore::Open(path_, &why, &cause, kBusyMs);
     if (!opened) {
       std::lock_guard lock(m_);
       SetTrouble(cause == StoreTrouble::None ? StoreTrouble::Io : cause, why);

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cctype>
@@ -183,7 +184,7 @@ struct Probe {
 
 // Reads what is in the file without being able to change it: a read-only
 // connection neither rolls back a stray journal nor checkpoints a foreign log.
-Probe ProbeFile(const std::string& path) {
+Probe ProbeFile(const std::string& path, int busyMs) {
   Probe result;
   sqlite3* raw = nullptr;
   const int rc = OpenReadOnly(path, &raw);
@@ -194,7 +195,7 @@ Probe ProbeFile(const std::string& path) {
     return result;
   }
   sqlite3_extended_result_codes(raw, 1);
-  sqlite3_busy_timeout(raw, 200);
+  sqlite3_busy_timeout(raw, busyMs);
 
   int64_t appId = 0, version = 0, objects = 0;
   if (!QueryInt(raw, "PRAGMA application_id", &appId) ||
@@ -273,7 +274,8 @@ void SqliteStore::InjectWriteFault(StoreTrouble trouble) {
   injectedFault.store(static_cast<int>(trouble), std::memory_order_relaxed);
 }
 
-std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string* error, StoreTrouble* cause) {
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string* error, StoreTrouble* cause,
+                                               int busyMs) {
   std::string scratch;
   std::string& message = error ? *error : scratch;
   StoreTrouble scratchCause = StoreTrouble::None;
@@ -293,8 +295,10 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
     why = StoreTrouble::NotAStore;
     return nullptr;
   }
+  bool ours = false;
   if (exists) {
-    const Probe found = ProbeFile(path);
+    const Probe found = ProbeFile(path, std::min(busyMs, 200));
+    ours = found.verdict == Probe::Verdict::Ours;
     if (found.verdict == Probe::Verdict::Refused) {
       message = where + " " + found.reason + "; the file was left untouched";
       why = found.trouble;
@@ -311,7 +315,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
     return nullptr;
   }
   sqlite3_extended_result_codes(raw, 1);
-  sqlite3_busy_timeout(raw, 2000);
+  sqlite3_busy_timeout(raw, busyMs);
   // sqlite silently falls back to read-only when the file is write-protected;
   // every later save would then fail.
   if (sqlite3_db_readonly(raw, "main") == 1) {
@@ -338,7 +342,18 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
   if (!Exec(raw, "PRAGMA synchronous = FULL", &failure)) return failed("cannot set synchronous mode: " + failure);
 
   // Create the schema under a write lock, re-checking that the file is still
-  // empty: another process may have created it since the probe.
+  // empty: another process may have created it since the probe. A store known
+  // to be ours needs no setup, and so opens even while another program holds
+  // its write lock (its writes then fail and are retried).
+  if (ours) {
+    std::unique_ptr<SqliteStore> store(new SqliteStore(db.release(), path));
+    if (!store->Prepare(&failure)) {
+      message = where + ": " + failure;
+      why = StoreTrouble::NotAStore;
+      return nullptr;
+    }
+    return store;
+  }
   if (!Exec(raw, "BEGIN IMMEDIATE", &failure)) return failed("cannot lock for setup: " + failure);
   int64_t appId = -1, objects = -1;
   if (!QueryInt(raw, "PRAGMA application_id", &appId) ||

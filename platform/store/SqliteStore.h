@@ -35,9 +35,10 @@ class SqliteStore final : public KeyValueStore {
 public:
   // Opens or creates the store at `path`. On failure returns null and sets
   // *error (if given) to a message naming the file and the problem.
-  // *cause (if given) says why it failed.
+  // *cause (if given) says why it failed. Opening waits at most `busyMs` for a lock held by
+  // another connection.
   static std::unique_ptr<SqliteStore> Open(const std::string& path, std::string* error,
-                                           StoreTrouble* cause = nullptr);
+                                           StoreTrouble* cause = nullptr, int busyMs = 2000);
 
   // Every row that can still be read from a store file that Open refuses (damaged, truncated,
   // read-only), each checked as Open's schema would check it. Opens the file read-only and
