@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -239,7 +240,10 @@ TEST(SavedProgress, EveryAcknowledgedValueSurvivesKillNine) {
   const std::string save = dir.File("progress.db");
   std::mt19937 random(14);
   int base = 0;
-  for (int cycle = 0; cycle < 30; ++cycle) {
+  // A few dozen cycles in the test command; ZV_CRASH_CYCLES=1000 for a long run.
+  const char* asked = std::getenv("ZV_CRASH_CYCLES");
+  const int cycles = asked && std::atoi(asked) > 0 ? std::atoi(asked) : 30;
+  for (int cycle = 0; cycle < cycles; ++cycle) {
     SCOPED_TRACE("cycle " + std::to_string(cycle));
     std::string script = "wait 2\n";
     for (int i = 1; i <= 400; ++i) script += "set n " + std::to_string(base + i) + "\nframes 1\n";
