@@ -4,6 +4,8 @@
 // a bad save file at start. It shows nothing while all is well, and never blocks play.
 #include <cstdint>
 
+#include "platform/ui/Layout.h"
+
 #include "platform/core/World.h"
 #include "platform/store/SaveStatus.h"
 #include "platform/ui/Widgets.h"
@@ -16,6 +18,8 @@ class SaveNotice : public zv::Component {
   zv::Ref<zv::Text> text;             // "saveNoticeText"
   zv::Ref<zv::GameObject> okButton;   // dismisses the start-up part, shown while there is one
   float savedAgainSeconds = 4.0f;     // how long "Progress saved again" stays
+  // Canvas units from the top of the screen to the notice: below the heads-up bars and buttons.
+  static constexpr float kTopEdge = 310.0f;
 
   void Dismiss();
 

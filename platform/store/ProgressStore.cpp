@@ -144,7 +144,10 @@ void ProgressStore::MoveAside(StoreTrouble cause) {
   details_ += "; moved to '" + aside + "'; " + Values(rows.size()) + " recovered (" + note + ")";
   LoadCache(rows);
 
-  const std::string kept = " The old file is kept as " + aside + ".";
+  // Folder and name apart, so that the interface can wrap the line between them.
+  const fs::path kept_path(aside);
+  const std::string kept = " The old file is kept in " + kept_path.parent_path().string() + " as " +
+                           kept_path.filename().string() + ".";
   std::string said;
   if (cause == StoreTrouble::ReadOnly)
     said = "Your save file could not be written (read-only), so your progress (" + Values(rows.size()) +

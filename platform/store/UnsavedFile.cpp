@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +12,19 @@ namespace zv::unsaved {
 namespace {
 
 constexpr std::string_view kHeader = "zorvane-unsaved 1";
+
+// memcpy rather than std::bit_cast, which the browser toolchain's library lacks.
+uint32_t BitsOf(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+
+float FloatOf(uint32_t bits) {
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
 
 void Encode(std::string_view bytes, std::string& out) {
   static const char* hex = "0123456789ABCDEF";
@@ -107,7 +119,7 @@ std::string Format(const std::vector<SqliteStore::Change>& changes) {
         case Kind::Int: out += std::to_string(c.value->i); break;
         case Kind::Float: {
           char buf[9];
-          std::snprintf(buf, sizeof buf, "%08X", static_cast<unsigned>(std::bit_cast<uint32_t>(c.value->f)));
+          std::snprintf(buf, sizeof buf, "%08X", static_cast<unsigned>(BitsOf(c.value->f)));
           out += buf;
           break;
         }
@@ -175,7 +187,7 @@ std::vector<SqliteStore::Change> Parse(std::string_view text, const std::string&
           bad(lineNo, "expected 8 hex digits of a float");
           continue;
         }
-        e.f = std::bit_cast<float>(bits);
+        e.f = FloatOf(bits);
         break;
       }
       case 's':

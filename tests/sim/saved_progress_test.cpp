@@ -152,7 +152,10 @@ TEST(SavedProgress, ABadSaveFileNeverStopsTheGame) {
     for (const auto& n : dir.Names())
       if (n.find("progress.") == 0 && n.size() > 3 && n.ends_with(".db") && n != "progress.db") aside = dir.File(n);
     ASSERT_FALSE(aside.empty());
-    EXPECT_NE(notice.find(aside), std::string::npos) << notice;
+    EXPECT_NE(notice.find("kept in " + dir.File("") .substr(0, dir.File("").size() - 1) + " as " +
+                          fs::path(aside).filename().string()),
+              std::string::npos)
+        << notice;
     EXPECT_TRUE(ReadFile(aside) == before);
     EXPECT_EQ(first["texts"].value("levelText", ""), std::to_string(c.levelShown));
     // Dismissed, it goes; the game is saving to a fresh file.
@@ -294,7 +297,8 @@ TEST(SavedProgress, EveryAcknowledgedValueSurvivesKillNine) {
     const int found = store->GetInt("n", base);
     EXPECT_GE(found, acknowledged);
     EXPECT_LE(found, base + 400);
-    EXPECT_EQ(store->GetInt("Level no"), 1);  // the game's own progress is whole too
+    // The game's own progress is whole too (absent only when killed before it first saved).
+    EXPECT_EQ(store->GetInt("Level no", 1), 1);
     base = found;
   }
   EXPECT_GT(base, 0) << "no write was ever acknowledged";

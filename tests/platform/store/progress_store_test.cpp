@@ -250,7 +250,8 @@ TEST(ProgressStore, ABadSaveFileIsMovedAsideAndWhatCanBeReadIsRecovered) {
     EXPECT_TRUE(ReadBytes(aside) == before) << "the copy differs from the file";
     const SaveReport r = store->Report();
     EXPECT_NE(r.startup.find(c.tells), std::string::npos) << r.startup;
-    EXPECT_NE(r.startup.find(aside), std::string::npos) << r.startup;
+    EXPECT_NE(r.startup.find(fs::path(aside).filename().string()), std::string::npos) << r.startup;
+    EXPECT_NE(r.startup.find(fs::path(aside).parent_path().string()), std::string::npos) << r.startup;
     EXPECT_EQ(r.problem, "");
     EXPECT_EQ(store->GetInt("Coin", -1), c.keepsCoin ? 150 : -1);
     store->SetInt("Level no", 8);
