@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -219,6 +220,9 @@ TEST(ProgressStore, ABadSaveFileIsMovedAsideAndWhatCanBeReadIsRecovered) {
       {"text", [](const std::string& p) { WriteBytes(p, "level=12\n"); }, "not-a-store", "not one of this game's", false},
       {"another program's database", sqliteWith("CREATE TABLE scores(name TEXT); INSERT INTO scores VALUES('a');"),
        "not-a-store", "not one of this game's", false},
+      {"a store from a newer build",
+       sqliteWith("CREATE TABLE t(x); PRAGMA application_id = 1515604822; PRAGMA user_version = 9;"), "not-a-store",
+       "not one of this game's", false},
       {"a damaged page",
        [](const std::string& p) {
          MakeBigStore(p);
@@ -259,6 +263,22 @@ TEST(ProgressStore, ABadSaveFileIsMovedAsideAndWhatCanBeReadIsRecovered) {
     EXPECT_EQ(OnDisk(path, "Level no"), 8);  // a fresh, working store took its place
     EXPECT_EQ(OnDisk(path, "Coin"), c.keepsCoin ? 150 : -1);
   }
+}
+
+TEST(ProgressStore, AReadOnlyFileIsCopiedToAWritableOne) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes to read-only files";
+  Folder dir;
+  const std::string path = dir.File("progress.db");
+  MakeBigStore(path);
+  ::chmod(path.c_str(), 0444);
+  auto store = ProgressStore::Open(path, Quick());
+  EXPECT_EQ(store->AsideCopy(), dir.File("progress.read-only-20250101-120000.db"));
+  EXPECT_NE(store->Report().startup.find("read-only"), std::string::npos) << store->Report().startup;
+  EXPECT_EQ(store->GetInt("Coin"), 150);
+  store->SetInt("Coin", 151);
+  EXPECT_EQ(store->Report().problem, "");
+  store.reset();
+  EXPECT_EQ(OnDisk(path, "Coin"), 151);
 }
 
 TEST(ProgressStore, AFileLockedAtStartIsLeftInPlaceAndUsedOnceItIsFree) {
