@@ -243,9 +243,15 @@ TEST(SavedProgress, EveryAcknowledgedValueSurvivesKillNine) {
   const std::string save = dir.File("progress.db");
   std::mt19937 random(14);
   int base = 0;
-  // A few dozen cycles in the test command; ZV_CRASH_CYCLES=1000 for a long run.
+  // A few dozen cycles in the test command (fewer under AddressSanitizer, where each start takes
+  // most of a second); ZV_CRASH_CYCLES=1000 for a long run.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int kCycles = 8;
+#else
+  constexpr int kCycles = 30;
+#endif
   const char* asked = std::getenv("ZV_CRASH_CYCLES");
-  const int cycles = asked && std::atoi(asked) > 0 ? std::atoi(asked) : 30;
+  const int cycles = asked && std::atoi(asked) > 0 ? std::atoi(asked) : kCycles;
   for (int cycle = 0; cycle < cycles; ++cycle) {
     SCOPED_TRACE("cycle " + std::to_string(cycle));
     std::string script = "wait 2\n";
@@ -267,15 +273,22 @@ TEST(SavedProgress, EveryAcknowledgedValueSurvivesKillNine) {
     }
     ::close(out[1]);
     ::fcntl(out[0], F_SETFL, O_NONBLOCK);
+    // Killed at a random moment once it has begun saving (its first "set" said), however long
+    // the start takes on a slow build.
     std::string seen;
     const auto start = std::chrono::steady_clock::now();
-    const auto killAt = start + std::chrono::milliseconds(30 + random() % 90);
+    auto killAt = start + std::chrono::seconds(20);
+    bool saving = false;
     char buf[4096];
     while (std::chrono::steady_clock::now() < killAt) {
       const ssize_t n = ::read(out[0], buf, sizeof buf);
       if (n > 0) seen.append(buf, static_cast<std::size_t>(n));
       else if (n == 0) break;
-      else ::usleep(500);
+      else ::usleep(200);
+      if (!saving && seen.find("] set n ") != std::string::npos) {
+        saving = true;
+        killAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(random() % 60);
+      }
     }
     ::kill(child, SIGKILL);
     int status = 0;
