@@ -2,7 +2,7 @@
 # Long fuzz runs of the input readers with libFuzzer (clang), under AddressSanitizer and
 # UndefinedBehaviorSanitizer.
 # Usage: scripts/fuzz.sh [SECONDS-PER-HARNESS] [HARNESS ...]   (default: 300 s each, every harness)
-# Harnesses: level template settings unsaved store. Inputs it finds new are kept in
+# Harnesses: level template settings unsaved store script. Inputs it finds new are kept in
 # build/fuzz/work/NAME; a crash leaves crash-* in build/fuzz/. Copy a crashing input into
 # tests/fuzz/corpus/NAME/ once it is fixed, so that every build replays it.
 set -euo pipefail
@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-300}"
 shift || true
 harnesses=("$@")
-[ ${#harnesses[@]} -gt 0 ] || harnesses=(level template settings unsaved store)
+[ ${#harnesses[@]} -gt 0 ] || harnesses=(level template settings unsaved store script)
 
 command -v clang++ >/dev/null || scripts/deps.sh clang
 # Without the "function" check: clang 14 cannot build the coroutines with it next to the fuzzer's
@@ -22,7 +22,7 @@ targets=()
 for h in "${harnesses[@]}"; do targets+=("zv_fuzz_$h"); done
 cmake --build build/fuzz -j "${JOBS:-6}" --target "${targets[@]}"
 
-declare -A seeds=([level]=content/levels [template]=content/templates [settings]=content)
+declare -A seeds=([level]=content/levels [template]=content/templates [settings]=content [script]=tests/scenarios)
 for h in "${harnesses[@]}"; do
   work="build/fuzz/work/$h"
   mkdir -p "$work"
