@@ -30,6 +30,7 @@
 #include "Source/Scripts/MainSlotManager.h"
 #include "Source/Scripts/ReverseManager.h"
 #include "app/assembly/GameApp.h"
+#include "app/assembly/SaveNotice.h"
 #include "app/assembly/UiKit.h"
 #include "platform/presentation/Camera.h"
 #include "platform/ui/Keys.h"
@@ -79,6 +80,7 @@ void GameApp::BuildLoadingScene(zv::World& world) {
   auto& text = ui.Label("loadingText", canvas, kCentre, {0, -120}, {800, 120}, "Loading", 64);
   auto& loading = world.CreateObject("Loading").AddComponent<Loading>();
   loading.loadingText = text;
+  BuildSaveNotice(world);
 }
 
 void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
@@ -549,6 +551,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
     tut.SetActive(false);
     built_.front().root->AddComponent<ShowWhileActive>().target = tut;
   }
+  BuildSaveNotice(world);
 }
 
 }  // namespace zorvane::assembly

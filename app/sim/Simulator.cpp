@@ -31,6 +31,7 @@
 #include "platform/services/ScriptedAdService.h"
 #include "platform/services/ScriptedAnalyticsService.h"
 #include "platform/store/MemoryStore.h"
+#include "platform/store/ProgressStore.h"
 #include "platform/store/SqliteStore.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Keys.h"
@@ -225,6 +226,7 @@ class Sim {
   Sim(const Options& o, std::unique_ptr<assembly::GameApp> app, std::unique_ptr<zv::KeyValueStore> store,
       std::ostream& out)
       : o_(o), app_(std::move(app)), store_(std::move(store)), out_(out) {
+    progress_ = dynamic_cast<zv::ProgressStore*>(store_.get());
     clock_ = std::make_unique<zv::FakeClock>(o.clock, o.utcOffset);
     network_ = std::make_unique<zv::FakeNetwork>(o.online);
     random_ = std::make_unique<zv::SeededRandom>(o.seed);
@@ -333,6 +335,14 @@ class Sim {
       auto s = ParseValue(w[1], w[2]);
       if (!s) Bad("set: the value is not an integer, a float or a \"text\"");
       Apply(*s);
+      // Said only once the value is on disk (or kept unsaved), so a crash test knows what to expect.
+      Trace("set " + w[1] + " " + w[2] + (progress_ && progress_->PendingCount() > 0 ? " (not saved yet)" : ""));
+      out_.flush();
+    } else if (cmd == "disk") {
+      arity(1, 1);
+      if (w[1] != "full" && w[1] != "ok") Bad("disk takes full or ok");
+      Trace("disk " + w[1]);
+      zv::SqliteStore::InjectWriteFault(w[1] == "full" ? zv::StoreTrouble::DiskFull : zv::StoreTrouble::None);
     } else if (cmd == "dump") {
       arity(0, 0);
       out_ << State().dump(1) << "\n";
@@ -590,6 +600,8 @@ class Sim {
 
   void Frame() {
     world_->Ads().DispatchEvents(world_->Time());
+    if (progress_) progress_->Pump();
+    ads_->DispatchEvents(world_->Time());
     world_->Frame();
     analytics_->WaitForChecks();
     if (o_.analytics == "late" && world_->Time() >= o_.analyticsLate)
@@ -652,6 +664,7 @@ class Sim {
   const Options& o_;
   std::unique_ptr<assembly::GameApp> app_;
   std::unique_ptr<zv::KeyValueStore> store_;
+  zv::ProgressStore* progress_ = nullptr;  // when progress is saved to a file
   std::ostream& out_;
   std::unique_ptr<zv::FakeClock> clock_;
   std::unique_ptr<zv::FakeNetwork> network_;
@@ -675,6 +688,10 @@ class Sim {
 
 int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
         const std::string& defaultContentDir) {
+  // A disk fault set by a script ends with its run (after the store has closed).
+  struct FaultReset {
+    ~FaultReset() { zv::SqliteStore::InjectWriteFault(zv::StoreTrouble::None); }
+  } faultReset;
   Options o;
   if (const auto status = ParseOptions(args, defaultContentDir, o, out, err)) return *status;
   std::vector<content::ContentError> errors;
@@ -685,15 +702,16 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     return 2;
   }
   std::unique_ptr<zv::KeyValueStore> store;
+  zv::ProgressStore* progress = nullptr;
   if (o.save.empty()) {
     store = std::make_unique<zv::MemoryStore>();
   } else {
-    std::string why;
-    auto s = zv::SqliteStore::Open(o.save, &why);
-    if (!s) {
-      err << "zorvane-sim: " << why << "\n";
-      return 2;
-    }
+    // A bad save file never stops the game: it says what it did and plays on.
+    zv::ProgressStore::Options saving;
+    saving.retryThread = false;  // retried from the frame loop, so runs come out the same
+    auto s = zv::ProgressStore::Open(o.save, saving);
+    if (!s->StartupDetails().empty()) err << "zorvane-sim: " << s->StartupDetails() << "\n";
+    progress = s.get();
     store = std::move(s);
   }
   std::ifstream file;
@@ -720,6 +738,10 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     }
   }
   sim.Finish();
+  if (progress) {
+    const std::string unsaved = progress->Close();
+    if (!unsaved.empty()) err << "zorvane-sim: " << unsaved << "\n";
+  }
   return 0;
 }
 
