@@ -10,10 +10,15 @@
 #include "platform/device/Clock.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Widgets.h"
+#include "platform/core/RunState.h"
 
 namespace zorvane {
 
 zv::Ref<LifeManager> LifeManager::instance;
+
+[[maybe_unused]] const bool kStateRegistered = zv::RunState::Register(zv::StateScope::Run, [] {
+  LifeManager::instance.Reset();
+});
 
 namespace {
 using keys::kCurrentLives;

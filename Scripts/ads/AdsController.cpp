@@ -1,12 +1,19 @@
 #include "Scripts/ads/AdsController.h"
 
 #include "platform/services/AdService.h"
+#include "platform/core/RunState.h"
 
 namespace zorvane {
 
 zv::Ref<AdsController> AdsController::inst;
 bool AdsController::_isInitialized = false;
 bool AdsController::_initPending = false;
+
+[[maybe_unused]] const bool kStateRegistered = zv::RunState::Register(zv::StateScope::Run, [] {
+  AdsController::inst.Reset();
+  AdsController::_isInitialized = false;
+  AdsController::_initPending = false;
+});
 
 void AdsController::OnCreate() {
   if (!inst) inst = zv::Ref<AdsController>(this);

@@ -1,10 +1,15 @@
 #include "Scripts/ads/BannerViewController.h"
 
 #include "Scripts/ads/AdsController.h"
+#include "platform/core/RunState.h"
 
 namespace zorvane {
 
 zv::Ref<BannerViewController> BannerViewController::instance;
+
+[[maybe_unused]] const bool kStateRegistered = zv::RunState::Register(zv::StateScope::Run, [] {
+  BannerViewController::instance.Reset();
+});
 
 void BannerViewController::OnCreate() {
   if (!instance) instance = zv::Ref<BannerViewController>(this);

@@ -1,10 +1,15 @@
 #include "Scripts/ads/InterstitialAdController.h"
 
 #include "Scripts/ads/AdsController.h"
+#include "platform/core/RunState.h"
 
 namespace zorvane {
 
 zv::Ref<InterstitialAdController> InterstitialAdController::instance;
+
+[[maybe_unused]] const bool kStateRegistered = zv::RunState::Register(zv::StateScope::Run, [] {
+  InterstitialAdController::instance.Reset();
+});
 
 void InterstitialAdController::OnCreate() {
   if (!instance) instance = zv::Ref<InterstitialAdController>(this);

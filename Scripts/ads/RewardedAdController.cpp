@@ -3,10 +3,15 @@
 #include "Scripts/LifeManager.h"
 #include "Scripts/ads/AdsController.h"
 #include "Source/Scripts/LevelManager.h"
+#include "platform/core/RunState.h"
 
 namespace zorvane {
 
 zv::Ref<RewardedAdController> RewardedAdController::instance;
+
+[[maybe_unused]] const bool kStateRegistered = zv::RunState::Register(zv::StateScope::Run, [] {
+  RewardedAdController::instance.Reset();
+});
 
 void RewardedAdController::OnCreate() {
   if (!instance) instance = zv::Ref<RewardedAdController>(this);

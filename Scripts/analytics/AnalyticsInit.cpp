@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/services/AnalyticsService.h"
+#include "platform/core/RunState.h"
 
 namespace zorvane {
 
@@ -10,6 +11,12 @@ zv::Ref<AnalyticsInit> AnalyticsInit::isAnalyticsInst;
 std::atomic<bool> AnalyticsInit::isAnalyticsInitialized{false};
 std::atomic<bool> AnalyticsInit::_checkPending{false};
 std::atomic<unsigned> AnalyticsInit::_launch{0};
+
+// A new launch number: a check asked for by the run before answers into nothing.
+[[maybe_unused]] const bool kStateRegistered = zv::RunState::Register(zv::StateScope::Run, [] {
+  AnalyticsInit::isAnalyticsInst.Reset();
+  AnalyticsInit::NewLaunch();
+});
 
 void AnalyticsInit::NewLaunch() {
   ++_launch;

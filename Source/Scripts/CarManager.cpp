@@ -11,10 +11,15 @@
 #include "Source/Scripts/ReverseManager.h"
 #include "platform/presentation/Animator.h"
 #include "platform/tween/Tween.h"
+#include "platform/core/RunState.h"
 
 namespace zorvane {
 
 zv::Ref<CarManager> CarManager::instance;
+
+[[maybe_unused]] const bool kStateRegistered = zv::RunState::Register(zv::StateScope::Attempt, [] {
+  CarManager::instance.Reset();
+});
 
 namespace {
 

@@ -1,10 +1,15 @@
 #include "Source/Scripts/CarSpawnerIdAssign.h"
 
 #include "Source/Scripts/CarSpawner.h"
+#include "platform/core/RunState.h"
 
 namespace zorvane {
 
 std::vector<zv::Ref<CarSpawner>> CarSpawnerIdAssign::carSpawner;
+
+[[maybe_unused]] const bool kStateRegistered = zv::RunState::Register(zv::StateScope::Attempt, [] {
+  CarSpawnerIdAssign::carSpawner.clear();
+});
 
 void CarSpawnerIdAssign::OnCreate() {
   carSpawner.clear();

@@ -17,11 +17,17 @@
 #include "platform/store/Store.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Widgets.h"
+#include "platform/core/RunState.h"
 
 namespace zorvane {
 
 zv::Ref<LevelManager> LevelManager::instance;
 bool LevelManager::isTouch = false;
+
+[[maybe_unused]] const bool kStateRegistered = zv::RunState::Register(zv::StateScope::Attempt, [] {
+  LevelManager::instance.Reset();
+  LevelManager::isTouch = false;
+});
 
 namespace {
 using keys::kLevelNo;

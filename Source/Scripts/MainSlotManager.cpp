@@ -6,10 +6,15 @@
 #include "Source/Scripts/SlotsManager.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Widgets.h"
+#include "platform/core/RunState.h"
 
 namespace zorvane {
 
 zv::Ref<MainSlotManager> MainSlotManager::instance;
+
+[[maybe_unused]] const bool kStateRegistered = zv::RunState::Register(zv::StateScope::Attempt, [] {
+  MainSlotManager::instance.Reset();
+});
 
 namespace {
 using keys::kPSlot;

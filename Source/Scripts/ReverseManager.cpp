@@ -14,10 +14,15 @@
 #include "platform/store/Store.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Widgets.h"
+#include "platform/core/RunState.h"
 
 namespace zorvane {
 
 zv::Ref<ReverseManager> ReverseManager::instance;
+
+[[maybe_unused]] const bool kStateRegistered = zv::RunState::Register(zv::StateScope::Attempt, [] {
+  ReverseManager::instance.Reset();
+});
 
 namespace {
 

@@ -5,11 +5,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "Scripts/ads/AdsController.h"
-#include "Scripts/analytics/AnalyticsInit.h"
-#include "Source/Scripts/LevelManager.h"
-#include "Source/Scripts/Triggers/WinningZoneTrigger.h"
-#include "Source/Scripts/UI/Score/ScoreCounter.h"
 
 namespace zorvane::assembly {
 
@@ -29,15 +24,6 @@ bool ReadTextFile(const std::string& path, std::string& out, std::string& error)
   }
   out = ss.str();
   return true;
-}
-
-void ResetProcessState() {
-  LevelManager::isTouch = false;
-  WinningZoneTrigger::_collectedCars = 0;
-  ScoreCounter::SetPlayerCoins(0);
-  AdsController::_isInitialized = false;
-  AdsController::_initPending = false;
-  AnalyticsInit::NewLaunch();
 }
 
 namespace {

@@ -49,10 +49,6 @@ class GameApp {
   int lastScene_ = -1;  // the scene built before the one being built
 };
 
-// Puts back every process-wide value of the game (shared counters and flags) as a fresh start of
-// the application has them; for a relaunch inside one process.
-void ResetProcessState();
-
 // Reads a whole file; false (and a message) when it cannot.
 bool ReadTextFile(const std::string& path, std::string& out, std::string& error);
 

@@ -32,6 +32,7 @@
 #include "app/assembly/GameApp.h"
 #include "app/assembly/SaveNotice.h"
 #include "app/assembly/UiKit.h"
+#include "platform/core/RunState.h"
 #include "platform/presentation/Camera.h"
 #include "platform/ui/Keys.h"
 #include "platform/store/Store.h"
@@ -86,9 +87,8 @@ void GameApp::BuildLoadingScene(zv::World& world) {
 void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   built_.clear();
   const bool fromLoading = lastScene_ == kLoadingScene;
-  // Each attempt counts its own cars: a count left over from an earlier attempt would pass the
-  // next level part-way through.
-  WinningZoneTrigger::_collectedCars = 0;
+  // Every build of this scene is a new attempt: what the last one counted and held goes.
+  zv::RunState::StartAttempt();
   UiKit ui{world};
 
   zv::GameObject& camObj = world.CreateObject("Main Camera");

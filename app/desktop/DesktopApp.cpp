@@ -25,6 +25,7 @@
 #include "app/audio/OpenAlOutput.h"
 #endif
 #include "app/render/GlRenderer.h"
+#include "platform/core/RunState.h"
 #include "platform/cli/CommandLine.h"
 #include "platform/core/World.h"
 #include "platform/device/Clock.h"
@@ -111,7 +112,7 @@ class Desktop {
   }
 
   void StartGame() {
-    assembly::ResetProcessState();
+    zv::RunState::StartRun();
     world_ = std::make_unique<zv::World>(zv::WorldServices{store_.get(), &clock_, &network_, &urls_, &random_,
                                                            &haptics_, &ads_, &analytics_});
     ads_.Attach(*world_);

@@ -22,6 +22,7 @@
 #include "Source/Scripts/Parking Point/ParkingPoint.h"
 #include "app/assembly/Availability.h"
 #include "app/assembly/GameApp.h"
+#include "platform/core/RunState.h"
 #include "platform/cli/CommandLine.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
@@ -472,7 +473,7 @@ class Sim {
     refs_.clear();
     states_.clear();
     known_.clear();
-    assembly::ResetProcessState();
+    zv::RunState::StartRun();
     // The house ads of the window build live with one run of the application, like its world.
     house_.reset();
     if (o_.ads == "house") house_ = std::make_unique<zv::HouseAdService>();

@@ -19,6 +19,7 @@
 #include "app/audio/SoundBank.h"
 #include "app/render/GlRenderer.h"
 #include "app/web/WebServices.h"
+#include "platform/core/RunState.h"
 #include "platform/core/World.h"
 #include "platform/device/Clock.h"
 #include "platform/device/Random.h"
@@ -66,7 +67,7 @@ class WebGame {
     renderer_ = std::make_unique<render::GlRenderer>();
     if (!renderer_->Init(std::string(kContent) + "/fonts/DejaVuSans.ttf", error)) return false;
 
-    assembly::ResetProcessState();
+    zv::RunState::StartRun();
     world_ = std::make_unique<zv::World>(
         zv::WorldServices{&store_, &clock_, &network_, &urls_, &random_, &haptics_, &ads_, &analytics_});
     ads_.Attach(*world_);

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/core/RunState.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "platform/store/MemoryStore.h"
@@ -17,6 +18,8 @@ class TestWorld {
         network(false),
         random(seed),
         world(WorldServices{&store, &clock, &network, &urls, &random, &haptics}) {
+    // Each test starts as a fresh launch of the game would.
+    RunState::StartRun();
     world.SetFrameTime(frameTime);
   }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/assembly/GameApp.h"
+#include "platform/core/RunState.h"
 #include "platform/services/HouseAdService.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/ui/Layout.h"
@@ -22,7 +23,7 @@ TEST(Layout, TheBannerLeavesTheBoosterRowFree) {
   std::vector<content::ContentError> errors;
   auto app = GameApp::Load({std::string(ZV_SOURCE_DIR) + "/content", {}}, errors);
   ASSERT_TRUE(app) << (errors.empty() ? "" : errors.front().ToString());
-  ResetProcessState();
+  zv::RunState::StartRun();
   zv::MemoryStore store;
   zv::HouseAdService house;
   zv::World world(zv::WorldServices{.store = &store, .ads = &house});

@@ -9,6 +9,7 @@
 #include "Source/Scripts/LevelManager.h"
 #include "app/assembly/GameApp.h"
 #include "app/audio/GameSounds.h"
+#include "platform/core/RunState.h"
 #include "platform/device/Device.h"
 #include "platform/input/ScenePointerRouter.h"
 #include "platform/physics/Physics.h"
@@ -40,7 +41,7 @@ class Game {
     }
     store.SetInt("Sound", sound);
     store.SetInt("Coin", 120);  // the win panel shows a total that is not the text it starts with
-    assembly::ResetProcessState();
+    zv::RunState::StartRun();
     world = std::make_unique<zv::World>(
         zv::WorldServices{&store, &clock_, &network_, &urls_, &random_, &haptics_, &ads_, &analytics_});
     world->SetFrameTime(1.0f / 60.0f);

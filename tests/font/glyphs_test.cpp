@@ -10,6 +10,7 @@
 #include "app/assembly/GameApp.h"
 #include "app/render/Font.h"
 #include "app/sim/Simulator.h"
+#include "platform/core/RunState.h"
 #include "platform/services/HouseAdService.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/ui/Widgets.h"
@@ -52,7 +53,7 @@ TEST(FontSubset, EveryTextInTheScenesHasItsGlyphs) {
   std::vector<content::ContentError> errors;
   auto app = assembly::GameApp::Load({kRoot + "/content", {}}, errors);
   ASSERT_TRUE(app) << (errors.empty() ? "" : errors.front().ToString());
-  assembly::ResetProcessState();
+  zv::RunState::StartRun();
   zv::MemoryStore store;
   zv::HouseAdService house;
   zv::World world(zv::WorldServices{.store = &store, .ads = &house});

@@ -40,11 +40,6 @@ class ParkingPlay {
   static float QueueX(int k) { return LaneX(7 - k); }
 
   ParkingPlay() {
-    // Shared statics outlive a test; each starts from a clean slate.
-    LevelManager::isTouch = false;
-    CarManager::instance.Reset();
-    ReverseManager::instance.Reset();
-    CarSpawnerIdAssign::carSpawner.clear();
     t.store.SetInt("CurrentLives", 5);
   }
 

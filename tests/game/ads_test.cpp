@@ -15,20 +15,9 @@ namespace {
 using zv::ScriptedAdService;
 using Start = ScriptedAdService::Start;
 
-// Run-wide state outlives a test (and a world).
-void ResetRunState() {
-  AdsController::inst.Reset();
-  AdsController::_isInitialized = false;
-  AdsController::_initPending = false;
-  BannerViewController::instance.Reset();
-  InterstitialAdController::instance.Reset();
-  RewardedAdController::instance.Reset();
-  LevelManager::isTouch = false;
-}
-
 class AdsTest : public ::testing::Test {
  protected:
-  AdsTest() : scene(t), ads(dynamic_cast<ScriptedAdService&>(t.world.Ads())) { ResetRunState(); }
+  AdsTest() : scene(t), ads(dynamic_cast<ScriptedAdService&>(t.world.Ads())) {}
 
   AdsController& AddAdsController(const char* name = "Ads") {
     AdsController* c = nullptr;
@@ -196,7 +185,6 @@ TEST(RewardedAdTest, PaysItsRewardOnceAndOnlyWhenEarned) {
     zv::testing::TestWorld tw;
     testing::LevelFlowScene s(tw);
     auto& fake = dynamic_cast<ScriptedAdService&>(tw.world.Ads());
-    ResetRunState();
     fake.script.watchToEnd = c.watchToEnd;
     tw.store.SetInt("CurrentLives", 3);
     tw.SetOnline(true);

@@ -22,11 +22,7 @@ const Events kStartUp{"Zorvaneapp_open", "Zorvane_Open"};
 
 class AnalyticsTest : public ::testing::Test {
  protected:
-  AnalyticsTest() : scene(t), analytics(dynamic_cast<ScriptedAnalyticsService&>(t.world.Analytics())) {
-    AnalyticsInit::isAnalyticsInst.Reset();
-    AnalyticsInit::NewLaunch();
-    LevelManager::isTouch = false;
-  }
+  AnalyticsTest() : scene(t), analytics(dynamic_cast<ScriptedAnalyticsService&>(t.world.Analytics())) {}
   void Start(bool online = true) {
     t.SetOnline(online);
     scene.AddLives();

@@ -27,7 +27,6 @@ class CarsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     LevelManager::isTouch = true;
-    WinningZoneTrigger::_collectedCars = 0;
   }
   void TearDown() override { LevelManager::isTouch = false; }
 

@@ -21,7 +21,7 @@ using testing::LevelFlowScene;
 
 class LevelFlowTest : public ::testing::Test {
  protected:
-  LevelFlowTest() : scene(t) { LevelManager::isTouch = false; }
+  LevelFlowTest() : scene(t) {}
 
   int Int(const char* key) const { return t.store.GetInt(key); }
   // Runs the win as the parking controller would, with the level's car total.
@@ -479,12 +479,7 @@ class LevelFlowServicesTest : public LevelFlowTest {
  protected:
   LevelFlowServicesTest()
       : ads(dynamic_cast<zv::ScriptedAdService&>(t.world.Ads())),
-        analytics(dynamic_cast<zv::ScriptedAnalyticsService&>(t.world.Analytics())) {
-    // Run-wide flags outlive a test.
-    AdsController::_isInitialized = false;
-    AdsController::_initPending = false;
-    AnalyticsInit::NewLaunch();
-  }
+        analytics(dynamic_cast<zv::ScriptedAnalyticsService&>(t.world.Analytics())) {}
   // Starts an attempt with lives and services; online unless told otherwise.
   void Start(bool online = true) {
     t.SetOnline(online);

@@ -429,7 +429,9 @@ struct CounterScene {
   ScoreCounter* counter = nullptr;
   zv::Text* text = nullptr;
 
-  CounterScene(int carCount, float frameTime = 1.0f / 60.0f) : t(frameTime) {
+  // `runTotal`: coins the run counted before this level (a test world starts as a fresh launch).
+  CounterScene(int carCount, float frameTime = 1.0f / 60.0f, int runTotal = 0) : t(frameTime) {
+    ScoreCounter::SetPlayerCoins(runTotal);
     t.Build([&] {
       zv::GameObject& level = t.world.CreateObject("Level");
       for (int i = 0; i < carCount; ++i) {
@@ -483,12 +485,13 @@ TEST(ScoreCounterTest, CollectedCarsCountUpOverTwoSecondsOnTheScreen) {
 }
 
 TEST(ScoreCounterTest, TheRunTotalCarriesIntoTheNextLevel) {
-  ScoreCounter::SetPlayerCoins(0);
+  int runTotal = 0;
   {
     CounterScene first(7);
     first.Collect(7);
+    runTotal = ScoreCounter::PlayerCoins();
   }
-  CounterScene second(3);
+  CounterScene second(3, 1.0f / 60.0f, runTotal);
   second.Collect(3);
   second.screen->Open();
   second.t.StepSeconds(2.1);

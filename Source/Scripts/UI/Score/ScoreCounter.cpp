@@ -9,10 +9,15 @@
 #include "Source/Scripts/Cars/CarsContainer.h"
 #include "Source/Scripts/UI/Screens/LevelCompletedScreen.h"
 #include "platform/ui/Widgets.h"
+#include "platform/core/RunState.h"
 
 namespace zorvane {
 
 int ScoreCounter::_playerCoins = 0;
+
+[[maybe_unused]] const bool kStateRegistered = zv::RunState::Register(zv::StateScope::Run, [] {
+  ScoreCounter::SetPlayerCoins(0);
+});
 
 void ScoreCounter::OnCreate() {
   if (zv::GameObject* parent = transform().Parent())
