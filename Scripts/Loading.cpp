@@ -17,8 +17,7 @@ zv::Sequence Loading::AnimateDots() {
     const int count = static_cast<int>(dots.size());
     if (count == 0) co_return;  // nothing to cycle through
     if (currentDotCount < 0 || currentDotCount >= count) currentDotCount = 0;
-    if (zv::Text* t = loadingText.get())
-      t->text = "Loading" + dots.substr(0, static_cast<std::size_t>(currentDotCount));
+    loadingText->text = "Loading" + dots.substr(0, static_cast<std::size_t>(currentDotCount));
     currentDotCount = (currentDotCount + 1) % count;
     co_await zv::WaitSeconds(dotAppearTime);
   }

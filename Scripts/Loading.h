@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/core/World.h"
+#include "platform/core/Wiring.h"
 
 namespace zv {
 class Text;
@@ -20,6 +21,9 @@ class Loading : public zv::Component {
   static constexpr double kHandOverSeconds = 1.6;
   static constexpr int kGameSceneIndex = 1;
 
+  void DeclareRequiredFields(zv::RequiredFields& f) const override {
+    f.Need("loadingText", loadingText);
+  }
  protected:
   void OnCreate() override;
   void OnFirstRun() override;

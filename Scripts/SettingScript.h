@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/core/World.h"
+#include "platform/core/Wiring.h"
 
 namespace zv {
 class RectTransform;
@@ -37,6 +38,19 @@ class SettingScript : public zv::Component {
   // Runs the command named exactly (letter case included); any other text does nothing.
   void UIBtn(std::string_view BtnName);
 
+  void DeclareRequiredFields(zv::RequiredFields& f) const override {
+    f.Need("SoundOn", SoundOn)
+     .Need("SoundOff", SoundOff)
+     .Need("VibrationOn", VibrationOn)
+     .Need("VibrationOff", VibrationOff)
+     .Need("SettingPanel", SettingPanel)
+     .Need("backButton", backButton)
+     .Need("privicyButton", privicyButton)
+     .Need("rateUsButton", rateUsButton)
+     .Need("gamePlayPanel", gamePlayPanel)
+     .Need("SoundToggle", SoundToggle)
+     .Need("VibrationToggle", VibrationToggle);
+  }
  protected:
   void OnCreate() override;
   void OnEnable() override;

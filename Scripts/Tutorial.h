@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/core/World.h"
+#include "platform/core/Wiring.h"
 
 namespace zv {
 class RectTransform;
@@ -25,6 +26,10 @@ class Tutorial : public zv::Component {
   void NextClick();
   void Scaling();
 
+  void DeclareRequiredFields(zv::RequiredFields& f) const override {
+    f.Need("hand", hand)
+     .Need("points", points);
+  }
  protected:
   void OnCreate() override;
   void OnFirstRun() override;

@@ -40,7 +40,7 @@ void CarSpawner::UniqueId(int id) {
 
 void CarSpawner::OnFirstRun() {
   ShowCount();
-  if (placedPoint) placedPosition = placedPoint->transform().Position();
+  placedPosition = placedPoint->transform().Position();
   if (!carsToExit.empty() && carsToExit.front())
     scale = carsToExit.front()->transform().LocalScale();
   if (!carsToExit.empty()) lastCarToExit = carsToExit.back();
@@ -48,7 +48,7 @@ void CarSpawner::OnFirstRun() {
 }
 
 void CarSpawner::ShowCount() {
-  if (text) text->text = std::to_string(carsToExit.size());
+  text->text = std::to_string(carsToExit.size());
 }
 
 // ---- roll-in

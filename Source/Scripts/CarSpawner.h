@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/core/World.h"
+#include "platform/core/Wiring.h"
 
 namespace zv {
 class TextLabel3D;
@@ -33,6 +34,10 @@ class CarSpawner : public zv::Component {
   // A car put back into this queue has finished shrinking and waits hidden again.
   void CarPutBack(const zv::GameObject& car);
 
+  void DeclareRequiredFields(zv::RequiredFields& f) const override {
+    f.Need("placedPoint", placedPoint)
+     .Need("text", text);
+  }
  protected:
   void OnFirstRun() override;
 

@@ -8,17 +8,15 @@
 namespace zorvane {
 
 void Game::OnEnable() {
+  // The winning zone is the shown level's, handed over when a level is shown: none before.
   if (WinningZoneTrigger* z = _winningZone.get()) z->LevelPassed.Subscribe(this, &Game::OnLevelCompleted);
-  if (LevelCompletedScreen* s = _levelCompletedScreen.get())
-    s->HomeButtonClick.Subscribe(this, &Game::OnHomeButtonClick);
-  if (PauseGameScreen* s = _pauseGameScreen.get())
-    s->UnpauseButtonClick.Subscribe(this, &Game::OnUnpauseButtonClick);
-  if (GameButtonScreen* s = _gameButtonScreen.get()) {
-    s->HomeButtonClicked.Subscribe(this, &Game::OnHomeButtonClick);
-    s->PauseButtonClicked.Subscribe(this, &Game::OnPauseButtonClick);
-  }
+  _levelCompletedScreen->HomeButtonClick.Subscribe(this, &Game::OnHomeButtonClick);
+  _pauseGameScreen->UnpauseButtonClick.Subscribe(this, &Game::OnUnpauseButtonClick);
+  _gameButtonScreen->HomeButtonClicked.Subscribe(this, &Game::OnHomeButtonClick);
+  _gameButtonScreen->PauseButtonClicked.Subscribe(this, &Game::OnPauseButtonClick);
 }
 
+// At a scene's end the screens may be gone before this is disabled.
 void Game::OnDisable() {
   if (WinningZoneTrigger* z = _winningZone.get()) z->LevelPassed.Unsubscribe(this, &Game::OnLevelCompleted);
   if (LevelCompletedScreen* s = _levelCompletedScreen.get())
@@ -36,18 +34,17 @@ void Game::OnLevelCompleted() { StartSequence(WaitForUnpause()); }
 void Game::OnHomeButtonClick() { world().LoadScene(kHomeSceneIndex); }
 
 void Game::OnPauseButtonClick() {
-  if (PauseGameScreen* s = _pauseGameScreen.get()) s->Open();
+  _pauseGameScreen->Open();
 }
 
 void Game::OnUnpauseButtonClick() {
-  if (PauseGameScreen* s = _pauseGameScreen.get()) s->Close();
+  _pauseGameScreen->Close();
 }
 
 zv::Sequence Game::WaitForUnpause() {
   for (;;) {
-    const PauseGameScreen* pause = _pauseGameScreen.get();
-    if (!pause || !pause->IsShown()) {
-      if (LevelCompletedScreen* s = _levelCompletedScreen.get()) s->Open();
+    if (!_pauseGameScreen->IsShown()) {
+      _levelCompletedScreen->Open();
       co_return;
     }
     co_await zv::NextFrame();

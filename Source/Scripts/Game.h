@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/World.h"
+#include "platform/core/Wiring.h"
 
 namespace zorvane {
 
@@ -25,6 +26,11 @@ class Game : public zv::Component {
   void OnPauseButtonClick();
   void OnUnpauseButtonClick();
 
+  void DeclareRequiredFields(zv::RequiredFields& f) const override {
+    f.Need("_levelCompletedScreen", _levelCompletedScreen)
+     .Need("_pauseGameScreen", _pauseGameScreen)
+     .Need("_gameButtonScreen", _gameButtonScreen);
+  }
  protected:
   void OnEnable() override;
   void OnDisable() override;

@@ -40,14 +40,18 @@ using keys::kTSlot;
 
 constexpr int kFreeTokenFromLevel = 10;
 
-void Show(const zv::Ref<zv::GameObject>& obj, bool shown) {
-  if (zv::GameObject* o = obj.get()) o->SetActive(shown);
-}
-void Write(const zv::Ref<zv::Text>& text, int value) {
-  if (zv::Text* t = text.get()) t->text = std::to_string(value);
-}
-void Write(const zv::Ref<zv::Text>& text, const char* value) {
-  if (zv::Text* t = text.get()) t->text = value;
+// The other controllers publish themselves (`instance`) when they run, and a scene may lack
+// them (the ads and analytics before their start-up, a test's small scene): those are tested.
+
+// The scene fields the manager acts on are required (DeclareRequiredFields): going through one
+// that is unset is a wiring mistake, which checked builds stop at.
+void Show(const zv::Ref<zv::GameObject>& obj, bool shown) { obj->SetActive(shown); }
+void Write(const zv::Ref<zv::Text>& text, int value) { text->text = std::to_string(value); }
+void Write(const zv::Ref<zv::Text>& text, const char* value) { text->text = value; }
+// The level and coin bars may be left out: a scene that keeps the top bar in view through play
+// (the assembled game does, so the numbers on it stay in sight) does not hand them over.
+void ShowBar(const zv::Ref<zv::GameObject>& bar, bool shown) {
+  if (zv::GameObject* b = bar.get()) b->SetActive(shown);
 }
 // Shows the booster button from its level on, and its lock before.
 void BoosterRow(bool available, const zv::Ref<zv::GameObject>& button, const zv::Ref<zv::GameObject>& lock) {
@@ -118,14 +122,12 @@ void LevelManager::OnFirstRun() {
   const int i = PlayableLevelIndex(chosen);
 
   if (i >= 0) {
-    if (zv::Camera* cam = mainCamera.get()) {
-      if (i < static_cast<int>(fieldOfView.size())) cam->fieldOfView = static_cast<float>(fieldOfView[i]);
-      if (i < static_cast<int>(levelCameraTransform.size())) {
-        if (zv::GameObject* pose = levelCameraTransform[i].get()) {
-          cam->transform().SetPosition(pose->transform().Position());
-          cam->transform().SetRotation(pose->transform().Rotation());
-        }
-      }
+    zv::Camera& cam = *mainCamera;
+    if (i < static_cast<int>(fieldOfView.size())) cam.fieldOfView = static_cast<float>(fieldOfView[i]);
+    if (i < static_cast<int>(levelCameraTransform.size())) {
+      const zv::GameObject& pose = *levelCameraTransform[i];
+      cam.transform().SetPosition(pose.transform().Position());
+      cam.transform().SetRotation(pose.transform().Rotation());
     }
     // Showing the level creates its components (extra slots come back here), before they run.
     Show(levels[i], true);
@@ -186,8 +188,8 @@ zv::Sequence LevelManager::LoadAds() {
 void LevelManager::StartGame() {
   Show(restartButton, true);
   Show(settingButton, false);
-  Show(coinBar, false);
-  Show(levelBar, false);
+  ShowBar(coinBar, false);
+  ShowBar(levelBar, false);
 }
 
 void LevelManager::SettingButton() {
@@ -202,10 +204,10 @@ void LevelManager::LevelComplete() {
   _levelWon = true;
   // Panels open over play would cover the win panel and offer a retry of a level already won.
   Show(restartPanel, false);
-  if (PauseGameScreen* pause = pauseGameScreen.get()) pause->Close();
+  pauseGameScreen->Close();
   store.SetInt(kOldLevel, store.GetInt(kLevelNo));
   LogAnalytics("Zorvane_LevelComplete");
-  Show(coinBar, true);
+  ShowBar(coinBar, true);
   Show(levelCompletePanel, true);
   Write(levelCompleteTotalCoins, store.GetInt(kCoin));
   levelCoin = carManager ? carManager->totalLevelCars : 0;
@@ -225,7 +227,7 @@ void LevelManager::LevelComplete() {
 
   StartSequence(NotNowWait());
   Show(restartButton, false);
-  if (zv::GameObject* icon = videoIcon.get()) PulseVideoIcon(world(), *icon);
+  PulseVideoIcon(world(), *videoIcon);
   if (!CanPlayRewardedAd()) OfferPlainReward();
 }
 
@@ -235,8 +237,8 @@ bool LevelManager::CanPlayRewardedAd() {
 }
 
 void LevelManager::OfferPlainReward() {
-  zv::GameObject* button = notNowButton.get();
-  if (!button || _levelCoinsPaid) return;
+  if (_levelCoinsPaid) return;
+  zv::GameObject* button = &*notNowButton;
   world().Tweens().KillTarget(*button);
   button->transform().SetLocalScale(zv::Vec3(1.0f));
   button->SetActive(true);
@@ -249,7 +251,7 @@ void LevelManager::RewardedAdEndedWithoutReward() {
 void LevelManager::CollectLevelCoins() {
   if (!_levelWon || _levelCoinsPaid) return;
   _levelCoinsPaid = true;
-  if (zv::GameObject* icon = videoIcon.get()) StopPulse(world(), *icon);
+  StopPulse(world(), *videoIcon);
   auto& store = world().Store();
   store.SetInt(kCoin, store.GetInt(kCoin) + levelCoin);
 }
@@ -257,7 +259,7 @@ void LevelManager::CollectLevelCoins() {
 zv::Sequence LevelManager::NotNowWait() {
   co_await zv::WaitSeconds(3.0);
   ShowInterstitial();
-  if (zv::GameObject* button = notNowButton.get()) ScaleTo(world(), *button, 1.0f, 1.0f, true);
+  ScaleTo(world(), *notNowButton, 1.0f, 1.0f, true);
 }
 
 void LevelManager::NotNow(bool check) {
@@ -283,9 +285,8 @@ void LevelManager::Grant_Double_Coin_Reward() {
   if (_levelCoinsPaid) return;
   _levelCoinsPaid = true;
   Show(notNowButton, false);
-  if (zv::GameObject* icon = videoIcon.get()) StopPulse(world(), *icon);
-  if (zv::GameObject* button = doubleCoinButton.get())
-    if (zv::Button* behaviour = button->Find<zv::Button>()) world().Destroy(*behaviour);
+  StopPulse(world(), *videoIcon);
+  if (zv::Button* behaviour = doubleCoinButton->Find<zv::Button>()) world().Destroy(*behaviour);
   IncreaseCoinGraduallyFunction(doubleCoin);
   StartSequence(TextCoinWait());
   StartSequence(CoinAnimation(doubleCoinAnimation));
@@ -329,9 +330,8 @@ zv::Sequence LevelManager::CoinAnimation(zv::Ref<zv::GameObject> coinParent) {
   }
   co_await zv::WaitSeconds(3.0);
   Show(coinParent, false);
-  if (zv::GameObject* icon = videoIcon.get())
-    if (zv::GameObject* group = icon->transform().Parent()) ScaleTo(world(), *group, 0.0f, 0.25f, false);
-  if (zv::GameObject* button = countinuButton.get()) ScaleTo(world(), *button, 1.0f, 0.5f, false);
+  if (zv::GameObject* group = videoIcon->transform().Parent()) ScaleTo(world(), *group, 0.0f, 0.25f, false);
+  ScaleTo(world(), *countinuButton, 1.0f, 0.5f, false);
 }
 
 // ---- loss, revive and restart
@@ -340,7 +340,7 @@ void LevelManager::LevelFail() {
   Show(restartButton, false);
   LogAnalytics("Zorvane_LevelFail");
   Show(levelFailPanel, true);
-  Show(coinBar, true);
+  ShowBar(coinBar, true);
   isTouch = false;
   Write(levelFailTotalCoins, world().Store().GetInt(kCoin));
   ShowInterstitial();
@@ -381,13 +381,13 @@ zv::Sequence LevelManager::ResumeAfterRevive(std::vector<zv::Ref<CarMover>> sent
 
 void LevelManager::RestartButton() {
   Show(restartButton, false);
-  Show(coinBar, true);
+  ShowBar(coinBar, true);
   Show(restartPanel, true);
   isTouch = false;
 }
 
 void LevelManager::KeepPayingInRestartPanel() {
-  Show(coinBar, false);
+  ShowBar(coinBar, false);
   Show(restartButton, true);
   Show(restartPanel, false);
   isTouch = true;

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/core/World.h"
+#include "platform/core/Wiring.h"
 
 namespace zv {
 class Camera;
@@ -27,7 +28,7 @@ class LevelManager : public zv::Component {
   std::vector<zv::Ref<zv::GameObject>> levels;              // level roots, inactive in the scene
   zv::Ref<zv::GameObject> levelCompletePanel, levelFailPanel;
   zv::Ref<zv::GameObject> notNowButton, restartButton, settingButton;
-  zv::Ref<zv::GameObject> levelBar, coinBar;
+  zv::Ref<zv::GameObject> levelBar, coinBar;  // may stay unset: the top bar then stays in view
   zv::Ref<zv::GameObject> settingPanel, restartPanel;
   zv::Ref<zv::GameObject> tryagainbtn, giveupbtn, tryagainbtnrestar_p, giveupbtnrestart_p;
   zv::Ref<zv::GameObject> videoIcon, doubleCoinButton, doubleCoinAnimation, animationCoinTarget,
@@ -104,6 +105,44 @@ class LevelManager : public zv::Component {
   // Longest wait for the revive's sent-back cars before play resumes anyway.
   static constexpr double kReviveResumeLimitSeconds = 1.0;
 
+  void DeclareRequiredFields(zv::RequiredFields& f) const override {
+    f.Need("mainCamera", mainCamera)
+     .Need("levelCameraTransform", levelCameraTransform)
+     .Need("levels", levels)
+     .Need("levelCompletePanel", levelCompletePanel)
+     .Need("levelFailPanel", levelFailPanel)
+     .Need("notNowButton", notNowButton)
+     .Need("restartButton", restartButton)
+     .Need("settingButton", settingButton)
+     .Need("settingPanel", settingPanel)
+     .Need("restartPanel", restartPanel)
+     .Need("tryagainbtn", tryagainbtn)
+     .Need("giveupbtn", giveupbtn)
+     .Need("tryagainbtnrestar_p", tryagainbtnrestar_p)
+     .Need("giveupbtnrestart_p", giveupbtnrestart_p)
+     .Need("videoIcon", videoIcon)
+     .Need("doubleCoinButton", doubleCoinButton)
+     .Need("doubleCoinAnimation", doubleCoinAnimation)
+     .Need("animationCoinTarget", animationCoinTarget)
+     .Need("countinuButton", countinuButton)
+     .Need("noLivePanel", noLivePanel)
+     .Need("pauseGameScreen", pauseGameScreen)
+     .Need("reverseButton", reverseButton)
+     .Need("pParkingButton", pParkingButton)
+     .Need("tParkingButton", tParkingButton)
+     .Need("reverseLock", reverseLock)
+     .Need("pParkingLock", pParkingLock)
+     .Need("tParkingLock", tParkingLock)
+     .Need("levelText", levelText)
+     .Need("levelCompleteCoinText", levelCompleteCoinText)
+     .Need("levelCompleteDoubleCoinText", levelCompleteDoubleCoinText)
+     .Need("levelCompleteTotalCoins", levelCompleteTotalCoins)
+     .Need("levelFailTotalCoins", levelFailTotalCoins)
+     .Need("gamePlayCoin", gamePlayCoin)
+     .Need("lifeManagerText", lifeManagerText)
+     .Need("currentLivesText", currentLivesText)
+     .Need("getLiveTimerText", getLiveTimerText);
+  }
  protected:
   void OnCreate() override;
   void OnFirstRun() override;

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/World.h"
+#include "platform/core/Wiring.h"
 
 namespace zv {
 class Text;
@@ -34,6 +35,15 @@ class MainSlotManager : public zv::Component {
   // The running level has a spot left to switch on.
   bool LevelHasExtraSlots() const;
 
+  void DeclareRequiredFields(zv::RequiredFields& f) const override {
+    f.Need("pSlotText", pSlotText)
+     .Need("tSlotText", tSlotText)
+     .Need("pPlusIcon", pPlusIcon)
+     .Need("tPlusIcon", tPlusIcon)
+     .Need("buyPanel", buyPanel)
+     .Need("pSlotButton", pSlotButton)
+     .Need("pSlotMax", pSlotMax);
+  }
  protected:
   void OnCreate() override;
   void OnFirstRun() override;

@@ -155,20 +155,16 @@ void ReverseManager::AddReverseMoves(int moves) {
   auto& store = world().Store();
   const int price = PriceOf(moves);
   if (store.GetInt(kCoinKey) < price) {
-    if (buyStatusText) {
-      buyStatusText->color = zv::Vec4(1.0f, 0.0f, 0.0f, 1.0f);
-      buyStatusText->text = "Not Enough Coins";
-    }
+    buyStatusText->color = zv::Vec4(1.0f, 0.0f, 0.0f, 1.0f);
+    buyStatusText->text = "Not Enough Coins";
   } else {
     store.SetInt(kCoinKey, store.GetInt(kCoinKey) - price);
     SetText(coinText, std::to_string(store.GetInt(kCoinKey)));
     store.SetInt(kReverseMovesKey, store.GetInt(kReverseMovesKey) + moves);
     ShowMoves(store.GetInt(kReverseMovesKey));
     Show(plusIcon, false);
-    if (buyStatusText) {
-      buyStatusText->color = zv::Vec4(0.0f, 1.0f, 0.0f, 1.0f);
-      buyStatusText->text = "Successfully Purchase";
-    }
+    buyStatusText->color = zv::Vec4(0.0f, 1.0f, 0.0f, 1.0f);
+    buyStatusText->text = "Successfully Purchase";
   }
   StartSequence(wait());
 }

@@ -5,6 +5,7 @@
 #include "Scripts/ProgressKeys.h"
 
 #include "platform/core/World.h"
+#include "platform/core/Wiring.h"
 
 namespace zv {
 class Text;
@@ -59,6 +60,13 @@ class ReverseManager : public zv::Component {
   bool IsSendingBack(const CarMover& mover) const;
   void RemoveFromList(const CarMover& mover);
 
+  void DeclareRequiredFields(zv::RequiredFields& f) const override {
+    f.Need("reverseMovesText", reverseMovesText)
+     .Need("buyStatusText", buyStatusText)
+     .Need("coinText", coinText)
+     .Need("plusIcon", plusIcon)
+     .Need("buyReversseMovePanel", buyReversseMovePanel);
+  }
  protected:
   void OnCreate() override;
   void OnFirstRun() override;

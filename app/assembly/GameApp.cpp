@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/Wiring.h"
+
 
 namespace zorvane::assembly {
 
@@ -93,6 +95,11 @@ std::unique_ptr<GameApp> GameApp::Load(const GameContentOptions& options, std::v
   return app;
 }
 
+void GameApp::CheckWiring(zv::World& world, const std::string& scene) {
+  unsetFields_ = zv::UnsetSceneFields(world);
+  zv::AssertSceneWired(unsetFields_, scene);
+}
+
 void GameApp::Install(zv::World& world) {
   lastScene_ = -1;
   // The lives and the other run-long controllers come with the first game scene: the start-up
@@ -100,10 +107,12 @@ void GameApp::Install(zv::World& world) {
   world.HoldStartupResume();
   world.RegisterScene(kLoadingScene, "Loading", [this](zv::World& w) {
     BuildLoadingScene(w);
+    CheckWiring(w, "loading");
     lastScene_ = kLoadingScene;
   });
   world.RegisterScene(kGameScene, "Game", [this](zv::World& w) {
     BuildGameScene(w, -1);
+    CheckWiring(w, "game");
     lastScene_ = kGameScene;
   });
   for (std::size_t i = 0; i < levels_.size(); ++i) {
@@ -111,6 +120,7 @@ void GameApp::Install(zv::World& world) {
     world.RegisterScene(kLevelSceneBase + level + 1, "Game, level " + std::to_string(level + 1),
                         [this, level](zv::World& w) {
                           BuildGameScene(w, level);
+                          CheckWiring(w, "game");
                           lastScene_ = kGameScene;
                         });
   }

@@ -31,6 +31,9 @@ class GameApp {
   const DeploymentSettings& Settings() const { return settings_; }
   // The levels of the game scene loaded last (empty before the first load).
   const std::vector<BuiltLevel>& BuiltLevels() const { return built_; }
+  // The required scene fields the scene built last left unset, checked as soon as it was built
+  // (before any of its components ran); builds with checks on stop there instead.
+  const std::vector<std::string>& UnsetFieldsOfLastScene() const { return unsetFields_; }
 
   static constexpr int kLoadingScene = 0;
   static constexpr int kGameScene = 1;
@@ -41,12 +44,14 @@ class GameApp {
  private:
   void BuildLoadingScene(zv::World& world);
   void BuildGameScene(zv::World& world, int forcedLevel);
+  void CheckWiring(zv::World& world, const std::string& scene);
 
   std::map<std::string, content::LotTemplate> templates_;
   std::vector<content::LevelData> levels_;
   DeploymentSettings settings_;
   std::vector<BuiltLevel> built_;
   int lastScene_ = -1;  // the scene built before the one being built
+  std::vector<std::string> unsetFields_;
 };
 
 // Reads a whole file; false (and a message) when it cannot.

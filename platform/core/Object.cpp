@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Check.h"
 #include "platform/core/World.h"
 
 namespace zv {
@@ -131,6 +132,8 @@ GameObject::GameObject(World& world, std::string name, std::uint64_t serial)
 GameObject::~GameObject() { life_->alive = false; }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
+  ZV_ASSERT(life_->alive && !destroyPending_,
+            "AddComponent on an object that is destroyed: keep a Ref to the object and test it first.");
   c->owner_ = this;
   Component& ref = *c;
   components_.push_back(std::move(c));

@@ -16,6 +16,7 @@ class World;
 class GameObject;
 class Component;
 class BoxCollider;
+class RequiredFields;
 
 // Position, rotation and scale of a scene object, relative to its parent.
 class Transform {
@@ -93,6 +94,9 @@ class Component {
 
   template <class T>
   T* Find() const;
+
+  // The scene fields this component cannot work without (see Wiring.h); nothing by default.
+  virtual void DeclareRequiredFields(RequiredFields& fields) const { (void)fields; }
 
   // Timed sequences owned by this component; they end when its object is deactivated or destroyed.
   SequenceId StartSequence(Sequence seq);

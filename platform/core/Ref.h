@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 
+#include "platform/core/Check.h"
+
 namespace zv {
 
 // Shared by an object and every reference to it; flips to false when the object goes away, so a
@@ -26,8 +28,16 @@ class Ref {
   Ref(const Ref<U>& other) : ptr_(other.Raw()), life_(other.Token()) {}
 
   T* get() const { return (life_ && life_->alive) ? ptr_ : nullptr; }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  // Going through a reference asserts it names a live object; where absent is a real state,
+  // test it (or use get()) first.
+  T* operator->() const {
+    ZV_ASSERT(get(), kDeadReference);
+    return get();
+  }
+  T& operator*() const {
+    ZV_ASSERT(get(), kDeadReference);
+    return *get();
+  }
   explicit operator bool() const { return get() != nullptr; }
   bool IsSet() const { return get() != nullptr; }
   void Reset() {
@@ -43,6 +53,10 @@ class Ref {
   const LifeToken& Token() const { return life_; }
 
  private:
+  static constexpr const char* kDeadReference =
+      "An empty reference was used: the scene never set this field, or the object it named was destroyed. "
+      "Set the field where the scene is built (app/assembly) and list it in the component's RequiredFields; "
+      "if it may really be absent, test the reference before using it.";
   T* ptr_ = nullptr;
   LifeToken life_;
 };

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/core/Check.h"
 #include "platform/physics/Physics.h"
 #include "platform/tween/Tween.h"
 
@@ -96,6 +97,9 @@ void World::Log(std::string_view line) {
 // ---- objects
 
 GameObject& World::CreateObject(std::string name, GameObject* parent) {
+  ZV_ASSERT(!parent || (&parent->world() == this && parent->Life()->alive && !parent->IsDestroyPending()),
+            "CreateObject under a parent that is destroyed or belongs to another world: keep a Ref to the parent "
+            "and test it, or create the object at the top of the scene.");
   auto owned = std::make_unique<GameObject>(*this, std::move(name), nextSerial_++);
   GameObject& obj = *owned;
   objects_.push_back(std::move(owned));
@@ -126,6 +130,7 @@ std::size_t World::ObjectCount() const {
 }
 
 void World::Destroy(GameObject& obj) {
+  ZV_ASSERT(&obj.world() == this, "Destroy of an object of another world: destroy it through obj.world().");
   if (!obj.life_->alive || obj.destroyPending_) return;
   obj.destroyPending_ = true;
   pendingDestroy_.emplace_back(obj);
@@ -315,6 +320,7 @@ void World::Compact() {
 // ---- scenes
 
 void World::RegisterScene(int buildIndex, std::string name, SceneBuilder build) {
+  ZV_ASSERT(build, "RegisterScene without a builder: pass the function that builds the scene.");
   scenes_[buildIndex] = SceneEntry{std::move(name), std::move(build)};
 }
 
@@ -432,6 +438,8 @@ void World::PerFrame() {
 // ---- input
 
 void World::QueuePress(Component& collider) {
+  ZV_ASSERT(collider.Life()->alive && &collider.world() == this,
+            "QueuePress on a collider that is gone or of another world: hold it in a Ref and test it first.");
   input_.push_back(InputEvent{InputEvent::Kind::Press, Ref<Component>(collider), {}});
 }
 void World::QueueRelease() { input_.push_back(InputEvent{InputEvent::Kind::Release, {}, {}}); }

@@ -12,11 +12,42 @@
 #include "Source/Scripts/CarManager.h"
 #include "Source/Scripts/LevelManager.h"
 #include "Source/Scripts/MainSlotManager.h"
+#include "Source/Scripts/UI/Screens/PauseGameScreen.h"
 #include "platform/presentation/Camera.h"
 #include "platform/testing/TestWorld.h"
 #include "platform/ui/Widgets.h"
 
 namespace zorvane::testing {
+
+// Gives every required scene field of `lm` still unset a plain stand-in (a hidden object, a text,
+// a pause screen, a camera), for scenes that test what the manager does to play rather than its
+// screens.
+inline void WireRemainingFields(zv::World& w, LevelManager& lm) {
+  using L = LevelManager;
+  for (zv::Ref<zv::GameObject> L::*f :
+       {&L::levelCompletePanel, &L::levelFailPanel, &L::notNowButton, &L::restartButton, &L::settingButton,
+        &L::settingPanel, &L::restartPanel, &L::tryagainbtn, &L::giveupbtn, &L::tryagainbtnrestar_p,
+        &L::giveupbtnrestart_p, &L::videoIcon, &L::doubleCoinButton, &L::doubleCoinAnimation,
+        &L::animationCoinTarget, &L::countinuButton, &L::noLivePanel, &L::reverseButton, &L::pParkingButton,
+        &L::tParkingButton, &L::reverseLock, &L::pParkingLock, &L::tParkingLock})
+    if (!(lm.*f)) {
+      zv::GameObject& o = w.CreateObject("Stand-in");
+      o.SetActive(false);
+      lm.*f = o;
+    }
+  for (zv::Ref<zv::Text> L::*f :
+       {&L::levelText, &L::levelCompleteCoinText, &L::levelCompleteDoubleCoinText, &L::levelCompleteTotalCoins,
+        &L::levelFailTotalCoins, &L::gamePlayCoin, &L::lifeManagerText, &L::currentLivesText, &L::getLiveTimerText})
+    if (!(lm.*f)) lm.*f = w.CreateObject("Stand-in text").AddComponent<zv::Text>();
+  if (!lm.pauseGameScreen) {
+    zv::GameObject& o = w.CreateObject("Pause screen");
+    auto& pause = o.AddComponent<PauseGameScreen>();
+    pause._canvasGroup = o.AddComponent<zv::CanvasGroup>();
+    pause._button = o.AddComponent<zv::Button>();
+    lm.pauseGameScreen = pause;
+  }
+  if (!lm.mainCamera) lm.mainCamera = w.CreateObject("Main Camera").AddComponent<zv::Camera>();
+}
 
 struct LevelFlowScene {
   explicit LevelFlowScene(zv::testing::TestWorld& tw, int levels = 30) : t(tw), levelCount(levels) {
@@ -133,6 +164,7 @@ struct LevelFlowScene {
     lm->getLiveTimerText = panelTimer = TextObj("No lives timer");
     lm->forceLoadLevel = forceLoadLevel;
     lm->levelNo = forcedLevelNo;
+    WireRemainingFields(t.world, *lm);
   }
 
   // The index of the one active level root, or -1 (-2 when several are active).

@@ -20,6 +20,7 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Widgets.h"
 #include "tests/game/CarScene.h"
+#include "tests/game/LevelFlowScene.h"
 
 namespace zorvane::testing {
 
@@ -74,6 +75,7 @@ class ParkingPlay {
     failPanel->SetActive(false);
     level->levelCompletePanel = winPanel;
     level->levelFailPanel = failPanel;
+    WireRemainingFields(t.world, *level);
 
     s.reverse->reverseMovesText = movesText =
         &t.world.CreateObject("Moves").AddComponent<zv::Text>();

@@ -11,6 +11,7 @@
 
 #include "Source/Scripts/CarSpawner.h"
 #include "Source/Scripts/LevelManager.h"
+#include "platform/ui/Widgets.h"
 #include "tests/game/CarScene.h"
 
 namespace zorvane {
@@ -406,6 +407,7 @@ TEST_F(CarsRoad, ReachingTheRoadRollsInTheNextCarOfTheQueue) {
     spot.transform().SetPosition({4, 0, 0});
     queue = &tw.world.CreateObject("Queue", scene.root).AddComponent<CarSpawner>();
     queue->placedPoint = &spot;
+    queue->text = tw.world.CreateObject("Queue count", scene.root).AddComponent<zv::TextLabel3D>();
     for (int i = 0; i < 2; ++i) {
       CarRig q = scene.AddCar({.x = 4, .z = -10.0f - 5.0f * i, .name = "Queued " + std::to_string(i)});
       q.obj->SetActive(false);

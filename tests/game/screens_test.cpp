@@ -23,6 +23,7 @@
 #include "platform/store/Store.h"
 #include "platform/testing/TestWorld.h"
 #include "platform/ui/UiQuery.h"
+#include "platform/physics/Physics.h"
 #include "platform/ui/Widgets.h"
 
 namespace zorvane {
@@ -436,7 +437,7 @@ struct CounterScene {
       zv::GameObject& level = t.world.CreateObject("Level");
       for (int i = 0; i < carCount; ++i) {
         zv::GameObject& car = t.world.CreateObject("Car " + std::to_string(i), &level);
-        car.AddComponent<CarCollisionHandler>();
+        car.AddComponent<CarCollisionHandler>()._inputCollider = car.AddComponent<zv::BoxCollider>();
         cars.push_back(&car.AddComponent<Car>());
       }
       auto& container = level.AddComponent<CarsContainer>();

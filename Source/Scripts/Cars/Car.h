@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Event.h"
 #include "platform/core/World.h"
+#include "platform/core/Wiring.h"
 
 namespace zv {
 class RigidBody;
@@ -27,6 +28,9 @@ class Car : public zv::Component {
   // A random crash face above the car; for scene bindings.
   void ShowEmoji();
 
+  void DeclareRequiredFields(zv::RequiredFields& f) const override {
+    f.Need("_rigidbody", _rigidbody);
+  }
  protected:
   void OnCreate() override;
 };

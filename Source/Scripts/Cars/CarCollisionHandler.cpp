@@ -29,7 +29,7 @@ void CarCollisionHandler::OnCreate() {
   canPunch = true;
   zv::PhysicsWorld& physics = world().Physics();
   for (int layer = 0; layer < 32; ++layer) physics.SetLayerCollision(kPressLayer, layer, false);
-  if (zv::BoxCollider* press = _inputCollider.get()) press->layer = kPressLayer;
+  _inputCollider->layer = kPressLayer;
 }
 
 void CarCollisionHandler::Hold() {
@@ -100,7 +100,7 @@ void CarCollisionHandler::OnTriggerContact(zv::BoxCollider& other) {
 
   if (otherObj.Find<NavMeshPathTrigger>() && !onRoad && mover->target) {
     Hold();
-    if (zv::BoxCollider* press = _inputCollider.get()) press->SetEnabled(false);
+    _inputCollider->SetEnabled(false);
     onRoad = true;
     if (CarSpawner* queue = carToCome.get()) queue->ExitCar();
     if (zv::GameObject* blocked = mover->blockedCar.get()) {

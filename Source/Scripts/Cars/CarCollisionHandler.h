@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Event.h"
 #include "platform/core/World.h"
+#include "platform/core/Wiring.h"
 
 namespace zv {
 class BoxCollider;
@@ -32,6 +33,9 @@ class CarCollisionHandler : public zv::Component {
   static constexpr int kPressLayer = 31;
   static constexpr float kPunchSeconds = 0.5f;
 
+  void DeclareRequiredFields(zv::RequiredFields& f) const override {
+    f.Need("_inputCollider", _inputCollider);
+  }
  protected:
   void OnCreate() override;
   void OnTriggerContact(zv::BoxCollider& other) override;

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Event.h"
 #include "platform/core/World.h"
+#include "platform/core/Wiring.h"
 
 namespace zorvane {
 
@@ -11,7 +12,7 @@ class CarsContainer;
 class WinningZoneTrigger : public zv::Component {
  public:
   zv::Ref<CarsContainer> _container;  // scene
-  // Cars collected by every zone since the program started; never reset.
+  // Cars collected in this attempt by every zone (reset with each attempt).
   static int _collectedCars;
   zv::Event<> LevelPassed;
   static int CollectedCars();
@@ -19,6 +20,8 @@ class WinningZoneTrigger : public zv::Component {
   // Counts a car that entered. The car reports itself (it is removed on that same contact, which
   // would hide it from the zone's own side of the contact).
   void CountCar();
+
+  void DeclareRequiredFields(zv::RequiredFields& f) const override { f.Need("_container", _container); }
 };
 
 }  // namespace zorvane

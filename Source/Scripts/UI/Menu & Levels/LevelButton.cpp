@@ -15,14 +15,14 @@ void LevelButton::OnFirstRun() {
 
 std::string LevelButton::ShowCorrectLevel(int currentLevel) {
   std::string label = std::to_string(currentLevel);
-  if (zv::Text* t = _levelText.get()) t->text = label;
+  _levelText->text = label;
   return label;
 }
 
 void LevelButton::DecideSpriteStatus() {
   if (zv::Image* image = _buttonImage.get()) image->sprite = _isActive ? _activeSprite : _lockedSprite;
   if (zv::Button* b = _levelButton.get()) b->SetEnabled(_isActive);
-  if (zv::Text* t = _levelText.get()) t->SetEnabled(_isActive);
+  _levelText->SetEnabled(_isActive);
 }
 
 void LevelButton::ActivateStars() {
@@ -31,12 +31,11 @@ void LevelButton::ActivateStars() {
 }
 
 void LevelButton::ShowConfirmPanel() {
-  ConfirmPanel* panel = _confirmPanel.get();
-  if (!panel) return;
+  ConfirmPanel& panel = *_confirmPanel;
   // A locked button takes no clicks; a direct call must not open its level either.
   if (const zv::Button* b = _levelButton.get(); b && !b->Enabled()) return;
-  panel->SetLevelToLoad(_level);
-  panel->gameObject().SetActive(true);
+  panel.SetLevelToLoad(_level);
+  panel.gameObject().SetActive(true);
 }
 
 }  // namespace zorvane

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/World.h"
+#include "platform/core/Wiring.h"
 
 namespace zv {
 class Button;
@@ -34,6 +35,10 @@ class LevelButton : public zv::Component {
   // The button's click handler, bound in the scene.
   void ShowConfirmPanel();
 
+  void DeclareRequiredFields(zv::RequiredFields& f) const override {
+    f.Need("_levelText", _levelText)
+     .Need("_confirmPanel", _confirmPanel);
+  }
  protected:
   void OnFirstRun() override;
 };

@@ -57,11 +57,11 @@ zv::Sequence ScoreCounter::AnimateScoreCounter(int targetScore, float duration) 
     const double fraction = std::clamp(elapsed / duration, 0.0, 1.0);
     // Default rounding mode: halves go to the even neighbour.
     const long shown = std::lrint(static_cast<double>(targetScore) * fraction);
-    if (zv::Text* t = _coinsScore.get()) t->text = std::to_string(shown);
+    _coinsScore->text = std::to_string(shown);
     elapsed += world().DeltaTime();
     co_await zv::NextFrame();
   }
-  if (zv::Text* t = _coinsScore.get()) t->text = std::to_string(targetScore);
+  _coinsScore->text = std::to_string(targetScore);
 }
 
 }  // namespace zorvane

@@ -5,9 +5,11 @@
 namespace zorvane {
 
 void GameButtonScreen::OnEnable() {
-  if (zv::Button* b = _homeButton.get()) b->AddListener(this, &GameButtonScreen::OnHomeButtonClick);
-  if (zv::Button* b = _pauseButton.get()) b->AddListener(this, &GameButtonScreen::OnPauseButtonClick);
+  _homeButton->AddListener(this, &GameButtonScreen::OnHomeButtonClick);
+  _pauseButton->AddListener(this, &GameButtonScreen::OnPauseButtonClick);
 }
+
+// At a scene's end the buttons may be gone first.
 
 void GameButtonScreen::OnDisable() {
   if (zv::Button* b = _homeButton.get()) b->RemoveListener(this, &GameButtonScreen::OnHomeButtonClick);

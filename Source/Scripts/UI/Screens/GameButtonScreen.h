@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Event.h"
 #include "platform/core/World.h"
+#include "platform/core/Wiring.h"
 
 namespace zv {
 class Button;
@@ -16,6 +17,10 @@ class GameButtonScreen : public zv::Component {
   zv::Event<> HomeButtonClicked;
   zv::Event<> PauseButtonClicked;
 
+  void DeclareRequiredFields(zv::RequiredFields& f) const override {
+    f.Need("_homeButton", _homeButton)
+     .Need("_pauseButton", _pauseButton);
+  }
  protected:
   void OnEnable() override;
   void OnDisable() override;

@@ -12,7 +12,7 @@ void LevelCompletedScreen::Open() {
 
 void LevelCompletedScreen::Close() {
   _isCanvasShown = false;
-  if (zv::CanvasGroup* g = _canvasGroup.get()) CanvasGroupExtensions::InstantClose(*g);
+  CanvasGroupExtensions::InstantClose(*_canvasGroup);
 }
 
 void LevelCompletedScreen::OnButtonClick() { HomeButtonClick.Raise(); }

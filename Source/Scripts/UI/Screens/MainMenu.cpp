@@ -6,9 +6,9 @@
 
 namespace zorvane {
 
-void MainMenu::OnEnable() {
-  if (MenuGameScreen* m = _menuGameScreen.get()) m->PlayButtonClick.Subscribe(this, &MainMenu::OnPlayButtonClick);
-}
+void MainMenu::OnEnable() { _menuGameScreen->PlayButtonClick.Subscribe(this, &MainMenu::OnPlayButtonClick); }
+
+// At a scene's end the menu screen may be gone first.
 
 void MainMenu::OnDisable() {
   if (MenuGameScreen* m = _menuGameScreen.get())
@@ -16,14 +16,13 @@ void MainMenu::OnDisable() {
 }
 
 void MainMenu::OnPlayButtonClick() {
-  if (MenuGameScreen* m = _menuGameScreen.get()) m->Close();
-  if (LevelSelectScreen* s = _levelSelectScreen.get()) s->Open();
+  _menuGameScreen->Close();
+  _levelSelectScreen->Open();
 }
 
 void MainMenu::OnBackButtonClick() {
-  if (LevelSelectScreen* s = _levelSelectScreen.get())
-    if (zv::CanvasGroup* g = s->CanvasGroup()) CanvasGroupExtensions::InstantClose(*g);
-  if (MenuGameScreen* m = _menuGameScreen.get()) m->Open();
+  if (zv::CanvasGroup* g = _levelSelectScreen->CanvasGroup()) CanvasGroupExtensions::InstantClose(*g);
+  _menuGameScreen->Open();
 }
 
 }  // namespace zorvane

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/World.h"
+#include "platform/core/Wiring.h"
 
 namespace zorvane {
 
@@ -16,6 +17,10 @@ class MainMenu : public zv::Component {
   // The map's back button: closes the map and opens the menu again.
   void OnBackButtonClick();
 
+  void DeclareRequiredFields(zv::RequiredFields& f) const override {
+    f.Need("_menuGameScreen", _menuGameScreen)
+     .Need("_levelSelectScreen", _levelSelectScreen);
+  }
  protected:
   void OnEnable() override;
   void OnDisable() override;

@@ -6,11 +6,11 @@
 namespace zorvane {
 
 void MenuGameScreen::Open() {
-  if (zv::CanvasGroup* g = _canvasGroup.get()) CanvasGroupExtensions::InstantOpen(*g);
+  CanvasGroupExtensions::InstantOpen(*_canvasGroup);
 }
 
 void MenuGameScreen::Close() {
-  if (zv::CanvasGroup* g = _canvasGroup.get()) CanvasGroupExtensions::InstantClose(*g);
+  CanvasGroupExtensions::InstantClose(*_canvasGroup);
 }
 
 void MenuGameScreen::OnButtonClick() { PlayButtonClick.Raise(); }

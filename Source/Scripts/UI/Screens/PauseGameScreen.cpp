@@ -7,12 +7,12 @@ namespace zorvane {
 
 void PauseGameScreen::Open() {
   _isShown = true;
-  if (zv::CanvasGroup* g = _canvasGroup.get()) CanvasGroupExtensions::InstantOpen(*g);
+  CanvasGroupExtensions::InstantOpen(*_canvasGroup);
 }
 
 void PauseGameScreen::Close() {
   _isShown = false;
-  if (zv::CanvasGroup* g = _canvasGroup.get()) CanvasGroupExtensions::InstantClose(*g);
+  CanvasGroupExtensions::InstantClose(*_canvasGroup);
 }
 
 void PauseGameScreen::OnButtonClick() { UnpauseButtonClick.Raise(); }

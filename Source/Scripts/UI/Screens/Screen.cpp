@@ -5,8 +5,10 @@
 namespace zorvane {
 
 void Screen::OnEnable() {
-  if (zv::Button* b = _button.get()) b->AddListener(this, &Screen::OnButtonClick);
+  _button->AddListener(this, &Screen::OnButtonClick);
 }
+
+// At a scene's end the button may be gone first.
 
 void Screen::OnDisable() {
   if (zv::Button* b = _button.get()) b->RemoveListener(this, &Screen::OnButtonClick);

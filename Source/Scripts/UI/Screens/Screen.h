@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/World.h"
+#include "platform/core/Wiring.h"
 
 namespace zv {
 class Button;
@@ -18,6 +19,10 @@ class Screen : public zv::Component {
   virtual void Open() = 0;
   virtual void Close() = 0;
 
+  void DeclareRequiredFields(zv::RequiredFields& f) const override {
+    f.Need("_canvasGroup", _canvasGroup)
+     .Need("_button", _button);
+  }
  protected:
   virtual void OnButtonClick() = 0;
 
