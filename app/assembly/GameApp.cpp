@@ -102,6 +102,7 @@ void GameApp::CheckWiring(zv::World& world, const std::string& scene) {
 
 void GameApp::Install(zv::World& world) {
   lastScene_ = -1;
+  built_.clear();  // the levels of an earlier world went with it
   // The lives and the other run-long controllers come with the first game scene: the start-up
   // resume, which credits the time spent closed, waits for them.
   world.HoldStartupResume();

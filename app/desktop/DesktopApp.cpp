@@ -19,13 +19,13 @@
 
 #include "Source/Scripts/Cars/CarMover.h"
 #include "app/assembly/GameApp.h"
+#include "app/host/GameHost.h"
 #include "app/audio/GameSounds.h"
 #include "app/audio/SoundBank.h"
 #if ZV_WITH_OPENAL
 #include "app/audio/OpenAlOutput.h"
 #endif
 #include "app/render/GlRenderer.h"
-#include "platform/core/RunState.h"
 #include "platform/cli/CommandLine.h"
 #include "platform/core/World.h"
 #include "platform/device/Clock.h"
@@ -33,7 +33,6 @@
 #include "platform/device/Network.h"
 #include "platform/device/Random.h"
 #include "platform/device/UrlOpener.h"
-#include "platform/input/ScenePointerRouter.h"
 #include "platform/presentation/Camera.h"
 #include "platform/services/HouseAdService.h"
 #include "platform/services/LocalAnalyticsService.h"
@@ -61,7 +60,7 @@ class Desktop {
   }
 
   ~Desktop() {
-    world_.reset();
+    host_.Stop();
     renderer_.reset();
     if (window_) glfwDestroyWindow(window_);
     glfwTerminate();
@@ -112,22 +111,15 @@ class Desktop {
   }
 
   void StartGame() {
-    zv::RunState::StartRun();
-    world_ = std::make_unique<zv::World>(zv::WorldServices{store_.get(), &clock_, &network_, &urls_, &random_,
-                                                           &haptics_, &ads_, &analytics_});
-    ads_.Attach(*world_);
-    world_->SetPointerRouter(&router_);
-    router_.SetScreenSize(FramebufferSize());
-    app_->Install(*world_);
-    sounds_ = std::make_unique<audio::GameSounds>(*app_);
+    host_.Start({store_.get(), &clock_, &network_, &urls_, &random_, &haptics_, &ads_, &analytics_, &ads_},
+                o_.benchLevel > 0 ? assembly::GameApp::kLevelSceneBase + o_.benchLevel
+                                  : assembly::GameApp::kLoadingScene);
 #if ZV_WITH_OPENAL
     std::string why;
     if (!sound_.Open(bank_, &why)) std::cerr << "zorvane: playing without sound (" << why << ")\n";
 #else
     std::cerr << "zorvane: playing without sound (built without OpenAL)\n";
 #endif
-    if (o_.benchLevel > 0) world_->LoadScene(assembly::GameApp::kLevelSceneBase + o_.benchLevel);
-    else world_->LoadScene(assembly::GameApp::kLoadingScene);
   }
 
   // The window's loop until it is closed.
@@ -145,7 +137,7 @@ class Desktop {
       last = now;
       Step(dt);
     }
-    world_->Quit();
+    host_.Quit();
     return 0;
   }
 
@@ -187,7 +179,7 @@ class Desktop {
     if (!car) return Fail("the level has no car to tap");
     zv::Ref<zv::GameObject> carRef(*car);
     const zv::Vec3 start = car->transform().Position();
-    zv::Camera* cam = zv::Camera::Main(*world_);
+    zv::Camera* cam = zv::Camera::Main(host_.World());
     if (!cam) return Fail("no camera");
     const zv::Vec2 at = cam->WorldToScreenPoint(start + zv::Vec3(0, 0.7f, 0), FramebufferSize());
     std::cout << "autotest: tapping car " << id << " at pixel (" << at.x << ", " << at.y << ")\n";
@@ -209,7 +201,7 @@ class Desktop {
         return Fail(shown ? "Esc did not pause the game" : "Esc did not resume the game");
     }
     std::cout << "autotest: Esc paused and resumed\n";
-    world_->Quit();
+    host_.Quit();
     std::cout << "autotest: passed\n";
     return 0;
   }
@@ -225,7 +217,7 @@ class Desktop {
               << " ms (game logic " << (frames_ ? logicMs_ / frames_ : 0.0) << " ms), worst " << worstMs_ << " ms ("
               << renderer_->SceneVertexCount() << " scene and "
               << renderer_->UiVertexCount() << " interface vertices)\n";
-    world_->Quit();
+    host_.Quit();
     return 0;
   }
 
@@ -262,20 +254,19 @@ class Desktop {
   }
 
   void Pointer(bool down, double x, double y) {
-    if (!world_) return;
-    world_->QueuePointer({down ? zv::PointerEvent::Kind::Down : zv::PointerEvent::Kind::Up, ToPixels(x, y)});
+    if (host_.Running()) host_.Pointer(down, ToPixels(x, y));
   }
 
   // Keys wait for the next frame, where the interface decides what they reach.
   void Key(zv::UiKey key) {
-    if (world_ && !iconified_) pendingKeys_.push_back(key);
+    if (host_.Running() && !iconified_) host_.Key(key);
   }
 
   void Iconified(bool on) {
-    if (iconified_ == on || !world_) return;
+    if (iconified_ == on || !host_.Running()) return;
     iconified_ = on;
-    if (on) world_->Pause();
-    else world_->Resume();
+    if (on) host_.Pause();
+    else host_.Resume();
 #if ZV_WITH_OPENAL
     sound_.SetPaused(on);
 #endif
@@ -284,14 +275,11 @@ class Desktop {
   void Step(float dt) {
     const auto t0 = Clock::now();
     const zv::Vec2 fb = FramebufferSize();
-    router_.SetScreenSize(fb);
-    for (zv::UiKey key : pendingKeys_) zv::PressKey(*world_, key, fb);
-    pendingKeys_.clear();
-    world_->Frame(dt);
+    const auto& sounds = host_.Frame(dt, fb);
     const auto t1 = Clock::now();
     logicMs_ += std::chrono::duration<double, std::milli>(t1 - t0).count();
-    PlaySounds();
-    renderer_->Draw(*world_, static_cast<int>(fb.x), static_cast<int>(fb.y));
+    PlaySounds(sounds);
+    renderer_->Draw(host_.World(), static_cast<int>(fb.x), static_cast<int>(fb.y));
     glFinish();
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     ++frames_;
@@ -300,10 +288,9 @@ class Desktop {
     glfwSwapBuffers(window_);
   }
 
-  void PlaySounds() {
-    const auto& ids = sounds_->Observe(*world_);
+  void PlaySounds(const std::vector<audio::SoundId>& ids) {
 #if ZV_WITH_OPENAL
-    if (!sounds_->SoundOn()) sound_.StopAll();
+    if (!host_.SoundOn()) sound_.StopAll();
     for (audio::SoundId id : ids) sound_.Play(id);
 #else
     (void)ids;
@@ -331,29 +318,25 @@ class Desktop {
   }
 
   zv::Button* FindButton(std::string_view name) const {
-    for (zv::Button* b : world_->FindActive<zv::Button>())
+    for (zv::Button* b : host_.World().FindActive<zv::Button>())
       if (b->gameObject().Name() == name) return b;
     return nullptr;
   }
 
   zv::GameObject* FindObject(std::string_view name) const {
-    for (zv::RectTransform* r : world_->FindActive<zv::RectTransform>())
+    for (zv::RectTransform* r : host_.World().FindActive<zv::RectTransform>())
       if (r->gameObject().Name() == name) return &r->gameObject();
     return nullptr;
   }
 
-  const assembly::BuiltLevel* ShownLevel() const {
-    for (const assembly::BuiltLevel& lv : app_->BuiltLevels())
-      if (lv.root && lv.root->ActiveInHierarchy()) return &lv;
-    return nullptr;
-  }
+  const assembly::BuiltLevel* ShownLevel() const { return host_.Level(); }
 
   void Screenshot(const std::string& path) {
     if (path.empty()) return;
     const zv::Vec2 fb = FramebufferSize();
     const int w = static_cast<int>(fb.x), h = static_cast<int>(fb.y);
     // Read back the frame just drawn, before it is swapped away.
-    renderer_->Draw(*world_, w, h);
+    renderer_->Draw(host_.World(), w, h);
     const auto pixels = renderer_->ReadPixels(w, h);
     if (!stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4))
       std::cerr << "zorvane: cannot write the screenshot " << path << "\n";
@@ -364,7 +347,7 @@ class Desktop {
   int Fail(const std::string& why) {
     std::cerr << "autotest: FAILED: " << why << "\n";
     Screenshot(o_.autotestShot);
-    world_->Quit();
+    host_.Quit();
     return 1;
   }
 
@@ -381,17 +364,14 @@ class Desktop {
   zv::HouseAdService ads_;
   zv::LocalAnalyticsService analytics_;
   zv::SeededRandom random_;
-  zv::ScenePointerRouter router_;
   GLFWwindow* window_ = nullptr;
   std::unique_ptr<render::GlRenderer> renderer_;
   audio::SoundBank bank_;
 #if ZV_WITH_OPENAL
   audio::OpenAlOutput sound_;
 #endif
-  std::unique_ptr<zv::World> world_;
-  std::unique_ptr<audio::GameSounds> sounds_;
+  host::GameHost host_{*app_};  // declared after the services: its world goes first
   bool iconified_ = false;
-  std::vector<zv::UiKey> pendingKeys_;
   long frames_ = 0;
   double totalMs_ = 0, worstMs_ = 0, logicMs_ = 0;
 };

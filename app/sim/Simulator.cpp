@@ -22,7 +22,7 @@
 #include "Source/Scripts/Parking Point/ParkingPoint.h"
 #include "app/assembly/Availability.h"
 #include "app/assembly/GameApp.h"
-#include "platform/core/RunState.h"
+#include "app/host/GameHost.h"
 #include "platform/cli/CommandLine.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
@@ -215,11 +215,8 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, const std:
   return cli.Parse(args, out, err);
 }
 
-const char* StateName(int s) {
-  static const char* names[] = {"queued", "lot", "reserved", "driving", "bouncing", "road",
-                                "approach", "parked", "leaving", "gone"};
-  return names[s];
-}
+const char* StateName(int s) { return host::ToString(static_cast<host::CarState>(s)); }
+// host::CarState's values, as the trace counts them.
 enum CarState { kQueued, kLot, kReserved, kDriving, kBouncing, kRoad, kApproach, kParked, kLeaving, kGone };
 
 class Sim {
@@ -243,11 +240,13 @@ class Sim {
     if (o.analytics == "late") an.late = true;
     analytics_ = std::make_unique<zv::ScriptedAnalyticsService>(an);
     for (const Setting& s : o.sets) Apply(s);
+    host_.SetFixedFrameTime(1.0f / static_cast<float>(o.fps));
+    host_.SetLogSink([this](std::string_view l) { Trace("log " + std::string(l)); });
     StartApplication();
   }
 
   ~Sim() {
-    world_.reset();
+    host_.Stop();
     house_.reset();
   }
 
@@ -267,12 +266,12 @@ class Sim {
       zv::Component* press = PressColliderOf(w[1]);
       if (cmd != "release") {
         Trace("press " + w[1]);
-        if (press) world_->QueuePress(*press);
+        if (press) world().QueuePress(*press);
         Frame();
       }
       if (cmd != "press") {
         Trace("release " + w[1]);
-        world_->QueueRelease();
+        world().QueueRelease();
         Frame();
       }
     } else if (cmd == "click") {
@@ -303,19 +302,19 @@ class Sim {
     } else if (cmd == "pause") {
       arity(0, 0);
       Trace("pause");
-      world_->Pause();
+      host_.Pause();
     } else if (cmd == "resume") {
       arity(0, 0);
       Trace("resume");
-      world_->Resume();
+      host_.Resume();
     } else if (cmd == "quit") {
       arity(0, 0);
       Trace("quit");
-      world_->Quit();
+      host_.Quit();
     } else if (cmd == "relaunch") {
       arity(0, 0);
       Trace("relaunch");
-      world_->Quit();
+      host_.Quit();
       StartApplication();
     } else if (cmd == "kill") {
       // The process dies: no pause or quit reaches the game, only what it already saved stays.
@@ -353,100 +352,7 @@ class Sim {
   }
 
   json State() {
-    json s;
-    s["scene"] = world_->ActiveSceneIndex();
-    s["frame"] = world_->FrameCount();
-    s["time"] = std::round(world_->Time() * 1000.0) / 1000.0;
-    s["levelIndex"] = LevelIndex();
-    s["isTouch"] = LevelManager::isTouch;
-    json prefs = json::object();
-    for (const auto& e : store_->Entries()) {
-      if (e.kind == zv::KeyValueStore::Entry::Kind::Int) prefs[e.key] = e.i;
-      else if (e.kind == zv::KeyValueStore::Entry::Kind::Float) prefs[e.key] = e.f;
-      else prefs[e.key] = e.s;
-    }
-    s["prefs"] = prefs;
-    json cars = json::array();
-    const assembly::BuiltLevel* lv = Level();
-    if (lv) {
-      for (const auto& id : lv->carOrder) {
-        json c;
-        c["id"] = id;
-        const auto it = refs_.find(id);
-        zv::GameObject* obj = it == refs_.end() ? nullptr : it->second.get();
-        c["state"] = StateName(StateOf(obj));
-        if (obj) {
-          const Car* car = obj->Find<Car>();
-          const CarMover* m = obj->Find<CarMover>();
-          c["color"] = car->uniqueNumber;
-          c["reserve"] = car->reserve;
-          c["touchable"] = m->touchable;
-          c["blocked"] = m->isBlockCar;
-          const zv::Vec3 p = obj->transform().Position();
-          c["position"] = {Round(p.x), Round(p.y), Round(p.z)};
-        } else {
-          const auto k = known_.find(id);
-          c["color"] = k == known_.end() ? json(nullptr) : json(k->second.first);
-          c["reserve"] = k != known_.end() && k->second.second;
-          c["touchable"] = false;
-          c["blocked"] = false;
-          c["position"] = nullptr;
-        }
-        cars.push_back(c);
-      }
-    }
-    s["cars"] = cars;
-    json points = json::array();
-    CarManager* cm = lv ? lv->manager : nullptr;
-    if (lv) {
-      for (zv::GameObject* p : lv->points) {
-        const ParkingPoint* pp = p->Find<ParkingPoint>();
-        json j{{"id", p->Name()}, {"active", p->ActiveInHierarchy()}, {"free", pp->isnull}};
-        j["car"] = pp->car ? json(IdOf(pp->car.get())) : json(nullptr);
-        points.push_back(j);
-      }
-    }
-    s["points"] = points;
-    s["carsOnPoint"] = cm ? cm->carsOnPoint : 0;
-    s["currentLevelCars"] = cm ? cm->currentLevelCars : 0;
-    s["totalLevelCars"] = cm ? cm->totalLevelCars : 0;
-    json groups = json::array();
-    if (cm) {
-      for (const auto& g : cm->_allCustomers) {
-        json colours = json::array();
-        for (const auto& c : g.customers)
-          if (c) colours.push_back(c->Find<Customer>()->uniqueNumber);
-        groups.push_back(colours);
-      }
-    }
-    s["groups"] = groups;
-    json queues = json::array();
-    if (lv) {
-      for (std::size_t q = 0; q < lv->queues.size(); ++q) {
-        const CarSpawner* sp = lv->queues[q];
-        queues.push_back({{"id", lv->queueIds[q]},
-                          {"waiting", sp->carsToExit.size()},
-                          {"label", sp->text ? sp->text->text : ""}});
-      }
-    }
-    s["carQueues"] = queues;
-    json visible = json::array(), buttons = json::array(), texts = json::object();
-    for (zv::RectTransform* r : world_->FindActive<zv::RectTransform>()) {
-      const zv::GameObject& o = r->gameObject();
-      if (!zv::IsVisible(o)) continue;
-      visible.push_back(o.Name());
-      if (const auto* t = o.Find<zv::Text>()) texts[o.Name()] = t->text;
-    }
-    for (zv::Button* b : world_->FindActive<zv::Button>()) {
-      // A control that cannot act says so (it looks unavailable; a tap on it says why).
-      const auto* guard = b->gameObject().Find<assembly::Availability>();
-      buttons.push_back({{"name", b->gameObject().Name()},
-                         {"clickable", zv::WhyNotClickable(*b, kScreen) == zv::ClickBlocker::None},
-                         {"available", !guard || guard->Available()}});
-    }
-    s["visible"] = visible;
-    s["buttons"] = buttons;
-    s["texts"] = texts;
+    json s = host_.State(kScreen);
     s["analytics"] = analytics_->Events();
     s["ads"] = ads_->Calls();
     return s;
@@ -469,41 +375,23 @@ class Sim {
   }
 
   void StartApplication() {
-    world_.reset();
+    host_.Stop();
     refs_.clear();
     states_.clear();
-    known_.clear();
-    zv::RunState::StartRun();
     // The house ads of the window build live with one run of the application, like its world.
     house_.reset();
     if (o_.ads == "house") house_ = std::make_unique<zv::HouseAdService>();
     zv::AdService* ads = house_ ? static_cast<zv::AdService*>(house_.get()) : ads_.get();
-    world_ = std::make_unique<zv::World>(zv::WorldServices{store_.get(), clock_.get(), network_.get(), &urls_,
-                                                           random_.get(), &haptics_, ads, analytics_.get()});
-    if (house_) house_->Attach(*world_);
-    world_->SetFrameTime(1.0f / static_cast<float>(o_.fps));
-    world_->SetLogSink([this](std::string_view l) { Trace("log " + std::string(l)); });
-    router_.SetScreenSize(kScreen);
-    world_->SetPointerRouter(&router_);
-    app_->Install(*world_);
-    world_->LoadScene(assembly::GameApp::kLoadingScene);
-    loads_ = world_->SceneLoadCount();
+    host_.Start({store_.get(), clock_.get(), network_.get(), &urls_, random_.get(), &haptics_, ads, analytics_.get(),
+                 house_.get()});
+    loads_ = host_.World().SceneLoadCount();
     adCalls_ = ads_->Calls().size();
     analyticsCalls_ = analytics_->CallTexts().size();
   }
 
-  const assembly::BuiltLevel* Level() const {
-    const int i = LevelIndex();
-    return i < 0 ? nullptr : &app_->BuiltLevels()[static_cast<std::size_t>(i)];
-  }
-  int LevelIndex() const {
-    const int scene = world_->ActiveSceneIndex();
-    if (scene != assembly::GameApp::kGameScene && scene <= assembly::GameApp::kLevelSceneBase) return -1;
-    const auto& lv = app_->BuiltLevels();
-    for (std::size_t i = 0; i < lv.size(); ++i)
-      if (lv[i].root && lv[i].root->ActiveInHierarchy()) return static_cast<int>(i);
-    return -1;
-  }
+  zv::World& world() { return host_.World(); }
+  const assembly::BuiltLevel* Level() const { return host_.Level(); }
+  int StateOf(zv::GameObject* obj) const { return static_cast<int>(host_.StateOf(obj)); }
 
   std::string IdOf(const zv::GameObject* obj) const {
     for (const auto& [id, r] : refs_)
@@ -523,27 +411,9 @@ class Sim {
     return h ? h->_inputCollider.get() : nullptr;
   }
 
-  int StateOf(zv::GameObject* obj) {
-    if (!obj) return kGone;
-    if (!obj->ActiveInHierarchy()) return kQueued;
-    const CarMover* m = obj->Find<CarMover>();
-    const CarCollisionHandler* h = obj->Find<CarCollisionHandler>();
-    if (m->addToPointCheck) {
-      CarManager* cm = CarManager::instance.get();
-      if (cm)
-        for (const auto& c : cm->carsOnParkingPoint)
-          if (c.get() == obj) return kParked;
-      return kLeaving;
-    }
-    if (h->onRoad) return m->pointPathCheck ? kApproach : kRoad;
-    if (m->IsMoving()) return kDriving;
-    if (m->IsBouncing()) return kBouncing;
-    return m->target ? kReserved : kLot;
-  }
-
   void Click(const std::string& name) {
     zv::Button* button = nullptr;
-    for (zv::Button* b : world_->FindAll<zv::Button>())
+    for (zv::Button* b : world().FindAll<zv::Button>())
       if (b->gameObject().Name() == name && (!button || b->gameObject().ActiveInHierarchy())) button = b;
     if (!button) Bad("no button named \"" + name + "\"");
     const zv::ClickBlocker why = zv::WhyNotClickable(*button, kScreen);
@@ -554,31 +424,31 @@ class Sim {
     }
     Trace("click " + name);
     const zv::Rect r = zv::ComputeScreenRect(button->gameObject(), kScreen);
-    world_->QueuePointer({zv::PointerEvent::Kind::Down, r.Center()});
-    world_->QueuePointer({zv::PointerEvent::Kind::Up, r.Center()});
+    world().QueuePointer({zv::PointerEvent::Kind::Down, r.Center()});
+    world().QueuePointer({zv::PointerEvent::Kind::Up, r.Center()});
     Frame();
   }
 
   // A key goes where the window build sends it: to what the interface binds it to now.
   void PressKey(zv::UiKey key) {
     // What it pressed is still there to name: objects go at the end of a frame.
-    const zv::KeyBinding* target = zv::PressKey(*world_, key, kScreen);
+    const zv::KeyBinding* target = host_.PressKeyNow(key, kScreen);
     Trace("key " + std::string(zv::ToString(key)) + ": " + (target ? target->gameObject().Name() : "nothing to press"));
     Frame();
   }
 
   void RunFor(double seconds) {
-    const double end = world_->Time() + seconds - 1e-9;
-    while (world_->Time() < end) Frame();
+    const double end = world().Time() + seconds - 1e-9;
+    while (world().Time() < end) Frame();
   }
 
   // What keeps the game from being idle, or empty when nothing does.
   std::string BusyWith() {
     // Interface animations (pulses, count-ups) never hold the game up; scene tweens do.
-    if (world_->Tweens().FiniteActiveCount() > 0)
-      for (zv::Component* c : world_->FindAll<zv::Component>()) {
+    if (world().Tweens().FiniteActiveCount() > 0)
+      for (zv::Component* c : world().FindAll<zv::Component>()) {
         zv::GameObject& o = c->gameObject();
-        if (!o.Find<zv::RectTransform>() && world_->Tweens().IsTweening(o)) return "a tween on " + o.Name();
+        if (!o.Find<zv::RectTransform>() && world().Tweens().IsTweening(o)) return "a tween on " + o.Name();
       }
     CarManager* cm = CarManager::instance.get();
     if (cm && !cm->sitCheck) return "a boarding running";
@@ -593,19 +463,19 @@ class Sim {
   bool Busy() { return !BusyWith().empty(); }
 
   void Idle(double max) {
-    const double end = world_->Time() + max;
+    const double end = world().Time() + max;
     Frame();
-    while (Busy() && world_->Time() < end) Frame();
+    while (Busy() && world().Time() < end) Frame();
     if (Busy()) Trace("idle: still busy after " + std::to_string(static_cast<int>(max)) + " s (" + BusyWith() + ")");
   }
 
   void Frame() {
-    world_->Ads().DispatchEvents(world_->Time());
+    world().Ads().DispatchEvents(world().Time());
     if (progress_) progress_->Pump();
-    ads_->DispatchEvents(world_->Time());
-    world_->Frame();
+    ads_->DispatchEvents(world().Time());
+    host_.Frame(kScreen);
     analytics_->WaitForChecks();
-    if (o_.analytics == "late" && world_->Time() >= o_.analyticsLate)
+    if (o_.analytics == "late" && world().Time() >= o_.analyticsLate)
       while (analytics_->CompleteNextCheck()) {
       }
     Observe();
@@ -613,20 +483,16 @@ class Sim {
 
   // Compares the game with the last frame and reports what changed.
   void Observe() {
-    if (world_->SceneLoadCount() != loads_) {
-      loads_ = world_->SceneLoadCount();
-      Trace("scene " + std::to_string(world_->ActiveSceneIndex()));
+    if (world().SceneLoadCount() != loads_) {
+      loads_ = world().SceneLoadCount();
+      Trace("scene " + std::to_string(world().ActiveSceneIndex()));
       refs_.clear();
       states_.clear();
-      known_.clear();
       winShown_ = failShown_ = false;
     }
     if (refs_.empty())
       if (const assembly::BuiltLevel* lv = Level())
-        for (const auto& [id, obj] : lv->cars) {
-          refs_[id] = obj;
-          if (const Car* car = obj ? obj->Find<Car>() : nullptr) known_[id] = {car->uniqueNumber, car->reserve};
-        }
+        for (const auto& [id, obj] : lv->cars) refs_[id] = obj;
     if (const assembly::BuiltLevel* lv = Level()) {
       for (const auto& id : lv->carOrder) {
         const int s = StateOf(refs_[id].get());
@@ -658,7 +524,7 @@ class Sim {
   void Trace(const std::string& what) {
     if (!o_.trace) return;
     char t[32];
-    std::snprintf(t, sizeof t, "%.3f", world_ ? world_->Time() : 0.0);
+    std::snprintf(t, sizeof t, "%.3f", host_.Running() ? host_.World().Time() : 0.0);
     out_ << "[" << t << "] " << what << "\n";
   }
 
@@ -675,11 +541,9 @@ class Sim {
   std::unique_ptr<zv::ScriptedAdService> ads_;
   std::unique_ptr<zv::HouseAdService> house_;  // --ads house: declared before the world it outlives
   std::unique_ptr<zv::ScriptedAnalyticsService> analytics_;
-  zv::ScenePointerRouter router_;
-  std::unique_ptr<zv::World> world_;
+  host::GameHost host_{*app_};  // declared after the services: its world goes first
   std::map<std::string, zv::Ref<zv::GameObject>> refs_;
   std::map<std::string, int> states_;
-  std::map<std::string, std::pair<int, bool>> known_;  // colour and mark, kept after a car is gone
   int loads_ = 0;
   std::size_t adCalls_ = 0, analyticsCalls_ = 0, urlsOpened_ = 0;
   bool winShown_ = false, failShown_ = false;
