@@ -40,7 +40,7 @@ async function until(what, test, seconds) {
 }
 
 const running = (page) => page.waitForFunction(
-    () => window.zorvane && window.zorvane.state().frames > 10, null, { timeout: 60000 });
+    () => window.zorvane && window.zorvane.state().frame > 10, null, { timeout: 60000 });
 const cacheNames = (page) => page.evaluate(() => caches.keys());
 
 // Stops the server for good, open connections included.
@@ -103,7 +103,7 @@ async function main() {
         return { shown: !!loader && loader.style.display !== "none" && bar.offsetWidth > 0,
                  pct: bar ? Number(bar.getAttribute("aria-valuenow")) : 0,
                  fill: bar ? document.getElementById("fill").offsetWidth / bar.offsetWidth : 0,
-                 running: !!(window.zorvane && window.zorvane.state().frames > 10) };
+                 running: !!(window.zorvane && window.zorvane.state().frame > 10) };
       }).catch(() => null);  // the page is still being replaced
       if (s) {
         if (s.running) break;
@@ -179,7 +179,7 @@ async function main() {
     await context.setOffline(true);
     await page.reload();
     await running(page);
-    await page.waitForFunction(() => window.zorvane.state().buttons.some((b) => b.name === "PlayButton"), null,
+    await page.waitForFunction(() => window.zorvane.state().buttons.some((b) => b.name === "PlayButton" && b.clickable), null,
                                { timeout: 30000 }).catch(() => { throw new Error("offline, the menu did not come up"); });
     await page.screenshot({ path: path.join(artefacts, "offline.png") });
     if (await page.evaluate(() => localStorage.getItem("test:persist-calls")) !== "1")

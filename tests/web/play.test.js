@@ -25,6 +25,11 @@ function findChromium() {
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// Saved "Level no" in the game's state (0 before the game has saved it).
+const levelNo = (s) => s.prefs["Level no"] ?? 0;
+// The buttons a tap reaches now, and the cars on screen.
+const clickable = (s) => s.buttons.filter((b) => b.clickable);
+const onScreen = (s) => s.cars.filter((c) => c.x !== null);
 
 async function state(page) {
   return page.evaluate(() => window.zorvane.state());
@@ -50,10 +55,10 @@ async function clickCanvas(page, x, y) {
 // Menu, level map, confirmation, then the start hint: whichever is offered next, as a player
 // would, until level 1 is on screen with nothing over it.
 const route = ["PlayButton", "LevelButton 1", "Play", "StartGame"];
-const offered = (s) => route.map((n) => s.buttons.find((b) => b.name === n)).find(Boolean);
+const offered = (s) => route.map((n) => clickable(s).find((b) => b.name === n)).find(Boolean);
 
 async function intoLevelOne(page) {
-  const ready = (s) => !offered(s) && s.cars.length > 0 && s.levelManager && s.levelManager.isTouch;
+  const ready = (s) => !offered(s) && onScreen(s).length > 0 && s.levelManager && s.isTouch;
   let clicked = 0;
   for (let round = 0; round < 40 && clicked < 8; round++) {
     const s = await state(page);
@@ -94,21 +99,21 @@ async function main() {
     });
     page.on("response", (r) => { if (r.status() >= 400) errors.push(`${r.status()} ${r.url()}`); });
     await page.goto(url);
-    await page.waitForFunction(() => window.zorvane && window.zorvane.state().frames > 10, null, { timeout: 60000 });
+    await page.waitForFunction(() => window.zorvane && window.zorvane.state().frame > 10, null, { timeout: 60000 });
     let s = await state(page);
     if (!s.persistent) throw new Error("local storage is not in use");
-    if (s.levelNo > 1) throw new Error(`a fresh browser has progress already: "Level no" is ${s.levelNo}`);
+    if (levelNo(s) > 1) throw new Error(`a fresh browser has progress already: "Level no" is ${levelNo(s)}`);
 
     s = await intoLevelOne(page);
-    console.log(`level 1: ${s.cars.length} cars`);
+    console.log(`level 1: ${onScreen(s).length} cars`);
     await page.screenshot({ path: path.join(artefacts, "level1.png") });
 
     // Tap each car once, in turn; one still where it was after its drive (it bounced off
     // another) is tapped again on the next round.
     for (let round = 0; round < 6 && !(s.levelManager && s.levelManager.won); round++) {
-      const waiting = s.cars.filter((c) => !c.blocked);
+      const waiting = onScreen(s).filter((c) => !c.blocked);
       for (const car of waiting) {
-        const now = (await state(page)).cars.find((c) => c.id === car.id);
+        const now = onScreen(await state(page)).find((c) => c.id === car.id);
         if (!now || Math.hypot(now.x - car.x, now.y - car.y) > 4) continue;  // already on its way
         console.log(`tapping car ${car.id}`);
         await clickCanvas(page, now.x, now.y);
@@ -122,27 +127,26 @@ async function main() {
     }
     if (!(s.levelManager && s.levelManager.won)) throw new Error(`level 1 not won: ${JSON.stringify(s)}`);
     if (s.levelManager.failed) throw new Error("the fail panel shows next to the win panel");
-    const cm = s.carManager;
-    if (!cm || cm.currentLevelCars !== cm.totalLevelCars) throw new Error(`not every car counted: ${JSON.stringify(cm)}`);
+    if (s.currentLevelCars !== s.totalLevelCars) throw new Error(`not every car counted: ${JSON.stringify(s)}`);
     await sleep(1000);
     await page.screenshot({ path: path.join(artefacts, "win.png") });
-    console.log(`won level 1 (${cm.totalLevelCars} cars), "Level no" now ${s.levelNo}`);
-    if (s.levelNo !== 2) throw new Error(`after the win "Level no" should be 2, is ${s.levelNo}`);
+    console.log(`won level 1 (${s.totalLevelCars} cars), "Level no" now ${levelNo(s)}`);
+    if (levelNo(s) !== 2) throw new Error(`after the win "Level no" should be 2, is ${levelNo(s)}`);
 
     await page.reload();
-    await page.waitForFunction(() => window.zorvane && window.zorvane.state().frames > 10, null, { timeout: 60000 });
+    await page.waitForFunction(() => window.zorvane && window.zorvane.state().frame > 10, null, { timeout: 60000 });
     s = await state(page);
-    if (s.levelNo !== 2) throw new Error(`after a reload "Level no" should still be 2, is ${s.levelNo}`);
+    if (levelNo(s) !== 2) throw new Error(`after a reload "Level no" should still be 2, is ${levelNo(s)}`);
     const kept = await page.evaluate(() => window.localStorage.getItem("zorvane:Level%20no"));
     if (kept !== "i:2") throw new Error(`local storage holds ${JSON.stringify(kept)} for "Level no"`);
     await page.screenshot({ path: path.join(artefacts, "reloaded.png") });
 
     // A finger works like the mouse: the menu's play button takes a tap.
     const play = await page.waitForFunction(
-        () => window.zorvane.state().buttons.find((b) => b.name === "PlayButton"), null, { timeout: 30000 });
+        () => window.zorvane.state().buttons.find((b) => b.name === "PlayButton" && b.clickable), null, { timeout: 30000 });
     const at = await page.evaluate((b) => window.zorvane.toPage(b.x, b.y), await play.jsonValue());
     await page.touchscreen.tap(at.x, at.y);
-    await waitFor(page, "the level map after a tap", (t) => t.buttons.some((b) => b.name === "LevelButton 1"), 10);
+    await waitFor(page, "the level map after a tap", (t) => clickable(t).some((b) => b.name === "LevelButton 1"), 10);
 
     // A hidden tab pauses the game; showing it again resumes it.
     const setHidden = (hidden) => page.evaluate((h) => {
@@ -153,9 +157,9 @@ async function main() {
     const hidden = await state(page);
     await sleep(500);
     const later = await state(page);
-    if (!hidden.paused || later.frames !== hidden.frames) throw new Error("the game ran on in a hidden tab");
+    if (!hidden.paused || later.frame !== hidden.frame) throw new Error("the game ran on in a hidden tab");
     await setHidden(false);
-    await waitFor(page, "the game to resume", (t) => !t.paused && t.frames > later.frames + 5, 10);
+    await waitFor(page, "the game to resume", (t) => !t.paused && t.frame > later.frame + 5, 10);
 
     // Online, the analytics start-up turns fatal reporting on: an error nobody catches reaches the
     // console analytics log.
@@ -187,11 +191,11 @@ async function main() {
       };
     });
     await full.goto(url);
-    await full.waitForFunction(() => window.zorvane && window.zorvane.state().frames > 10, null, { timeout: 60000 });
+    await full.waitForFunction(() => window.zorvane && window.zorvane.state().frame > 10, null, { timeout: 60000 });
     s = await waitFor(full, "the notice of a full storage",
-                      (t) => t.levelNo === 1 && t.notice === "Progress not saved: the browser's storage is full", 60);
+                      (t) => levelNo(t) === 1 && t.notice === "Progress not saved: the browser's storage is full", 60);
     await full.screenshot({ path: path.join(artefacts, "storage-full.png") });
-    if (s.levelNo !== 1 || !(s.unsaved > 0)) throw new Error(`what the game set is not kept: ${JSON.stringify(s)}`);
+    if (levelNo(s) !== 1 || !(s.unsaved > 0)) throw new Error(`what the game set is not kept: ${JSON.stringify(s)}`);
     if (await full.evaluate(() => window.localStorage.getItem("zorvane:Level%20no")) !== null)
       throw new Error("a refused write reached local storage");
     await full.evaluate(() => { window.__zvFull = false; });
@@ -208,9 +212,9 @@ async function main() {
       Storage.prototype.setItem = function () { throw new DOMException("denied", "SecurityError"); };
     });
     await off.goto(url);
-    await off.waitForFunction(() => window.zorvane && window.zorvane.state().frames > 10, null, { timeout: 60000 });
-    s = await waitFor(off, "the notice of no storage", (t) => t.levelNo === 1 && t.notice.includes("storage turned off"), 60);
-    if (s.persistent || s.levelNo !== 1) throw new Error(`not played in memory: ${JSON.stringify(s)}`);
+    await off.waitForFunction(() => window.zorvane && window.zorvane.state().frame > 10, null, { timeout: 60000 });
+    s = await waitFor(off, "the notice of no storage", (t) => levelNo(t) === 1 && t.notice.includes("storage turned off"), 60);
+    if (s.persistent || levelNo(s) !== 1) throw new Error(`not played in memory: ${JSON.stringify(s)}`);
     console.log("no local storage: played in memory, notice shown");
     await off.close();
     if (errors.length) throw new Error(`the page reported errors:\n${errors.join("\n")}`);
