@@ -167,7 +167,9 @@ TEST(Rules, BoardingTakesTheEarliestCarOfTheSameColourAndReserveFlag) {
   EXPECT_EQ(rules.Judge(p), Outcome::Won);
 }
 
-TEST(Rules, AFullLotIsLostOnlyWhenNoParkedColourIsWanted) {
+// The loss check matches as boarding does: a parked car of a waiting passenger's colour but not
+// of its reserve flag cannot board, so a full lot of such cars is lost.
+TEST(Rules, AFullLotIsLostWhenNoParkedCarCanBoard) {
   using F = content::Facing;
   const Lot lot = MakeLot({{-6, 0, F::North, 1, false}, {0, 0, F::North, 0, true}, {6, 0, F::North, 0, false}},
                           {{{0, false}, {0, false}, {1, false}}}, 1);
@@ -176,8 +178,8 @@ TEST(Rules, AFullLotIsLostOnlyWhenNoParkedColourIsWanted) {
   rules.Leave(blue, 0);  // blue is wanted only at seat 2: it boards at once
   EXPECT_EQ(blue.parkedCount, 0);
   Play reserve = blue;
-  rules.Leave(reserve, 1);  // same colour, wrong flag: the game waits for ever
-  EXPECT_EQ(rules.Judge(reserve), Outcome::Stuck);
+  rules.Leave(reserve, 1);  // same colour, wrong flag
+  EXPECT_EQ(rules.Judge(reserve), Outcome::Lost);
   EXPECT_FALSE(rules.CanLeave(reserve, 2)) << "no free point";
 
   const Lot lot2 = MakeLot({{-6, 0, F::North, 2, false}, {0, 0, F::North, 0, false}}, {{{0, false}, {0, false}, {0, false}}}, 1);
@@ -201,9 +203,9 @@ TEST(Rules, ALaneIsBlockedOnlyWhileSomethingStandsInIt) {
   EXPECT_TRUE(rules.CanLeave(p, 0));
 }
 
-TEST(Solver, GivesUpAtItsTimeLimitRatherThanClaimingNoWin) {
+TEST(Solver, GivesUpAtItsBudgetRatherThanClaimingNoWinAndGoesOnWhenAskedAgain) {
   // 21 cars of 21 colours and a last group nobody can take: every order loses, but only after
-  // more orders than any time limit allows.
+  // many positions are tried.
   std::vector<std::tuple<float, float, content::Facing, int, bool>> cars;
   std::vector<std::vector<Passenger>> groups;
   for (int k = 0; k < 21; ++k) {
@@ -213,10 +215,23 @@ TEST(Solver, GivesUpAtItsTimeLimitRatherThanClaimingNoWin) {
     groups.back().push_back({20 - k, false});
   }
   groups.push_back({{99, false}, {99, false}, {99, false}});
-  const SolveResult r = Solve(MakeLot(cars, groups, 9), 0.2);
-  EXPECT_EQ(r.verdict, Verdict::TimedOut);
-  EXPECT_LT(r.seconds, 1.0);
-  EXPECT_GT(r.states, 1000);
+  const Lot lot = MakeLot(cars, groups, 9);
+  Budget few;
+  few.nodes = 500;
+  Solver solver(lot);
+  EXPECT_EQ(solver.Run(few), Verdict::TimedOut);
+  EXPECT_LT(solver.Result().states, 1000);
+  Budget instant;
+  instant.seconds = 1e-9;
+  EXPECT_EQ(Solve(lot, instant).verdict, Verdict::TimedOut) << "a spent clock stops it";
+  // Slice by slice it reaches the same verdict as one run, and spends the same positions.
+  int slices = 1;
+  while (solver.Run(few) == Verdict::TimedOut) ++slices;
+  EXPECT_GT(slices, 2);
+  EXPECT_EQ(solver.Result().verdict, Verdict::NoWin);
+  const SolveResult whole = Solve(lot, 5.0);
+  EXPECT_EQ(whole.verdict, Verdict::NoWin);
+  EXPECT_EQ(whole.states, solver.Result().states);
 }
 
 // The model and the game agree on which first taps bounce, on lots the generator made.
@@ -360,7 +375,6 @@ TEST(Rate, ShippedLevelsGetHarderFromFirstToLast) {
   const auto files = ShippedLevels();
   std::vector<std::string> args{"rate"};
   args.insert(args.end(), files.begin(), files.end());
-  args.insert(args.end(), {"--plays", "200"});
   std::ostringstream out, err;
   ASSERT_EQ(levels::Run(args, out, err, kContent), 0) << err.str();
   const auto r = nlohmann::json::parse(out.str());
@@ -373,14 +387,15 @@ TEST(Rate, ShippedLevelsGetHarderFromFirstToLast) {
   const auto& first = r.front();
   const auto& last = r.back();
   EXPECT_LT(first["score"].get<double>(), last["score"].get<double>());
-  EXPECT_EQ(first["randomLossShare"], 0.0) << "every order wins level 1";
+  EXPECT_EQ(first["randomWin"], 1.0) << "every order wins level 1";
   EXPECT_EQ(first["sparePoints"], 4) << "level 1 wins with one point of its five";
   EXPECT_GT(last["blockingDepth"].get<int>(), first["blockingDepth"].get<int>());
 
   const Checked walled = CheckFile(kContent + "/levels/traps/walled.json", kContent);
-  const Rating t = Rate(walled.model, 1, 100, 5.0);
+  const Rating t = Rate(walled.model, RateOptions{});
   EXPECT_EQ(t.verdict, Verdict::NoWin);
-  EXPECT_EQ(t.randomLossShare, 1.0);
+  EXPECT_EQ(t.random.win, 0.0);
+  EXPECT_EQ(t.greedy.win, 0.0);
   EXPECT_EQ(t.sparePoints, -1);
 }
 
@@ -469,7 +484,9 @@ TEST(Generate, AScoreTargetPicksTheNearestRatedTry) {
     const auto text = Generate(o, *base.lot);
     EXPECT_TRUE(text) << target;
     const Checked c = CheckFile(WriteTemp("target-" + std::to_string(target) + ".json", text ? *text : ""), kContent);
-    return Rate(c.model, 9, 300, 2.0).score;
+    RateOptions ro;
+    ro.solve.seconds = 2.0;
+    return Rate(c.model, ro).score;
   };
   const double low = rated(5), high = rated(20);
   EXPECT_LT(low, high);

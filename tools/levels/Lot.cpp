@@ -177,7 +177,7 @@ Lot BuildLot(const content::LevelData& level, const content::LotTemplate& tpl, s
       const LotCar& a = lot.cars[i];
       const LotCar& b = lot.cars[j];
       if (a.queue >= 0 && a.queue == b.queue) continue;
-      if (a.sweep.Overlaps(b.trigger)) lot.cars[i].lane |= std::uint64_t{1} << (j % 64);
+      if (a.sweep.Overlaps(b.trigger)) lot.cars[i].lane.push_back(static_cast<int>(j));
       if (j > i && representsSpot(a) && representsSpot(b) && a.body.Overlaps(b.body))
         error(placeOf(b), "overlaps " + placeOf(a) + " (\"" + a.id + "\")");
     }
