@@ -203,24 +203,40 @@ TEST(Rules, ALaneIsBlockedOnlyWhileSomethingStandsInIt) {
   EXPECT_TRUE(rules.CanLeave(p, 0));
 }
 
+// Columns of north-facing cars, each with the cars ahead of it in its lane, in ten colours from a
+// fixed sequence; the passengers want the colours in a shuffled order (no geometry: the solver
+// needs none).
+Lot StackedLot(int columns, int rows, int points, unsigned seed) {
+  Lot lot;
+  lot.points = points;
+  unsigned x = seed;
+  auto next = [&] { return x = x * 1664525u + 1013904223u, x >> 8; };
+  std::vector<int> order;
+  for (int c = 0; c < columns; ++c)
+    for (int r = 0; r < rows; ++r) {
+      LotCar car;
+      car.id = "c" + std::to_string(c) + "_" + std::to_string(r);
+      car.color = static_cast<int>(next() % 10u);
+      for (int a = r + 1; a < rows; ++a) car.lane.push_back(c * rows + a);
+      lot.cars.push_back(car);
+    }
+  for (int r = rows - 1; r >= 0; --r)
+    for (int c = 0; c < columns; ++c) order.push_back(lot.cars[static_cast<std::size_t>(c * rows + r)].color);
+  for (std::size_t i = 0; i < order.size(); ++i)
+    std::swap(order[i], order[i + next() % std::min<std::size_t>(41, order.size() - i)]);
+  for (std::size_t i = 0; i + 2 < order.size(); i += 3)
+    lot.groups.push_back({{order[i], false}, {order[i + 1], false}, {order[i + 2], false}});
+  return lot;
+}
+
 TEST(Solver, GivesUpAtItsBudgetRatherThanClaimingNoWinAndGoesOnWhenAskedAgain) {
-  // 21 cars of 21 colours and a last group nobody can take: every order loses, but only after
-  // many positions are tried.
-  std::vector<std::tuple<float, float, content::Facing, int, bool>> cars;
-  std::vector<std::vector<Passenger>> groups;
-  for (int k = 0; k < 21; ++k) {
-    cars.emplace_back(-9.0f + 3.0f * static_cast<float>(k % 7), -11.0f + 6.0f * static_cast<float>(k / 7),
-                      content::Facing::North, k, false);
-    if (k % 3 == 0) groups.emplace_back();
-    groups.back().push_back({20 - k, false});
-  }
-  groups.push_back({{99, false}, {99, false}, {99, false}});
-  const Lot lot = MakeLot(cars, groups, 9);
+  // 60 cars and three points: no order wins, which takes some 140 000 positions to show.
+  const Lot lot = StackedLot(10, 6, 3, 1);
   Budget few;
-  few.nodes = 500;
+  few.nodes = 20000;
   Solver solver(lot);
   EXPECT_EQ(solver.Run(few), Verdict::TimedOut);
-  EXPECT_LT(solver.Result().states, 1000);
+  EXPECT_LT(solver.Result().states, 40000);
   Budget instant;
   instant.seconds = 1e-9;
   EXPECT_EQ(Solve(lot, instant).verdict, Verdict::TimedOut) << "a spent clock stops it";
@@ -229,7 +245,7 @@ TEST(Solver, GivesUpAtItsBudgetRatherThanClaimingNoWinAndGoesOnWhenAskedAgain) {
   while (solver.Run(few) == Verdict::TimedOut) ++slices;
   EXPECT_GT(slices, 2);
   EXPECT_EQ(solver.Result().verdict, Verdict::NoWin);
-  const SolveResult whole = Solve(lot, 5.0);
+  const SolveResult whole = Solve(lot, 30.0);
   EXPECT_EQ(whole.verdict, Verdict::NoWin);
   EXPECT_EQ(whole.states, solver.Result().states);
 }

@@ -1,6 +1,7 @@
 #include "tools/levels/Solver.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <map>
 
@@ -68,6 +69,16 @@ Rules::Rules(const Lot& lot) : lot_(lot) {
       twinBefore_[U(b)] = last;
       break;
     }
+  kindCars_.assign(U(kinds_), {});
+  for (int i = 0; i < n && fits_; ++i)
+    if (!lot.cars[U(i)].laneShut) kindCars_[U(carKind_[U(i)])][U(i >> 6)] |= std::uint64_t{1} << (i & 63);
+  needFrom_.assign(seatKind_.size() + 1, std::vector<int>(U(kinds_), 0));
+  for (std::size_t g = seatKind_.size(); g-- > 0;) {
+    needFrom_[g] = needFrom_[g + 1];
+    for (int k : seatKind_[g]) ++needFrom_[g][U(k)];
+  }
+  closure_.assign(U(n), {});
+  closureState_.assign(U(n), 0);
   const int goneWords = (n + 63) / 64;
   keyWords_ = std::max(goneWords, 1) + (kinds_ + 7) / 8 + 1;
 }
@@ -149,6 +160,70 @@ int Rules::Moves(const Play& p, Move* out) const {
   return n;
 }
 
+bool Rules::Enough(const Play& p) const {
+  if (p.group >= static_cast<int>(seatKind_.size())) return true;
+  const auto& g = seatKind_[U(p.group)];
+  const auto& later = needFrom_[U(p.group) + 1];
+  for (int k = 0; k < kinds_; ++k) {
+    int need = later[U(k)];
+    for (std::size_t s = 0; s < g.size(); ++s) need += (p.seats >> s & 1u) && g[s] == k;
+    if (need == 0) continue;
+    int have = p.parked[U(k)];
+    for (int w = 0; w < kWords; ++w) have += std::popcount(kindCars_[U(k)][U(w)] & ~p.gone[U(w)]);
+    if (have < need) return false;
+  }
+  return true;
+}
+
+// 0: not yet, 1: on the way, 2: done, 3: never leaves.
+bool Rules::Closure(const Play& p, int car) const {
+  std::uint8_t& state = closureState_[U(car)];
+  if (state == 2) return true;
+  if (state != 0) return false;
+  state = 1;
+  Bits& mine = closure_[U(car)];
+  mine = {};
+  const LotCar& c = lot_.cars[U(car)];
+  bool ok = !c.laneShut;
+  auto need = [&](int j) {
+    if (!ok || Bit(p, j)) return;
+    if (!Closure(p, j)) {
+      ok = false;
+      return;
+    }
+    mine[U(j >> 6)] |= std::uint64_t{1} << (j & 63);
+    for (int w = 0; w < kWords; ++w) mine[U(w)] |= closure_[U(j)][U(w)];
+  };
+  for (int j : c.lane)
+    // Of a queue, only the cars up to the one standing now are in the way, and those behind it
+    // roll in after it: the closure of the standing one covers what matters.
+    if (Standing(p, j)) need(j);
+  if (c.releaser >= 0) need(c.releaser);
+  if (queuePrev_[U(car)] >= 0) need(queuePrev_[U(car)]);
+  state = ok ? 2 : 3;
+  return ok;
+}
+
+bool Rules::CanProgress(const Play& p) const {
+  if (p.group >= static_cast<int>(seatKind_.size())) return true;
+  const auto& g = seatKind_[U(p.group)];
+  Bits waitingCars{};
+  for (std::size_t s = 0; s < g.size(); ++s)
+    if (p.seats >> s & 1u)
+      for (int w = 0; w < kWords; ++w) waitingCars[U(w)] |= kindCars_[U(g[s])][U(w)];
+  std::fill(closureState_.begin(), closureState_.end(), 0);
+  const int room = lot_.points - p.parkedCount;
+  for (int w = 0; w < kWords; ++w)
+    for (std::uint64_t m = waitingCars[U(w)] & ~p.gone[U(w)]; m; m &= m - 1) {
+      const int car = w * 64 + std::countr_zero(m);
+      if (!Closure(p, car)) continue;
+      int park = 0;
+      for (int v = 0; v < kWords; ++v) park += std::popcount(closure_[U(car)][U(v)] & ~waitingCars[U(v)]);
+      if (park < room) return true;
+    }
+  return false;
+}
+
 bool Rules::Representative(const Play& p, int car) const {
   for (int b = twinBefore_[U(car)]; b >= 0; b = twinBefore_[U(b)])
     if (!Bit(p, b)) return false;
@@ -169,7 +244,7 @@ void Rules::Key(const Play& p, std::uint64_t* out) const {
 
 // ---------------------------------------------------------------------------------------------
 
-PositionTable::PositionTable(int keyWords) : words_(keyWords) {}
+PositionTable::PositionTable(int keyWords, bool values) : words_(keyWords), withValues_(values) {}
 
 std::size_t PositionTable::Slot(const std::uint64_t* key) const {
   std::uint64_t h = 0x9E3779B97F4A7C15ull;
@@ -182,21 +257,22 @@ std::size_t PositionTable::Slot(const std::uint64_t* key) const {
 
 bool PositionTable::Grow(std::size_t maxBytes) {
   const std::size_t cap = slots_.empty() ? 1024 : (mask_ + 1) * 2;
-  const std::size_t bytes = cap * (static_cast<std::size_t>(words_) * sizeof(std::uint64_t) + sizeof(long long));
+  const std::size_t bytes =
+      cap * (static_cast<std::size_t>(words_) * sizeof(std::uint64_t) + (withValues_ ? sizeof(long long) : 0));
   if (bytes > maxBytes && !slots_.empty()) return false;
   std::vector<std::uint64_t> old = std::move(slots_);
   std::vector<long long> oldValues = std::move(values_);
   slots_.assign(cap * static_cast<std::size_t>(words_), 0);
-  values_.assign(cap, 0);
+  values_.assign(withValues_ ? cap : 0, 0);
   mask_ = cap - 1;
   const std::size_t W = static_cast<std::size_t>(words_);
-  for (std::size_t s = 0; s < oldValues.size(); ++s) {
+  for (std::size_t s = 0; s * W < old.size(); ++s) {
     const std::uint64_t* k = &old[s * W];
     if (k[W - 1] == 0) continue;
     std::size_t at = Slot(k);
     while (slots_[at * W + W - 1] != 0) at = (at + 1) & mask_;
     std::memcpy(&slots_[at * W], k, W * sizeof(std::uint64_t));
-    values_[at] = oldValues[s];
+    if (withValues_) values_[at] = oldValues[s];
   }
   return true;
 }
@@ -216,12 +292,12 @@ long long PositionTable::Find(const std::uint64_t* key, long long value, bool& a
     std::uint64_t* k = &slots_[at * W];
     if (k[W - 1] == 0) {
       std::memcpy(k, key, W * sizeof(std::uint64_t));
-      values_[at] = value;
+      if (withValues_) values_[at] = value;
       ++size_;
       added = true;
       return value;
     }
-    if (std::memcmp(k, key, W * sizeof(std::uint64_t)) == 0) return values_[at];
+    if (std::memcmp(k, key, W * sizeof(std::uint64_t)) == 0) return withValues_ ? values_[at] : 0;
     at = (at + 1) & mask_;
   }
 }
@@ -245,14 +321,14 @@ long long PositionTable::Get(const std::uint64_t* key) const {
   for (;;) {
     const std::uint64_t* k = &slots_[at * W];
     if (k[W - 1] == 0) return -1;
-    if (std::memcmp(k, key, W * sizeof(std::uint64_t)) == 0) return values_[at];
+    if (std::memcmp(k, key, W * sizeof(std::uint64_t)) == 0) return withValues_ ? values_[at] : 0;
     at = (at + 1) & mask_;
   }
 }
 
 // ---------------------------------------------------------------------------------------------
 
-Solver::Solver(const Lot& lot) : rules_(lot), dead_(rules_.KeyWords()) {
+Solver::Solver(const Lot& lot) : rules_(lot), dead_(rules_.KeyWords(), false) {
   key_.resize(static_cast<std::size_t>(rules_.KeyWords()));
   stack_.reserve(static_cast<std::size_t>(rules_.Cars()) + 2);
   Reset();
@@ -272,6 +348,11 @@ void Solver::Reset(const Play& from) {
   const Outcome o = rules_.Judge(from);
   if (o != Outcome::Playing) {
     result_.verdict = o == Outcome::Won ? Verdict::Won : Verdict::NoWin;
+    done_ = true;
+    return;
+  }
+  if (!rules_.Enough(from)) {
+    result_.verdict = Verdict::NoWin;
     done_ = true;
     return;
   }
@@ -327,7 +408,7 @@ Verdict Solver::Run(const Budget& budget) {
       result_.order.push_back(car);
       return finish(Verdict::Won);
     }
-    if (o != Outcome::Playing) continue;
+    if (o != Outcome::Playing || !rules_.Enough(next) || !rules_.CanProgress(next)) continue;
     rules_.Key(next, key_.data());
     if (dead_.Contains(key_.data())) continue;
     ++expanded;

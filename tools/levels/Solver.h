@@ -54,6 +54,13 @@ class Rules {
   void Leave(Play& p, int car) const;
   // Would the car take a passenger of the front group at once?
   bool Wanted(const Play& p, int car) const;
+  // Whether enough cars of each kind are left (standing, queued or parked) for the passengers
+  // still to board; when not, no order wins from here.
+  bool Enough(const Play& p) const;
+  // Whether a waiting passenger can ever board: some car of a waiting kind can be reached by
+  // parking, in the free points, only the cars of other kinds that must go before it. When not,
+  // no order wins from here.
+  bool CanProgress(const Play& p) const;
   // Whether the car is the first standing one of the cars it is interchangeable with; tapping
   // another of them leads to the same future.
   bool Representative(const Play& p, int car) const;
@@ -83,12 +90,20 @@ class Rules {
   std::vector<int> twinBefore_;              // an interchangeable car of lower index, -1 for none
   std::vector<int> twinCount_;               // how many interchangeable cars from this one on
   std::vector<int> twinNext_;
+  using Bits = std::array<std::uint64_t, kWords>;
+  // Cars that must leave before `car` can (its closure), within the scratch below; false on a loop.
+  bool Closure(const Play& p, int car) const;
+  mutable std::vector<Bits> closure_;          // scratch for CanProgress, made once
+  mutable std::vector<std::uint8_t> closureState_;
+  std::vector<Bits> kindCars_;  // per kind, its cars
+  std::vector<std::vector<int>> needFrom_;   // per group, per kind: passengers from that group on
 };
 
 // Remembers positions: a flat open-addressed table of fixed-width keys, each with a number.
 class PositionTable {
  public:
-  explicit PositionTable(int keyWords);
+  // Without values it only remembers which keys it holds (and Find returns 0).
+  explicit PositionTable(int keyWords, bool values = true);
   // The number stored with the key; inserts `value` when the key is new (`added` says so).
   // Returns -1 when the table may not grow past `maxBytes`.
   long long Find(const std::uint64_t* key, long long value, bool& added, std::size_t maxBytes);
@@ -103,6 +118,7 @@ class PositionTable {
   bool Has(const std::uint64_t* key) const;
   bool Grow(std::size_t maxBytes);
   int words_;
+  bool withValues_;
   std::size_t size_ = 0, mask_ = 0;
   std::vector<std::uint64_t> slots_;  // words_ per slot; a slot whose last word is 0 is empty
   std::vector<long long> values_;
@@ -147,7 +163,7 @@ class Solver {
     int next = 0;    // the next car to try in this pass
   };
   Rules rules_;
-  PositionTable dead_;
+  PositionTable dead_;  // positions from which no order wins
   std::vector<Frame> stack_;
   std::vector<std::uint64_t> key_;
   SolveResult result_;
