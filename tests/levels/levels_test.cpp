@@ -71,12 +71,49 @@ std::vector<std::string> Gate(const std::string& file) {
   return problems;
 }
 
+int PlaceOf(const std::string& file) { return std::atoi(fs::path(file).stem().string().c_str()); }
+
+// The curve's part of the gate: the level's rating lies in the band of its place, unless the level
+// is a known misfit waiting to be remade (and then it must still be one, or the waiver goes).
+std::vector<std::string> CurveGate(const std::string& file, int place) {
+  const Checked c = CheckFile(file, kContent);
+  if (!c.ok()) return {file + ": does not validate"};
+  const Rating r = Rate(c.model, RateOptions{});
+  auto problems = OutOfBand(place, r);
+  const auto& waived = KnownMisfits();
+  // A waiver belongs to the file in its own place; moved elsewhere, the level meets the bands.
+  const bool misfit = place == PlaceOf(file) &&
+                      std::any_of(waived.begin(), waived.end(), [&](const Waiver& w) { return w.level == place; });
+  if (misfit) {
+    if (problems.empty()) return {file + ": fits its band now: drop it from the known misfits"};
+    return {};
+  }
+  for (auto& p : problems) p = file + ": " + p;
+  return problems;
+}
+
 // One test per shipped file, so that they run side by side.
 class ShippedLevelGate : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ShippedLevelGate, IsSolvedAndTheOrderWinsInTheGame) {
   const auto problems = Gate(GetParam());
   EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+  const auto curve = CurveGate(GetParam(), PlaceOf(GetParam()));
+  EXPECT_TRUE(curve.empty()) << ::testing::PrintToString(curve);
+}
+
+TEST(QualityGate, FailsOnALevelMovedToTheWrongPlace) {
+  // The last level placed among the first, and a first one among the last.
+  const auto early = CurveGate(kContent + "/levels/32.json", 6);
+  ASSERT_FALSE(early.empty());
+  EXPECT_NE(early[0].find("for place 6"), std::string::npos) << early[0];
+  const auto late = CurveGate(kContent + "/levels/10.json", 38);
+  ASSERT_EQ(late.size(), 2u) << ::testing::PrintToString(late);
+  EXPECT_NE(late[0].find("greedy win"), std::string::npos) << late[0];
+  EXPECT_NE(late[1].find("log10 random win"), std::string::npos) << late[1];
+  // In their own places both pass.
+  EXPECT_TRUE(CurveGate(kContent + "/levels/32.json", 32).empty());
+  EXPECT_TRUE(CurveGate(kContent + "/levels/10.json", 10).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(QualityGate, ShippedLevelGate, ::testing::ValuesIn(ShippedLevels()),

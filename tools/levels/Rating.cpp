@@ -276,3 +276,55 @@ Rating Rate(const Lot& lot, const RateOptions& o) {
 }
 
 }  // namespace zorvane::levels
+
+namespace zorvane::levels {
+
+// What each stretch of the curve asks: tutorials that teach (1-2 may not be lost), then levels that
+// can be lost by careless taps, the greedy player's chance falling smoothly and never below one in
+// five (no wall). A later stretch also asks random play to lose more, so an easy level placed late
+// is caught.
+const std::vector<Band>& CurveBands() {
+  static const std::vector<Band> bands = {
+      // first, last, greedy min, max, log10 random min, max, score min, max
+      {1, 2, 0.95, 1, -99, 0, 0, 5, "first taps: the greedy player always wins"},
+      {3, 10, 0.90, 1, -99, -0.0044, 0, 10, "can be lost (random play wins at most 99 %), greedy play still wins"},
+      {11, 20, 0.75, 1, -99, -0.0044, 0, 15, "can be lost; greedy play wins at least three times in four"},
+      {21, 30, 0.50, 1, -99, -0.155, 0, 20, "random play wins at most 70 %; greedy play at least half the time"},
+      {31, 40, 0.20, 0.95, -99, -1, 0, 40, "random play wins at most 10 %; greedy play 20 to 95 %, no wall"},
+  };
+  return bands;
+}
+
+const std::vector<Waiver>& KnownMisfits() {
+  static const std::vector<Waiver> misfits = {
+      {3, "cannot be lost"},  {4, "cannot be lost"},  {7, "cannot be lost"},
+      {8, "cannot be lost"},  {14, "cannot be lost in practice"},
+      {29, "a wall: greedy play wins 6 %"},  {31, "a wall: greedy play wins 16 %"},
+      {33, "a wall: greedy play wins 3 %"},  {34, "a wall: greedy play wins 0.6 %"},
+      {35, "a wall: greedy play wins 2 %"},  {36, "a wall: no greedy line wins"},
+      {37, "a wall: greedy play wins 1.5 %"}, {38, "a wall: no greedy line wins"},
+      {39, "a wall: no greedy line wins"},   {40, "a wall: no greedy line wins"},
+  };
+  return misfits;
+}
+
+std::vector<std::string> OutOfBand(int level, const Rating& r) {
+  std::vector<std::string> out;
+  const Band* band = nullptr;
+  for (const Band& b : CurveBands())
+    if (level >= b.first && level <= b.last) band = &b;
+  if (!band) return {"level " + std::to_string(level) + " has no band in the curve"};
+  if (!r.exact) return {"too many positions to rate exactly"};
+  char buf[200];
+  auto check = [&](double v, double lo, double hi, const char* what) {
+    if (v >= lo - 1e-12 && v <= hi + 1e-12) return;
+    std::snprintf(buf, sizeof buf, "%s %.4g is outside [%.4g, %.4g] for place %d (%s)", what, v, lo, hi, level, band->why);
+    out.push_back(buf);
+  };
+  check(r.greedy.win, band->minGreedy, band->maxGreedy, "greedy win");
+  check(r.randomLog10, band->minRandomLog10, band->maxRandomLog10, "log10 random win");
+  check(r.score, band->minScore, band->maxScore, "score");
+  return out;
+}
+
+}  // namespace zorvane::levels
