@@ -82,6 +82,12 @@ std::string Ids(const Lot& lot, const std::vector<int>& order) {
   return s;
 }
 
+std::string Fixed(double x) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", x);
+  return buf;
+}
+
 void PrintErrors(const Checked& c, std::ostream& err) {
   for (const auto& e : c.errors) err << e.ToString() << "\n";
 }
@@ -199,7 +205,7 @@ int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
     RateOptions ro;
     ro.solve.seconds = seconds;
     if (table)
-      out << "level  positions  random win   log10   greedy win  decisions  fatal move  loss shows after  score\n";
+      out << "level  positions  random win   log10   greedy win  decisions  fatal move  loss shows after  on screen  score\n";
     for (const auto& f : files) {
       const Checked c = CheckFile(f, contentDir);
       if (!c.ok()) {
@@ -213,9 +219,11 @@ int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
       if (table) {
         char line[256];
         if (r.exact)
-          std::snprintf(line, sizeof line, "%-5s  %9lld  %10.3g  %6.2f  %9.1f %%  %9d  %10d  %16.1f  %5.2f\n", name.c_str(),
-                        r.positions, r.random.win, r.randomLog10, 100.0 * r.greedy.win, r.decisions,
-                        r.random.fatalMove, r.random.lossDelay, r.score);
+          std::snprintf(line, sizeof line, "%-5s  %9lld  %10.3g  %6.2f  %9.1f %%  %9d  %10s  %16s  %9s  %5.2f\n",
+                        name.c_str(), r.positions, r.random.win, r.randomLog10, 100.0 * r.greedy.win, r.decisions,
+                        r.random.fatalMove < 0 ? "-" : std::to_string(r.random.fatalMove).c_str(),
+                        r.random.lossDelay < 0 ? "-" : Fixed(r.random.lossDelay).c_str(),
+                        r.onScreen < 0 ? "?" : r.onScreen ? "yes" : "no", r.score);
         else
           std::snprintf(line, sizeof line, "%-5s  %9s  (too many positions to rate exactly; solve: %s)\n", name.c_str(),
                         ">budget", VerdictName(r.verdict));

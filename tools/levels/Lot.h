@@ -46,6 +46,7 @@ struct Lot {
   std::vector<Rect> roads;
   int points = 0;
   std::vector<std::vector<Passenger>> groups;  // boarding groups (the lead-in group left out)
+  int shownGroups = 2;  // groups shown from the start (the front one and the next at least)
 };
 
 // How far behind its spot a queue car waits before it rolls in.

@@ -1,5 +1,7 @@
 #include "tools/levels/Rating.h"
 
+#include "tools/levels/Screen.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -271,6 +273,8 @@ Rating Rate(const Lot& lot, const RateOptions& o) {
       rules.Leave(p, car);
     }
   }
+  const ScreenVerdict screen = WinnableFromScreen(lot, o.screenNodes);
+  r.onScreen = screen == ScreenVerdict::Yes ? 1 : screen == ScreenVerdict::No ? 0 : -1;
   r.score = Score(r);
   return r;
 }

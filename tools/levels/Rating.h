@@ -37,6 +37,7 @@ struct Rating {
 struct RateOptions {
   Budget solve;                                // for the winning order and the spare points
   std::size_t bytes = std::size_t{1} << 30;    // for the whole position graph
+  long long screenNodes = 2'000'000;           // for the search from what the screen shows
 };
 
 Rating Rate(const Lot& lot, const RateOptions& options);

@@ -208,20 +208,27 @@ bool Rules::CanProgress(const Play& p) const {
   if (p.group >= static_cast<int>(seatKind_.size())) return true;
   const auto& g = seatKind_[U(p.group)];
   Bits waitingCars{};
+  std::uint32_t waitingKinds = 0;
   for (std::size_t s = 0; s < g.size(); ++s)
-    if (p.seats >> s & 1u)
+    if (p.seats >> s & 1u) {
+      waitingKinds |= 1u << g[s];
       for (int w = 0; w < kWords; ++w) waitingCars[U(w)] |= kindCars_[U(g[s])][U(w)];
+    }
   std::fill(closureState_.begin(), closureState_.end(), 0);
+  // Until this group is done, the parked cars stay and every car of a kind it no longer waits
+  // for parks: each waiting kind needs a car that the free points can reach.
   const int room = lot_.points - p.parkedCount;
+  std::uint32_t reachable = 0;
   for (int w = 0; w < kWords; ++w)
     for (std::uint64_t m = waitingCars[U(w)] & ~p.gone[U(w)]; m; m &= m - 1) {
       const int car = w * 64 + std::countr_zero(m);
-      if (!Closure(p, car)) continue;
+      const std::uint32_t kind = 1u << carKind_[U(car)];
+      if ((reachable & kind) || !Closure(p, car)) continue;
       int park = 0;
       for (int v = 0; v < kWords; ++v) park += std::popcount(closure_[U(car)][U(v)] & ~waitingCars[U(v)]);
-      if (park < room) return true;
+      if (park < room) reachable |= kind;
     }
-  return false;
+  return reachable == waitingKinds;
 }
 
 bool Rules::Representative(const Play& p, int car) const {
