@@ -82,11 +82,14 @@ std::string Ids(const Lot& lot, const std::vector<int>& order) {
   return s;
 }
 
-std::string Fixed(double x) {
+// "-" where a way of playing never loses.
+std::string Delay(double x) {
+  if (x < 0) return "-";
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.1f", x);
   return buf;
 }
+std::string MoveNo(int m) { return m < 0 ? "-" : std::to_string(m); }
 
 void PrintErrors(const Checked& c, std::ostream& err) {
   for (const auto& e : c.errors) err << e.ToString() << "\n";
@@ -205,7 +208,8 @@ int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
     RateOptions ro;
     ro.solve.seconds = seconds;
     if (table)
-      out << "level  positions  random win   log10   greedy win  decisions  fatal move  loss shows after  on screen  score\n";
+      out << "                    random play                         greedy play\n"
+             "level  positions   win      log10  fatal  shows after   win       fatal  shows after  decisions  on screen  score\n";
     for (const auto& f : files) {
       const Checked c = CheckFile(f, contentDir);
       if (!c.ok()) {
@@ -219,11 +223,11 @@ int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
       if (table) {
         char line[256];
         if (r.exact)
-          std::snprintf(line, sizeof line, "%-5s  %9lld  %10.3g  %6.2f  %9.1f %%  %9d  %10s  %16s  %9s  %5.2f\n",
-                        name.c_str(), r.positions, r.random.win, r.randomLog10, 100.0 * r.greedy.win, r.decisions,
-                        r.random.fatalMove < 0 ? "-" : std::to_string(r.random.fatalMove).c_str(),
-                        r.random.lossDelay < 0 ? "-" : Fixed(r.random.lossDelay).c_str(),
-                        r.onScreen < 0 ? "?" : r.onScreen ? "yes" : "no", r.score);
+          std::snprintf(line, sizeof line, "%-5s  %9lld  %-8.3g  %6.2f  %5s  %11s   %6.1f %%  %5s  %11s  %9d  %9s  %5.2f\n",
+                        name.c_str(), r.positions, r.random.win, r.randomLog10, MoveNo(r.random.fatalMove).c_str(),
+                        Delay(r.random.lossDelay).c_str(), 100.0 * r.greedy.win, MoveNo(r.greedy.fatalMove).c_str(),
+                        Delay(r.greedy.lossDelay).c_str(), r.decisions, r.onScreen < 0 ? "?" : r.onScreen ? "yes" : "no",
+                        r.score);
         else
           std::snprintf(line, sizeof line, "%-5s  %9s  (too many positions to rate exactly; solve: %s)\n", name.c_str(),
                         ">budget", VerdictName(r.verdict));

@@ -206,7 +206,7 @@ double Score(const Rating& r) {
   // real decisions add, and a loss that shows long after its cause is harder to learn from.
   const double randomLoss = std::min(-r.randomLog10, 15.0);
   const double greedyLoss = 1.0 - r.greedy.win;
-  const double hidden = r.random.lossDelay > 0 ? std::min(r.random.lossDelay, 12.0) : 0.0;
+  const double hidden = r.greedy.lossDelay > 0 ? std::min(r.greedy.lossDelay, 12.0) : 0.0;
   const double s = 2.0 * randomLoss + 20.0 * greedyLoss + 0.5 * std::max(0, r.decisions) + 0.25 * hidden;
   return Round(s, 0.01);
 }
