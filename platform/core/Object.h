@@ -17,6 +17,18 @@ class GameObject;
 class Component;
 class BoxCollider;
 
+// What the world has learnt about one component type: whether it leaves a per-step hook as the
+// base class has it (then its components are kept off that hook's list).
+struct ComponentHooks {
+  bool noFrame = false;
+  bool noFixedStep = false;
+};
+template <class T>
+ComponentHooks& HooksOf() {
+  static ComponentHooks hooks;
+  return hooks;
+}
+
 // Position, rotation and scale of a scene object, relative to its parent.
 class Transform {
  public:
@@ -110,8 +122,9 @@ class Component {
   virtual void OnEnable() {}
   // Before the component's first fixed step or frame, once every component of its scene exists.
   virtual void OnFirstRun() {}
-  virtual void OnFrame() {}
-  virtual void OnFixedStep() {}
+  // The base versions note that the type does without them, so the world stops calling them.
+  virtual void OnFrame() { NoHook(&ComponentHooks::noFrame); }
+  virtual void OnFixedStep() { NoHook(&ComponentHooks::noFixedStep); }
   // The player pressed or released on a collider of this object.
   virtual void OnPress() {}
   virtual void OnRelease() {}
@@ -123,7 +136,16 @@ class Component {
   virtual void OnAppQuit() {}
 
  private:
+  void NoHook(bool ComponentHooks::*which) {
+    own_.*which = true;
+    if (hooks_) hooks_->*which = true;
+  }
+  bool Lacks(bool ComponentHooks::*which) const { return own_.*which || (hooks_ && hooks_->*which); }
+
   GameObject* owner_ = nullptr;
+  ComponentHooks* hooks_ = nullptr;  // shared by every component of the same type
+  ComponentHooks own_;
+  std::uint64_t order_ = 0;          // creation order in the world
   LifeToken life_ = std::make_shared<Lifetime>();
   bool enabled_ = true;
   bool created_ = false;   // OnCreate has run
@@ -164,6 +186,7 @@ class GameObject {
   template <class T, class... A>
   T& AddComponent(A&&... args) {
     auto owned = std::make_unique<T>(std::forward<A>(args)...);
+    owned->hooks_ = &HooksOf<T>();
     T& ref = *owned;
     Attach(std::move(owned));
     return ref;

@@ -137,6 +137,7 @@ void World::Destroy(Component& c) {
 }
 
 void World::RegisterComponent(Component& c) {
+  c.order_ = nextOrder_++;
   components_.push_back(&c);
   GameObject& obj = *c.owner_;
   if (BatchOpen() && !obj.inBatch_) {
@@ -158,6 +159,7 @@ void World::BringToLife(Component& c) {
 void World::EnableComponent(Component& c) {
   if (c.live_ || !c.created_ || c.destroyed_ || !c.enabled_) return;
   c.live_ = true;
+  AddToHookLists(c);
   c.OnEnable();
   if (!c.started_) pendingFirstRun_.emplace_back(c);
 }
@@ -165,8 +167,37 @@ void World::EnableComponent(Component& c) {
 void World::DisableComponent(Component& c) {
   if (!c.live_) return;
   c.live_ = false;
+  RemoveFromHookLists(c);
   c.OnDisable();
 }
+
+void World::AddToHookLists(Component& c) {
+  auto add = [&](HookList& list, bool ComponentHooks::*lacks) {
+    if (c.Lacks(lacks)) return;
+    // Mostly appended: components come to life in creation order.
+    if (list.empty() || list.back()->order_ < c.order_) {
+      list.push_back(&c);
+    } else {
+      auto at = std::lower_bound(list.begin(), list.end(), c.order_, [](const Component* a, std::uint64_t o) { return a->order_ < o; });
+      if (at != list.end() && *at == &c) return;
+      list.insert(at, &c);
+    }
+    ++hookListEdits_;
+  };
+  add(fixedStepList_, &ComponentHooks::noFixedStep);
+  add(frameList_, &ComponentHooks::noFrame);
+}
+
+void World::RemoveFromHookLists(Component& c) {
+  for (HookList* list : {&fixedStepList_, &frameList_}) {
+    auto at = std::lower_bound(list->begin(), list->end(), c.order_, [](const Component* a, std::uint64_t o) { return a->order_ < o; });
+    if (at != list->end() && *at == &c) {
+      list->erase(at);
+      ++hookListEdits_;
+    }
+  }
+}
+
 
 namespace {
 void Recompute(GameObject& o, bool parentActive, std::vector<GameObject*>& changed,
@@ -257,6 +288,7 @@ void World::TearDown(GameObject& obj) {
   }
   obj.life_->alive = false;
   obj.activeInHierarchy_ = false;
+  destroyedSinceCompact_ = true;
   if (GameObject* p = obj.transform_.parent_) {
     auto& sib = p->transform_.children_;
     sib.erase(std::remove(sib.begin(), sib.end(), &obj), sib.end());
@@ -280,6 +312,7 @@ void World::FlushDestroyed() {
       c->destroyed_ = true;
       if (c->created_) c->OnDestroyed();
       c->life_->alive = false;
+      destroyedSinceCompact_ = true;
       StopSequencesOf(*c);
     }
     auto objs = std::move(pendingDestroy_);
@@ -288,10 +321,11 @@ void World::FlushDestroyed() {
       if (GameObject* o = r.get()) TearDown(*o);
   }
   CancelSequencesOfInactive();
-  Compact();
+  if (destroyedSinceCompact_) Compact();
 }
 
 void World::Compact() {
+  destroyedSinceCompact_ = false;
   // Runners first: they may hold coroutine frames whose locals refer to components.
   runners_.erase(std::remove_if(runners_.begin(), runners_.end(),
                                 [](const auto& r) { return r->finished && !r->running; }),
@@ -399,14 +433,45 @@ void World::RunFirstRuns() {
   pendingFirstRun_.clear();
 }
 
+// Walks a hook list in creation order as a walk over every component would: what is created during
+// the walk waits for the next one, what stops being live is skipped, and a component that starts
+// being live ahead of the walk is still reached. A component whose type turns out to do without
+// the hook leaves the list.
+void World::RunHook(HookList& list, void (Component::*hook)(), bool ComponentHooks::*lacks) {
+  const std::uint64_t last = nextOrder_ - 1;  // created before the walk
+  std::uint64_t edits = hookListEdits_;
+  std::uint64_t done = 0;  // order of the last component visited
+  std::size_t i = 0;
+  while (true) {
+    if (edits != hookListEdits_) {
+      i = static_cast<std::size_t>(
+          std::lower_bound(list.begin(), list.end(), done + 1,
+                           [](const Component* a, std::uint64_t o) { return a->order_ < o; }) -
+          list.begin());
+      edits = hookListEdits_;
+    }
+    if (i >= list.size()) break;
+    Component* c = list[i];
+    if (c->order_ > last) break;
+    done = c->order_;
+    ++i;
+    if (!c->started_ || !c->live_ || !c->IsActiveAndEnabled()) continue;
+    (c->*hook)();
+    if (c->Lacks(lacks) && c->live_) {
+      auto at = std::lower_bound(list.begin(), list.end(), c->order_,
+                                 [](const Component* a, std::uint64_t o) { return a->order_ < o; });
+      if (at != list.end() && *at == c) {
+        list.erase(at);
+        ++hookListEdits_;
+      }
+    }
+  }
+}
+
 void World::FixedStep() {
   inFixedStep_ = true;
   RunFirstRuns();
-  const std::size_t n = components_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->live_ && c->IsActiveAndEnabled()) c->OnFixedStep();
-  }
+  RunHook(fixedStepList_, &Component::OnFixedStep, &ComponentHooks::noFixedStep);
   physics_->Step(kFixedStep);
   physics_->DispatchContacts();
   inFixedStep_ = false;
@@ -421,11 +486,7 @@ void World::SendTriggerContact(GameObject& obj, BoxCollider& other) {
 
 void World::PerFrame() {
   RunFirstRuns();
-  const std::size_t n = components_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->live_ && c->IsActiveAndEnabled()) c->OnFrame();
-  }
+  RunHook(frameList_, &Component::OnFrame, &ComponentHooks::noFrame);
   tweens_->Step(deltaTime_);
 }
 

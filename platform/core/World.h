@@ -248,6 +248,11 @@ class World {
   void Broadcast(void (Component::*hook)());
   void BroadcastPause(bool paused);
   void Compact();
+  // The live components that may have a fixed-step or per-frame hook, in creation order.
+  using HookList = std::vector<Component*>;
+  void AddToHookLists(Component& c);
+  void RemoveFromHookLists(Component& c);
+  void RunHook(HookList& list, void (Component::*hook)(), bool ComponentHooks::*lacks);
   bool BatchOpen() const { return batchDepth_ > 0; }
   void EndBatch();
   void InstallDefaultServices();
@@ -259,6 +264,10 @@ class World {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;  // creation order; null where removed
+  HookList fixedStepList_, frameList_;
+  std::uint64_t hookListEdits_ = 0;     // lets a walk notice that its list changed under it
+  std::uint64_t nextOrder_ = 1;
+  bool destroyedSinceCompact_ = false;
   std::vector<Ref<Component>> pendingFirstRun_;
   std::vector<GameObject*> batchObjects_;
   std::vector<Ref<GameObject>> pendingDestroy_;
