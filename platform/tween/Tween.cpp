@@ -263,6 +263,15 @@ std::size_t TweenEngine::FiniteActiveCount() const {
   return n;
 }
 
+// Only the live tweens are visited, not the scene: a question cheap enough for every frame.
+std::size_t TweenEngine::FiniteActiveCountOn(bool (*pick)(const GameObject& target)) const {
+  std::size_t n = 0;
+  for (const auto& t : active_)
+    if (!t->dead_ && !t->IsEndless())
+      if (const GameObject* o = t->target_.get(); o && pick(*o)) ++n;
+  return n;
+}
+
 void TweenEngine::Step(float dt) {
   if (stepping_) return;  // a callback stepping the engine again would double-step everyone
   stepping_ = true;

@@ -156,6 +156,7 @@ class TweenEngine {
   std::size_t ActiveCount() const;
   // Live tweens that end by themselves (endless loops left out).
   std::size_t FiniteActiveCount() const;
+  std::size_t FiniteActiveCountOn(bool (*pick)(const GameObject& target)) const;
 
   // Shakes draw from this generator, so equal seeds shake equally.
   void SetSeed(std::uint32_t seed);
