@@ -207,8 +207,8 @@ enum CarState { kQueued, kLot, kReserved, kDriving, kBouncing, kRoad, kApproach,
 class Sim {
  public:
   Sim(const Options& o, std::unique_ptr<assembly::GameApp> app, std::unique_ptr<zv::KeyValueStore> store,
-      std::ostream& out)
-      : o_(o), app_(std::move(app)), store_(std::move(store)), out_(out) {
+      std::ostream& out, FrameWatch* watch)
+      : o_(o), app_(std::move(app)), store_(std::move(store)), out_(out), watch_(watch) {
     clock_ = std::make_unique<zv::FakeClock>(o.clock, o.utcOffset);
     network_ = std::make_unique<zv::FakeNetwork>(o.online);
     random_ = std::make_unique<zv::SeededRandom>(o.seed);
@@ -564,7 +564,9 @@ class Sim {
 
   void Frame() {
     ads_->DispatchEvents(world_->Time());
+    if (watch_) watch_->BeforeFrame(*world_);
     world_->Frame();
+    if (watch_) watch_->AfterFrame(*world_);
     analytics_->WaitForChecks();
     if (o_.analytics == "late" && world_->Time() >= o_.analyticsLate)
       while (analytics_->CompleteNextCheck()) {
@@ -636,6 +638,7 @@ class Sim {
   std::unique_ptr<assembly::GameApp> app_;
   std::unique_ptr<zv::KeyValueStore> store_;
   std::ostream& out_;
+  FrameWatch* watch_;
   std::unique_ptr<zv::FakeClock> clock_;
   std::unique_ptr<zv::FakeNetwork> network_;
   std::unique_ptr<zv::SeededRandom> random_;
@@ -665,7 +668,7 @@ class Sim {
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
-        const std::string& defaultContentDir) {
+        const std::string& defaultContentDir, FrameWatch* watch) {
   Options o;
   try {
     o = ParseOptions(args, defaultContentDir);
@@ -703,7 +706,7 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     }
     script = &file;
   }
-  Sim sim(o, std::move(app), std::move(store), out);
+  Sim sim(o, std::move(app), std::move(store), out, watch);
   std::string line;
   int lineNo = 0;
   const std::string name = o.script.empty() ? "<stdin>" : o.script;

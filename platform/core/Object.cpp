@@ -118,7 +118,7 @@ bool Component::IsActiveAndEnabled() const {
 SequenceId Component::StartSequence(Sequence seq) { return world().StartSequence(*this, std::move(seq)); }
 void Component::StopSequence(SequenceId id) { world().StopSequence(id); }
 void Component::StopAllSequences() { world().StopSequencesOf(*this); }
-void Component::CallLater(double seconds, std::function<void()> fn) {
+void Component::CallLater(double seconds, SmallFunction<void()> fn) {
   world().CallLater(*this, seconds, std::move(fn));
 }
 void Component::CancelCallsLater() { world().CancelCallsLater(*this); }

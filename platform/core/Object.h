@@ -9,6 +9,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
+#include "platform/core/SmallFunction.h"
 
 namespace zv {
 
@@ -111,7 +112,7 @@ class Component {
   void StopSequence(SequenceId id);
   void StopAllSequences();
   // A delayed call, run once after `seconds` of game time unless the component is destroyed first.
-  void CallLater(double seconds, std::function<void()> fn);
+  void CallLater(double seconds, SmallFunction<void()> fn);
   void CancelCallsLater();
 
  protected:

@@ -62,10 +62,33 @@ void NextFrame::await_suspend(Sequence::Handle h) const {
 
 // ---- construction
 
+void ReserveSequenceFrames();  // FramePool.cpp
+
+namespace {
+// Room reserved up front for what a level in play keeps in flight at once.
+constexpr std::size_t kReservedRunners = 64;
+constexpr std::size_t kReservedPending = 256;
+}  // namespace
+
 World::World(WorldServices services) : services_(services) {
   physics_ = std::make_unique<PhysicsWorld>(*this);
   tweens_ = std::make_unique<TweenEngine>(*this);
   InstallDefaultServices();
+  ReserveSequenceFrames();
+  runners_.reserve(kReservedRunners);
+  freeRunners_.reserve(kReservedRunners);
+  for (std::size_t i = 0; i < kReservedRunners; ++i) {
+    freeRunners_.push_back(std::make_unique<SequenceRunner>());
+    freeRunners_.back()->stack.reserve(4);
+  }
+  delayed_.reserve(kReservedRunners);
+  pendingFirstRun_.reserve(kReservedPending);
+  pendingDestroy_.reserve(kReservedPending);
+  pendingComponentDestroy_.reserve(kReservedPending);
+  flushObjects_.reserve(kReservedPending);
+  flushComponents_.reserve(kReservedPending);
+  input_.reserve(16);
+  inputScratch_.reserve(16);
 }
 
 World::~World() {
@@ -214,14 +237,22 @@ void Recompute(GameObject& o, bool parentActive, std::vector<GameObject*>& chang
 void World::ReparentActivity(GameObject& obj, bool wasActive) {
   GameObject* parent = obj.transform_.Parent();
   const bool parentActive = parent ? parent->activeInHierarchy_ : true;
-  std::vector<GameObject*> changed;
+  const std::size_t depth = reparentDepth_++;
+  struct Leave {
+    std::size_t& d;
+    ~Leave() { --d; }
+  } leave{reparentDepth_};
+  if (changedScratch_.size() <= depth) changedScratch_.emplace_back();
+  if (subtreeScratch_.size() <= depth) subtreeScratch_.emplace_back();
+  std::vector<GameObject*>& changed = changedScratch_[depth];
+  changed.clear();
   Recompute(
       obj, parentActive, changed, [](GameObject& o) { return o.activeInHierarchy_; },
       [](GameObject& o, bool v) { o.activeInHierarchy_ = v; });
   const bool now = obj.activeInHierarchy_;
   if (wasActive == now || changed.empty()) return;
-  std::vector<Ref<GameObject>> subtree;
-  subtree.reserve(changed.size());
+  std::vector<Ref<GameObject>>& subtree = subtreeScratch_[depth];
+  subtree.clear();
   for (GameObject* o : changed) subtree.emplace_back(*o);
   if (now) {
     for (auto& r : subtree) {
@@ -237,6 +268,7 @@ void World::ReparentActivity(GameObject& obj, bool wasActive) {
     }
     CancelSequencesOfInactive();
   }
+  subtree.clear();  // lets go of the lifetime tokens
 }
 
 void World::ObjectActivated(GameObject& obj) {
@@ -276,8 +308,13 @@ void World::EndBatch() {
 void World::TearDown(GameObject& obj) {
   if (!obj.life_->alive) return;
   // Children go first, so a parent's destroy hook still sees a consistent tree above it.
-  const std::vector<GameObject*> children = obj.transform_.children_;
-  for (GameObject* c : children) TearDown(*c);
+  const std::size_t depth = teardownDepth_++;
+  if (childrenScratch_.size() <= depth) childrenScratch_.emplace_back();
+  std::vector<GameObject*>& children = childrenScratch_[depth];
+  children.assign(obj.transform_.children_.begin(), obj.transform_.children_.end());
+  for (std::size_t i = 0; i < children.size(); ++i) TearDown(*children[i]);
+  children.clear();
+  --teardownDepth_;
   for (std::size_t i = 0; i < obj.components_.size(); ++i) DisableComponent(*obj.components_[i]);
   for (std::size_t i = 0; i < obj.components_.size(); ++i) {
     Component& c = *obj.components_[i];
@@ -303,8 +340,9 @@ void World::DestroyNow(GameObject& obj) {
 
 void World::FlushDestroyed() {
   while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
-    auto comps = std::move(pendingComponentDestroy_);
-    pendingComponentDestroy_.clear();
+    auto& comps = flushComponents_;
+    comps.clear();
+    comps.swap(pendingComponentDestroy_);
     for (auto& r : comps) {
       Component* c = r.get();
       if (!c || c->destroyed_) continue;
@@ -315,11 +353,14 @@ void World::FlushDestroyed() {
       destroyedSinceCompact_ = true;
       StopSequencesOf(*c);
     }
-    auto objs = std::move(pendingDestroy_);
-    pendingDestroy_.clear();
+    auto& objs = flushObjects_;
+    objs.clear();
+    objs.swap(pendingDestroy_);
     for (auto& r : objs)
       if (GameObject* o = r.get()) TearDown(*o);
   }
+  flushComponents_.clear();
+  flushObjects_.clear();
   CancelSequencesOfInactive();
   if (destroyedSinceCompact_) Compact();
 }
@@ -327,9 +368,7 @@ void World::FlushDestroyed() {
 void World::Compact() {
   destroyedSinceCompact_ = false;
   // Runners first: they may hold coroutine frames whose locals refer to components.
-  runners_.erase(std::remove_if(runners_.begin(), runners_.end(),
-                                [](const auto& r) { return r->finished && !r->running; }),
-                 runners_.end());
+  ReapRunners();
   delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
                                 [](const DelayedCall& d) { return d.done || !d.life->alive; }),
                  delayed_.end());
@@ -501,8 +540,9 @@ void World::QueuePointer(PointerEvent e) {
 }
 
 void World::ProcessInput() {
-  auto events = std::move(input_);
-  input_.clear();
+  auto& events = inputScratch_;
+  events.clear();
+  events.swap(input_);
   for (auto& e : events) {
     switch (e.kind) {
       case InputEvent::Kind::Press:
@@ -516,6 +556,7 @@ void World::ProcessInput() {
         break;
     }
   }
+  events.clear();
 }
 
 bool World::DeliverPress(Component& collider) {
@@ -579,7 +620,17 @@ void World::Quit() {
 
 SequenceId World::StartSequence(Component& owner, Sequence seq) {
   if (!seq.Valid() || owner.destroyed_ || !owner.owner_->activeInHierarchy_) return 0;
-  auto r = std::make_unique<SequenceRunner>();
+  std::unique_ptr<SequenceRunner> r;
+  if (freeRunners_.empty()) {
+    r = std::make_unique<SequenceRunner>();
+  } else {
+    r = std::move(freeRunners_.back());
+    freeRunners_.pop_back();
+    r->stack.clear();
+    r->wake = SequenceRunner::Wake::Frame;
+    r->wakeTime = 0.0;
+    r->pushedChild = r->running = r->cancelRequested = r->finished = false;
+  }
   r->world = this;
   r->id = nextSequenceId_++;
   r->owner = &owner;
@@ -669,12 +720,25 @@ void World::ResumeSequences() {
     if (r.wake == SequenceRunner::Wake::Time && time_ + kTimeSlack < r.wakeTime) continue;
     RunRunner(r);
   }
-  runners_.erase(std::remove_if(runners_.begin(), runners_.end(),
-                                [](const auto& r) { return r->finished && !r->running; }),
-                 runners_.end());
+  ReapRunners();
 }
 
-void World::CallLater(Component& owner, double seconds, std::function<void()> fn) {
+void World::ReapRunners() {
+  std::size_t keep = 0;
+  for (std::size_t i = 0; i < runners_.size(); ++i) {
+    if (runners_[i]->finished && !runners_[i]->running) {
+      runners_[i]->ownerLife.reset();
+      freeRunners_.push_back(std::move(runners_[i]));
+    } else if (keep != i) {
+      runners_[keep++] = std::move(runners_[i]);
+    } else {
+      ++keep;
+    }
+  }
+  runners_.resize(keep);
+}
+
+void World::CallLater(Component& owner, double seconds, SmallFunction<void()> fn) {
   delayed_.push_back(DelayedCall{&owner, owner.life_, time_ + seconds, frameCount_, std::move(fn)});
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -196,7 +197,7 @@ class World {
   SequenceId StartSequence(Component& owner, Sequence seq);
   void StopSequence(SequenceId id);
   void StopSequencesOf(const Component& owner);
-  void CallLater(Component& owner, double seconds, std::function<void()> fn);
+  void CallLater(Component& owner, double seconds, SmallFunction<void()> fn);
   void CancelCallsLater(const Component& owner);
   std::size_t RunningSequenceCount() const;
 
@@ -214,7 +215,7 @@ class World {
     LifeToken life;
     double due;
     std::int64_t frame;
-    std::function<void()> fn;
+    SmallFunction<void()> fn;
     bool done = false;
   };
   struct InputEvent {
@@ -248,6 +249,8 @@ class World {
   void Broadcast(void (Component::*hook)());
   void BroadcastPause(bool paused);
   void Compact();
+  // Finished runners go back to the free list, for the next sequence to start.
+  void ReapRunners();
   // The live components that may have a fixed-step or per-frame hook, in creation order.
   using HookList = std::vector<Component*>;
   void AddToHookLists(Component& c);
@@ -286,6 +289,17 @@ class World {
   std::string noSceneName_;
 
   std::vector<std::unique_ptr<SequenceRunner>> runners_;
+  std::vector<std::unique_ptr<SequenceRunner>> freeRunners_;
+  // Scratch lists reused from frame to frame, so that frames of play do not allocate. Those of
+  // activity changes and teardown are by depth, since hooks may nest them.
+  std::vector<Ref<GameObject>> flushObjects_;
+  std::vector<Ref<Component>> flushComponents_;
+  std::vector<InputEvent> inputScratch_;
+  std::deque<std::vector<GameObject*>> changedScratch_;
+  std::deque<std::vector<Ref<GameObject>>> subtreeScratch_;
+  std::deque<std::vector<GameObject*>> childrenScratch_;
+  std::size_t reparentDepth_ = 0;
+  std::size_t teardownDepth_ = 0;
   SequenceId nextSequenceId_ = 1;
   std::vector<DelayedCall> delayed_;
 

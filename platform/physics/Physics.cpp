@@ -138,7 +138,13 @@ void BoxCollider::OnDisable() { world().Physics().RemoveCollider(*this); }
 
 // ---- PhysicsWorld: registration
 
-PhysicsWorld::PhysicsWorld(World& world) : world_(world) { layerMatrix_.fill(~0u); }
+PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
+  layerMatrix_.fill(~0u);
+  // Room for the contacts of a busy lot, so that new contacts in play do not allocate.
+  current_.reserve(256);
+  previous_.reserve(256);
+  enters_.reserve(64);
+}
 
 void PhysicsWorld::AddBody(RigidBody& b) {
   if (b.registered_) return;

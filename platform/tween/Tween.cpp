@@ -107,7 +107,18 @@ void Tween::ReleaseCallbacks() {
 
 // ---- TweenEngine
 
-TweenEngine::TweenEngine(World& world) : world_(world) { SetSeed(0x5eed); }
+TweenEngine::TweenEngine(World& world) : world_(world) {
+  SetSeed(0x5eed);
+  // Storage for the tweens of a level in play, made up front so that starting one does not allocate.
+  constexpr std::size_t kReserved = 128;
+  active_.reserve(kReserved);
+  free_.reserve(kReserved);
+  for (std::size_t i = 0; i < kReserved; ++i) {
+    free_.emplace_back(new Tween());
+    free_.back()->shakePoints_.reserve(16);
+  }
+  allocated_ = kReserved;
+}
 
 TweenEngine::~TweenEngine() = default;
 
