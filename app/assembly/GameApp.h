@@ -46,6 +46,7 @@ class GameApp {
   std::vector<content::LevelData> levels_;
   DeploymentSettings settings_;
   std::vector<BuiltLevel> built_;
+  PathCache paths_;  // sampled on the first load, shared by every later one
   int lastScene_ = -1;  // the scene built before the one being built
 };
 

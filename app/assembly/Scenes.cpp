@@ -79,7 +79,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   zv::GameObject& levelsRoot = world.CreateObject("Levels");
   for (std::size_t i = 0; i < levels_.size(); ++i) {
     const auto& lot = templates_.at(levels_[i].templateName);
-    built_.push_back(BuildLevel(world, levels_[i], lot, static_cast<int>(i), &levelsRoot));
+    built_.push_back(BuildLevel(world, levels_[i], lot, static_cast<int>(i), &levelsRoot, &paths_));
   }
 
   // Controllers that live for the whole run are made by the first game scene only; they survive
