@@ -41,6 +41,7 @@ class GameApp {
  private:
   void BuildLoadingScene(zv::World& world);
   void BuildGameScene(zv::World& world, int forcedLevel);
+  void BuildOneLevel(zv::World& world, int index, zv::GameObject& parent);
 
   std::map<std::string, content::LotTemplate> templates_;
   std::vector<content::LevelData> levels_;

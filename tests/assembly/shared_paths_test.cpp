@@ -14,7 +14,9 @@ const glm::vec3* MainLeftOf(const BuiltLevel& b) {
   return nullptr;
 }
 
-TEST(SharedPaths, LevelsOnOneTemplateAndLaterLoadsShareTheSampledRoads) {
+// A game scene holds only the level being played; the next level's scene drives the roads the
+// first one sampled.
+TEST(SharedPaths, EachSceneBuildsOnlyItsLevelAndLaterLoadsShareTheSampledRoads) {
   const std::string levels = std::string(ZV_SOURCE_DIR) + "/content/levels/";
   std::vector<content::ContentError> errors;
   auto app = GameApp::Load({std::string(ZV_SOURCE_DIR) + "/content", {levels + "01.json", levels + "40.json"}}, errors);
@@ -24,17 +26,21 @@ TEST(SharedPaths, LevelsOnOneTemplateAndLaterLoadsShareTheSampledRoads) {
   zv::World world;
   world.SetLogSink([](std::string_view) {});
   app->Install(world);
-  world.LoadScene(GameApp::kGameScene);
-  world.Frame(0.02f);
-  ASSERT_EQ(app->BuiltLevels().size(), 2u);
-  const glm::vec3* first = MainLeftOf(app->BuiltLevels()[0]);
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(MainLeftOf(app->BuiltLevels()[1]), first);
-
-  world.LoadScene(GameApp::kLevelSceneBase + 2);  // a retry builds the scene again
-  world.Frame(0.02f);
-  EXPECT_EQ(MainLeftOf(app->BuiltLevels()[0]), first);
-  EXPECT_EQ(MainLeftOf(app->BuiltLevels()[1]), first);
+  const glm::vec3* first = nullptr;
+  for (const int level : {2, 1, 2}) {
+    world.LoadScene(GameApp::kLevelSceneBase + level);
+    world.Frame(0.02f);
+    const auto& built = app->BuiltLevels();
+    ASSERT_EQ(built.size(), 2u);
+    const BuiltLevel& playing = built[static_cast<std::size_t>(level - 1)];
+    ASSERT_NE(playing.root, nullptr) << "level " << level;
+    EXPECT_TRUE(playing.root->ActiveInHierarchy());
+    EXPECT_EQ(built[static_cast<std::size_t>(2 - level)].root, nullptr) << "only level " << level << " is built";
+    const glm::vec3* roads = MainLeftOf(playing);
+    ASSERT_NE(roads, nullptr);
+    if (!first) first = roads;
+    EXPECT_EQ(roads, first) << "level " << level << " samples its roads again";
+  }
 }
 
 }  // namespace
