@@ -21,6 +21,8 @@
 #include "Source/Scripts/UI/Screens/MainMenu.h"
 #include "Source/Scripts/UI/Screens/MenuGameScreen.h"
 #include "Source/Scripts/UI/Screens/PauseGameScreen.h"
+#include "app/assembly/Availability.h"
+#include "app/assembly/CoinBalance.h"
 #include "app/assembly/Glue.h"
 #include "platform/presentation/Audio.h"
 #include "Source/Scripts/CarManager.h"
@@ -51,6 +53,20 @@ const zv::Vec4 kRed{0.88f, 0.27f, 0.25f, 1.0f};
 const zv::Vec4 kGold{0.98f, 0.76f, 0.18f, 1.0f};
 const zv::Vec4 kGrey{0.45f, 0.48f, 0.55f, 1.0f};
 const zv::Vec4 kWhite{0.96f, 0.97f, 0.99f, 1.0f};
+
+// A control that says why when it cannot act: its click runs `op` only when `why` finds nothing
+// in the way, and it looks unavailable meanwhile.
+Availability& Guard(zv::Button& button, const std::string& opName, std::function<void()> op,
+                    std::function<const char*()> why, zv::Ref<zv::Text> message) {
+  auto& guard = button.gameObject().AddComponent<Availability>();
+  guard.why = std::move(why);
+  guard.message = message;
+  if (const zv::Image* image = button.gameObject().Find<zv::Image>()) guard.liveColour = image->color;
+  button.AddPersistentListener(opName, [g = zv::Ref<Availability>(guard), op = std::move(op)] {
+    if (Availability* a = g.get()) a->Tap(op);
+  });
+  return guard;
+}
 
 }  // namespace
 
@@ -100,6 +116,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
     ads.AddComponent<RewardedAdController>()._adUnitId = settings_.rewardedAdUnitId;
   }
   if (!world.FindFirstActive<AnalyticsInit>()) world.CreateObject("Analytics").AddComponent<AnalyticsInit>();
+  world.EndStartup();
 
   zv::GameObject& hud = ui.Canvas("HUD", 10);
   zv::GameObject& controllers = world.CreateObject("Game screen");
@@ -167,18 +184,35 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   auto opensAt = [&](zv::GameObject& lock, int level) {
     ui.Label(lock.Name() + " caption", lock, kBottom, {0, 30}, {220, 50}, "Level " + std::to_string(level), 34);
   };
-  auto [rev, revLock] = booster("reverseButton", "reverseLock", -330, "Reverse", Call(reverse, &ReverseManager::Reverse),
+  auto [rev, revLock] = booster("reverseButton", "reverseLock", -330, "Reverse", nullptr,
                                 "reverseMovesText", reverse.reverseMovesText, "plusIcon", reverse.plusIcon,
                                 Call(reverse, &ReverseManager::AddReverseMovePanel), "AddReverseMovePanel");
   ui.Label("Reverse caption", *rev, kBottom, {0, 30}, {220, 50}, "Undo", 34);
-  auto [tSlot, tLock] = booster("tParkingButton", "tParkingLock", 0, "AddTemporarySlot",
-                                Call(slots, &MainSlotManager::AddTemporarySlot), "tSlotText", slots.tSlotText,
+  auto [tSlot, tLock] = booster("tParkingButton", "tParkingLock", 0, "AddTemporarySlot", nullptr,
+                                "tSlotText", slots.tSlotText,
                                 "tPlusIcon", slots.tPlusIcon);
   ui.Label("Temporary caption", *tSlot, kBottom, {0, 30}, {220, 50}, "+1 spot", 34);
   auto [pSlot, pLock] = booster("pParkingButton", "pParkingLock", 330, "AddPermanentSlot",
                                 Call(slots, &MainSlotManager::AddPermanentSlot), "pSlotText", slots.pSlotText,
                                 "pPlusIcon", slots.pPlusIcon);
   ui.Label("Permanent caption", *pSlot, kBottom, {0, 30}, {220, 50}, "+1 forever", 30);
+  // A booster that cannot act says why above the row.
+  zv::Text& boosterStatus = ui.Label("boosterStatusText", hud, kBottom, {0, 390}, {900, 70}, "", 44);
+  zv::KeyValueStore& store = world.Store();
+  Guard(*rev->Find<zv::Button>(), "Reverse", Call(reverse, &ReverseManager::Reverse),
+        [r = zv::Ref<ReverseManager>(reverse), &store]() -> const char* {
+          if (store.GetInt(keys::kReverseMoves) <= 0) return "No undo moves left";
+          if (const ReverseManager* m = r.get(); m && m->car.empty()) return "Nothing to undo yet";
+          return nullptr;
+        },
+        boosterStatus);
+  Guard(*tSlot->Find<zv::Button>(), "AddTemporarySlot", Call(slots, &MainSlotManager::AddTemporarySlot),
+        [m = zv::Ref<MainSlotManager>(slots), &store]() -> const char* {
+          if (store.GetInt(keys::kTSlot) <= 0) return "No extra spots left";
+          if (const MainSlotManager* s = m.get(); s && !s->LevelHasExtraSlots()) return "No room for another spot";
+          return nullptr;
+        },
+        boosterStatus);
   opensAt(*revLock, LevelManager::kReverseFromLevel);
   opensAt(*tLock, LevelManager::kTemporarySlotFromLevel);
   opensAt(*pLock, LevelManager::kPermanentSlotFromLevel);
@@ -209,9 +243,20 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   zv::GameObject& coins = ui.Node("doubleCoinAnimation", win, kCentre, {0, -80}, {100, 100});
   for (int i = 0; i < 8; ++i) ui.Picture("Flying coin " + std::to_string(i + 1), coins, kCentre, {i * 12.0f - 42, 0}, {70, 70}, "coin", kGold);
   zv::GameObject& doubleGroup = ui.Node("Double reward", win, kCentre, {0, -80}, {600, 200});
-  lm.doubleCoinButton = ui.Button("doubleCoinButton", doubleGroup, kCentre, {0, 0}, {560, 170}, "Double it",
-                                  "DoubleCoin", Call(lm, &LevelManager::DoubleCoin), kGold)
-                            .gameObject();
+  zv::Button& doubleButton =
+      ui.Button("doubleCoinButton", doubleGroup, kCentre, {0, 0}, {560, 170}, "Double it", "", nullptr, kGold);
+  lm.doubleCoinButton = doubleButton.gameObject();
+  zv::Text& doubleStatus = ui.Label("doubleStatusText", win, kCentre, {0, -205}, {900, 70}, "", 44);
+  // Offline or with no video to play, the plain reward is on offer instead (LevelManager).
+  Guard(doubleButton, "DoubleCoin", Call(lm, &LevelManager::DoubleCoin),
+        [l = zv::Ref<LevelManager>(lm)]() -> const char* {
+          const LevelManager* m = l.get();
+          if (!m || m->LevelCoinsPaid()) return nullptr;
+          if (!m->isInternetAvailable) return "No connection for a video";
+          const RewardedAdController* ad = RewardedAdController::instance.get();
+          return ad && ad->HasShowableAd() ? nullptr : "No video right now";
+        },
+        doubleStatus);
   lm.videoIcon = ui.Picture("videoIcon", doubleGroup, kCentre, {-230, 0}, {100, 100}, "video").gameObject();
   lm.notNowButton = ui.Button("notNowButton", win, kCentre, {0, -330}, {420, 130}, "No thanks", "NotNow",
                               Call(lm, &LevelManager::NotNow, true), kGrey)
@@ -230,8 +275,14 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   ui.Label("Fail title", fail, kCentre, {0, 520}, {900, 160}, "No more space!", 96);
   lm.levelFailTotalCoins = ui.Label("levelFailTotalCoins", fail, kCentre, {30, 300}, {400, 110}, "0", 64);
   ui.Picture("Fail coin icon", fail, kCentre, {-130, 300}, {80, 80}, "coin", kGold);
-  ui.Button("ReviveLevel", fail, kCentre, {0, 80}, {600, 170}, "Revive for 200", "ReviveLevel",
-            Call(lm, &LevelManager::ReviveLevel), kGold);
+  zv::Text& reviveStatus = ui.Label("reviveStatusText", fail, kCentre, {0, 200}, {900, 70}, "", 44);
+  Guard(ui.Button("ReviveLevel", fail, kCentre, {0, 80}, {600, 170},
+                  "Revive for " + std::to_string(LevelManager::kRevivePrice), "", nullptr, kGold),
+        "ReviveLevel", Call(lm, &LevelManager::ReviveLevel),
+        [&store]() -> const char* {
+          return store.GetInt(keys::kCoin) < LevelManager::kRevivePrice ? "Not enough coins" : nullptr;
+        },
+        reviveStatus);
   lm.giveupbtn = ui.Button("giveupbtn", fail, kCentre, {0, -160}, {460, 140}, "Give up", "GiveUpButton",
                            Call(lm, &LevelManager::GiveUpButton), kGrey)
                      .gameObject();
@@ -258,21 +309,28 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   zv::GameObject& noLives = ui.Panel("noLivePanel", panels, kDim);
   lm.noLivePanel = noLives;
   ui.Label("No lives title", noLives, kCentre, {0, 420}, {900, 160}, "Out of lives", 96);
+  ui.Label("Next life caption", noLives, kCentre, {0, 305}, {700, 70}, "Next life in", 44);
   lm.getLiveTimerText = ui.Label("getLiveTimerText", noLives, kCentre, {0, 220}, {500, 110}, "30:00", 72);
   ui.Button("GetLifeThroughRewardedAd", noLives, kCentre, {0, -20}, {600, 170}, "Watch an ad for a life",
             "GetLifeThroughRewardedAd", Call(lm, &LevelManager::GetLifeThroughRewardedAd), kGold);
+  // Offline or without an ad the player waits for the countdown, or leaves.
+  ui.Button("BackToMenu", noLives, kCentre, {0, -240}, {460, 140}, "Menu", "BackToMenu",
+            Call(lm, &LevelManager::BackToMenu), kGrey);
   noLives.SetActive(false);
 
   zv::GameObject& buyMoves = ui.Panel("buyReversseMovePanel", panels, kDim);
   reverse.buyReversseMovePanel = buyMoves;
   ui.Label("Buy moves title", buyMoves, kCentre, {0, 520}, {900, 140}, "More undo moves", 84);
   reverse.coinText = ui.Label("coinText", buyMoves, kCentre, {0, 360}, {500, 100}, "0", 60);
-  const int packs[] = {1, 3, 5};
-  for (int i = 0; i < 3; ++i) {
-    const int n = packs[i];
-    ui.Button("AddReverseMoves " + std::to_string(n), buyMoves, kCentre, {0, 160.0f - 190.0f * i}, {600, 150},
-              std::to_string(n) + " for " + std::to_string(ReverseManager::PriceOf(n)), "AddReverseMoves",
-              Call(reverse, &ReverseManager::AddReverseMoves, n), kGold);
+  // Only packs with a price: any other count is free by the price table.
+  for (int n = 1; n <= 3; ++n) {
+    const int price = ReverseManager::PriceOf(n);
+    // Too few coins greys the pack; a tap still reaches the shop, whose status line says why.
+    Guard(ui.Button("AddReverseMoves " + std::to_string(n), buyMoves, kCentre, {0, 160.0f - 190.0f * (n - 1)},
+                    {600, 150}, std::to_string(n) + " for " + std::to_string(price), "", nullptr, kGold),
+          "AddReverseMoves", Call(reverse, &ReverseManager::AddReverseMoves, n),
+          [&store, price]() -> const char* { return store.GetInt(keys::kCoin) < price ? "Not Enough Coins" : nullptr; },
+          zv::Ref<zv::Text>());
   }
   reverse.buyStatusText = ui.Label("buyStatusText", buyMoves, kCentre, {0, -420}, {800, 90}, "", 48);
   ui.Button("Continu", buyMoves, kCentre, {0, -580}, {420, 130}, "Back", "Continu",
@@ -308,8 +366,12 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   zv::CanvasGroup& pauseGroup = *pause.Find<zv::CanvasGroup>();
   pauseGroup.alpha = 0.0f;
   pauseGroup.interactable = pauseGroup.blocksTouches = false;
+  lm.pauseGameScreen = pauseScreen;
 
-  zv::GameObject& done = ui.Node("LevelCompletedScreen", screens, kTop, {0, -260}, {1000, 200});
+  // The level-completed banner comes with the win panel: it sits above that panel's dim, in the
+  // strip between the coin bar and the panel's title, so its home button can be reached.
+  zv::GameObject& completedCanvas = ui.Canvas("Completed", 25);
+  zv::GameObject& done = ui.Node("LevelCompletedScreen", completedCanvas, kTop, {0, -250}, {1000, 140});
   done.AddComponent<zv::Image>().color = kDim;
   zv::CanvasGroup& doneGroup = done.AddComponent<zv::CanvasGroup>();
   doneGroup.alpha = 0.0f;
@@ -319,6 +381,8 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   completed._fadeTime = 2.0f;
   ui.Label("Collected caption", done, kCentre, {-200, 0}, {500, 100}, "Score", 52);
   completed._button = &ui.Button("HomeButton", done, kCentre, {360, 0}, {220, 120}, "Home", "", nullptr, kGrey);
+  // Leaving for home pays the level's coins if neither reward was taken.
+  completed._button->AddPersistentListener("CollectLevelCoins", Call(lm, &LevelManager::CollectLevelCoins));
   zv::GameObject& score = ui.Node("_coinsScore", done, kCentre, {110, 0}, {200, 100});
   auto& scoreText = score.AddComponent<zv::Text>();
   scoreText.text = "0";
@@ -388,6 +452,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
             Call(confirmPanel, &ConfirmPanel::Cancel), kGrey);
   confirm.SetActive(false);
   const int reached = world.Store().GetInt(keys::kLevelNo);
+  zv::Text& mapStatus = ui.Label("mapStatusText", map, kTop, {100, -300}, {640, 90}, "", 44);
   // Twelve buttons a page, three to a row.
   constexpr std::size_t kPerPage = 12;
   auto& pages = map.AddComponent<LevelMapPages>();
@@ -410,6 +475,19 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
     lb._levelText = ui.Label("_levelText " + std::to_string(n), b.gameObject(), kCentre, {0, 0}, {200, 200},
                              std::to_string(n), 90);
     b.AddPersistentListener("ShowConfirmPanel", Call(lb, &LevelButton::ShowConfirmPanel));
+    // A locked level switches its button off; a second one behind it says what opens the level.
+    if (!lb._isActive) {
+      auto& hint = b.gameObject().AddComponent<zv::Button>();
+      auto& guard = b.gameObject().AddComponent<Availability>();
+      guard.liveColour = guard.offColour = kGold;  // the padlock is the look
+      guard.why = [text = "Win level " + std::to_string(n - 1) + " to open level " + std::to_string(n)] {
+        return text.c_str();
+      };
+      guard.message = mapStatus;
+      hint.AddPersistentListener("Locked", [g = zv::Ref<Availability>(guard)] {
+        if (Availability* a = g.get()) a->Tap(nullptr);
+      });
+    }
   }
   if (pages.pages.size() > 1) {
     pages.previous = ui.Button("PreviousPage", map, kCentre, {-330, -620}, {200, 150}, "<", "Previous",
@@ -422,11 +500,17 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   auto& mainMenu = menuCanvas.AddComponent<MainMenu>();
   mainMenu._menuGameScreen = menuScreen;
   mainMenu._levelSelectScreen = select;
+  ui.Button("MapBackButton", map, kTopLeft, {140, -300}, {220, 110}, "Back", "OnBackButtonClick",
+            Call(mainMenu, &MainMenu::OnBackButtonClick), kGrey);
   zv::CanvasGroup& menuGroup = *menu.Find<zv::CanvasGroup>();
   menuGroup.alpha = fromLoading ? 1.0f : 0.0f;
   menuGroup.interactable = menuGroup.blocksTouches = fromLoading;
   mapGroup.alpha = 0.0f;
   mapGroup.interactable = mapGroup.blocksTouches = false;
+
+  // Every coin balance on screen follows "Coin" (the win panel's counts up by itself).
+  auto& balances = controllers.AddComponent<CoinBalance>();
+  balances.texts = {lm.gamePlayCoin, reverse.coinText, lm.levelFailTotalCoins};
 
   // ---- settings panel
   auto& setting = panels.AddComponent<SettingScript>();

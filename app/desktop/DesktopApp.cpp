@@ -14,6 +14,7 @@
 #include <iostream>
 #include <memory>
 #include <random>
+#include <stdexcept>
 
 #include "Source/Scripts/Cars/CarMover.h"
 #include "app/assembly/GameApp.h"
@@ -44,7 +45,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: zorvane [--content DIR] [--font FILE] [--data DIR] [--size WxH]\n"
-    "               [--autotest SHOT.png] [--bench LEVEL SHOT.png]\n";
+    "               [--autotest SHOT.png] [--bench LEVEL SHOT.png] [--crash-check]\n";
 
 using Clock = std::chrono::steady_clock;
 
@@ -53,7 +54,11 @@ class Desktop {
   Desktop(const DesktopOptions& o, std::unique_ptr<assembly::GameApp> app, std::unique_ptr<zv::SqliteStore> store,
           const std::filesystem::path& dataDir)
       : o_(o), app_(std::move(app)), store_(std::move(store)), analytics_(dataDir, clock_),
-        random_(static_cast<std::uint32_t>(std::random_device{}())) {}
+        random_(static_cast<std::uint32_t>(std::random_device{}())) {
+    // An error nobody catches becomes a crash report in the data folder once the analytics
+    // start-up has turned fatal reporting on.
+    zv::LocalAnalyticsService::InstallTerminateHandler(analytics_);
+  }
 
   ~Desktop() {
     world_.reset();
@@ -209,7 +214,15 @@ class Desktop {
     return 0;
   }
 
-  bool Scripted() const { return !o_.autotestShot.empty() || o_.benchLevel > 0; }
+  // Plays into the game scene, where the analytics start-up runs when online, then fails with an
+  // error nobody catches: the crash reporter's check.
+  [[noreturn]] void CrashCheck() {
+    RunSeconds(4.0);
+    std::cout << "crash check: throwing an error nobody catches\n" << std::flush;
+    throw std::runtime_error("crash check: an error nobody catches");
+  }
+
+  bool Scripted() const { return !o_.autotestShot.empty() || o_.benchLevel > 0 || o_.crashCheck; }
 
  private:
   static std::string& lastGlfwError() {
@@ -381,7 +394,8 @@ DesktopOptions Parse(const std::vector<std::string>& args, const std::string& co
       o.benchLevel = std::atoi(n.c_str());
       if (o.benchLevel < 1) throw BadOption{"--bench needs a level number from 1"};
       o.benchShot = need(i);
-    } else if (a == "--help" || a == "-h") throw BadOption{""};
+    } else if (a == "--crash-check") o.crashCheck = true;
+    else if (a == "--help" || a == "-h") throw BadOption{""};
     else throw BadOption{"unknown option " + a};
   }
   if (o.fontPath.empty()) o.fontPath = o.contentDir + "/fonts/DejaVuSans.ttf";
@@ -435,6 +449,7 @@ int Run(const std::vector<std::string>& args, const std::string& defaultContentD
   desk.StartGame();
   if (!o.autotestShot.empty()) return desk.Autotest();
   if (o.benchLevel > 0) return desk.Bench();
+  if (o.crashCheck) desk.CrashCheck();
   return desk.Play();
 }
 

@@ -20,11 +20,13 @@
 #include "Source/Scripts/LevelManager.h"
 #include "Source/Scripts/Parking Point/Customer.h"
 #include "Source/Scripts/Parking Point/ParkingPoint.h"
+#include "app/assembly/Availability.h"
 #include "app/assembly/GameApp.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "platform/input/ScenePointerRouter.h"
 #include "platform/physics/Physics.h"
+#include "platform/services/HouseAdService.h"
 #include "platform/services/ScriptedAdService.h"
 #include "platform/services/ScriptedAnalyticsService.h"
 #include "platform/store/MemoryStore.h"
@@ -43,7 +45,7 @@ using json = nlohmann::json;
 constexpr const char* kUsage =
     "usage: zorvane-sim [options] [SCRIPT]\n"
     "  --content DIR  --levels F1,F2,...  --save FILE  --set KEY=VALUE  --online | --offline\n"
-    "  --ads fill|nofill|noinit|nostatus|late:S  --analytics ok|fail|late:S  --seed N\n"
+    "  --ads fill|nofill|noinit|nostatus|late:S|early|house  --analytics ok|fail|late:S  --seed N\n"
     "  --clock \"YYYY-MM-DD HH:MM:SS\"  --utc-offset +HH:MM  --fps N  --json  --trace\n";
 
 struct Setting {
@@ -149,7 +151,7 @@ Options ParseOptions(const std::vector<std::string>& args, const std::string& de
       if (v.rfind("late:", 0) == 0) {
         if (!ParseNumber(v.substr(5), o.adsLate) || o.adsLate < 0) throw BadInput{"--ads late:S needs seconds"};
         o.ads = "late";
-      } else if (v == "fill" || v == "nofill" || v == "noinit" || v == "nostatus") {
+      } else if (v == "fill" || v == "nofill" || v == "noinit" || v == "nostatus" || v == "early" || v == "house") {
         o.ads = v;
       } else {
         throw BadInput{"--ads: unknown behaviour \"" + v + "\""};
@@ -217,6 +219,7 @@ class Sim {
     if (o.ads == "noinit") ads.start = zv::ScriptedAdService::Start::Failed;
     if (o.ads == "nostatus") ads.start = zv::ScriptedAdService::Start::NoStatus;
     if (o.ads == "late") ads.startDelaySeconds = o.adsLate;
+    if (o.ads == "early") ads.watchToEnd = false;
     ads_ = std::make_unique<zv::ScriptedAdService>(ads);
     zv::ScriptedAnalyticsService::Script an;
     if (o.analytics == "fail") an.status = zv::DependencyStatus::Failed;
@@ -228,6 +231,7 @@ class Sim {
 
   ~Sim() {
     world_.reset();
+    house_.reset();
   }
 
   // Runs one script line; throws BadInput for a line it cannot run.
@@ -291,6 +295,11 @@ class Sim {
       arity(0, 0);
       Trace("relaunch");
       world_->Quit();
+      StartApplication();
+    } else if (cmd == "kill") {
+      // The process dies: no pause or quit reaches the game, only what it already saved stays.
+      arity(0, 0);
+      Trace("kill");
       StartApplication();
     } else if (cmd == "clock") {
       arity(1, 1);
@@ -399,9 +408,13 @@ class Sim {
       visible.push_back(o.Name());
       if (const auto* t = o.Find<zv::Text>()) texts[o.Name()] = t->text;
     }
-    for (zv::Button* b : world_->FindActive<zv::Button>())
+    for (zv::Button* b : world_->FindActive<zv::Button>()) {
+      // A control that cannot act says so (it looks unavailable; a tap on it says why).
+      const auto* guard = b->gameObject().Find<assembly::Availability>();
       buttons.push_back({{"name", b->gameObject().Name()},
-                         {"clickable", zv::WhyNotClickable(*b, kScreen) == zv::ClickBlocker::None}});
+                         {"clickable", zv::WhyNotClickable(*b, kScreen) == zv::ClickBlocker::None},
+                         {"available", !guard || guard->Available()}});
+    }
     s["visible"] = visible;
     s["buttons"] = buttons;
     s["texts"] = texts;
@@ -432,8 +445,13 @@ class Sim {
     cars_.clear();
     known_.clear();
     assembly::ResetProcessState();
+    // The house ads of the window build live with one run of the application, like its world.
+    house_.reset();
+    if (o_.ads == "house") house_ = std::make_unique<zv::HouseAdService>();
+    zv::AdService* ads = house_ ? static_cast<zv::AdService*>(house_.get()) : ads_.get();
     world_ = std::make_unique<zv::World>(zv::WorldServices{store_.get(), clock_.get(), network_.get(), &urls_,
-                                                           random_.get(), &haptics_, ads_.get(), analytics_.get()});
+                                                           random_.get(), &haptics_, ads, analytics_.get()});
+    if (house_) house_->Attach(*world_);
     world_->SetFrameTime(1.0f / static_cast<float>(o_.fps));
     world_->SetLogSink([this](std::string_view l) { Trace("log " + std::string(l)); });
     router_.SetScreenSize(kScreen);
@@ -563,7 +581,7 @@ class Sim {
   }
 
   void Frame() {
-    ads_->DispatchEvents(world_->Time());
+    world_->Ads().DispatchEvents(world_->Time());
     if (watch_) watch_->BeforeFrame(*world_);
     world_->Frame();
     if (watch_) watch_->AfterFrame(*world_);
@@ -645,6 +663,7 @@ class Sim {
   zv::RecordingUrlOpener urls_;
   zv::RecordingHaptics haptics_;
   std::unique_ptr<zv::ScriptedAdService> ads_;
+  std::unique_ptr<zv::HouseAdService> house_;  // --ads house: declared before the world it outlives
   std::unique_ptr<zv::ScriptedAnalyticsService> analytics_;
   zv::ScenePointerRouter router_;
   std::unique_ptr<zv::World> world_;

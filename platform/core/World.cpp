@@ -437,7 +437,7 @@ void World::Frame(float dt) {
   }
 
   RunFirstRuns();
-  if (!startupResumeSent_) {
+  if (!startupResumeSent_ && !startupHeld_) {
     startupResumeSent_ = true;
     BroadcastPause(false);
   }

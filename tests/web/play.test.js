@@ -87,7 +87,11 @@ async function main() {
   try {
     const page = context.pages()[0] || (await context.newPage());
     page.on("pageerror", (e) => errors.push(String(e)));
-    page.on("console", (m) => { if (m.type() === "error") errors.push(`${m.text()} (${m.location().url})`); });
+    const logged = [];
+    page.on("console", (m) => {
+      logged.push(m.text());
+      if (m.type() === "error") errors.push(`${m.text()} (${m.location().url})`);
+    });
     page.on("response", (r) => { if (r.status() >= 400) errors.push(`${r.status()} ${r.url()}`); });
     await page.goto(url);
     await page.waitForFunction(() => window.zorvane && window.zorvane.state().frames > 10, null, { timeout: 60000 });
@@ -152,6 +156,21 @@ async function main() {
     if (!hidden.paused || later.frames !== hidden.frames) throw new Error("the game ran on in a hidden tab");
     await setHidden(false);
     await waitFor(page, "the game to resume", (t) => !t.paused && t.frames > later.frames + 5, 10);
+
+    // Online, the analytics start-up turns fatal reporting on: an error nobody catches reaches the
+    // console analytics log.
+    if (logged.includes("analytics: Zorvane_Open")) {
+      await page.evaluate(() => setTimeout(() => { throw new Error("crash check"); }, 0));
+      const end = Date.now() + 5000;
+      while (!logged.includes("analytics: crash: crash check") && Date.now() < end) await sleep(100);
+      if (!logged.includes("analytics: crash: crash check"))
+        throw new Error(`an uncaught error did not reach the analytics log:\n${logged.join("\n")}`);
+      // The deliberate error is not one of the page's.
+      for (let i = errors.length - 1; i >= 0; i--) if (errors[i].includes("crash check")) errors.splice(i, 1);
+      console.log("an uncaught error reached the analytics log");
+    } else {
+      console.log("offline page: the crash report check is skipped");
+    }
     if (errors.length) throw new Error(`the page reported errors:\n${errors.join("\n")}`);
     console.log(`passed; screenshots in ${artefacts}`);
   } finally {
