@@ -40,13 +40,25 @@ class Transform {
   GameObject& gameObject() const { return *owner_; }
 
   Vec3 LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    Touch();
+  }
   Quat LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
+  void SetLocalRotation(Quat q) {
+    localRotation_ = glm::normalize(q);
+    Touch();
+  }
   Vec3 LocalEulerAngles() const { return EulerFromQuat(localRotation_); }
-  void SetLocalEulerAngles(Vec3 e) { localRotation_ = QuatFromEuler(e); }
+  void SetLocalEulerAngles(Vec3 e) {
+    localRotation_ = QuatFromEuler(e);
+    Touch();
+  }
   Vec3 LocalScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    Touch();
+  }
 
   Vec3 Position() const;
   void SetPosition(Vec3 p);
@@ -78,6 +90,14 @@ class Transform {
 
  private:
   friend class World;
+  // Every change of a pose or a parent takes a new stamp; the world matrix made at stamp S holds
+  // while no transform up the chain has changed since (matrices are rebuilt only for what moved).
+  void Touch() { edit_ = ++edits_; }
+  static inline std::uint64_t edits_ = 0;
+  std::uint64_t edit_ = 0;
+  mutable std::uint64_t worldAt_ = 0;  // stamp of worldCache_; 0 for none
+  mutable Mat4 worldCache_{1.0f};
+
   GameObject* owner_;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;

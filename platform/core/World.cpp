@@ -125,6 +125,7 @@ GameObject& World::CreateObject(std::string name, GameObject* parent) {
   obj.sceneIndex_ = activeScene_;
   if (parent) {
     obj.transform_.parent_ = parent;
+    obj.transform_.Touch();
     parent->transform_.children_.push_back(&obj);
     obj.activeInHierarchy_ = parent->activeInHierarchy_;
   }
@@ -330,6 +331,7 @@ void World::TearDown(GameObject& obj) {
     auto& sib = p->transform_.children_;
     sib.erase(std::remove(sib.begin(), sib.end(), &obj), sib.end());
     obj.transform_.parent_ = nullptr;
+    obj.transform_.Touch();
   }
 }
 
