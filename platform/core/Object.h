@@ -71,6 +71,11 @@ class Transform {
 
   Mat4 LocalMatrix() const;
   Mat4 LocalToWorld() const;
+  // Changes exactly when LocalToWorld() does: lets callers keep what they derive from it.
+  std::uint64_t WorldStamp() const {
+    (void)LocalToWorld();
+    return worldAt_;
+  }
   Mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
   Vec3 TransformPoint(Vec3 p) const { return Vec3(LocalToWorld() * Vec4(p, 1.0f)); }
   Vec3 InverseTransformPoint(Vec3 p) const { return Vec3(WorldToLocal() * Vec4(p, 1.0f)); }

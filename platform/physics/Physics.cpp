@@ -127,7 +127,14 @@ RigidBody* BoxCollider::AttachedBody() const { return gameObject().FindInAncesto
 
 OrientedBox BoxCollider::WorldBox() const {
   const Transform& t = transform();
-  return BoxFromMatrix(t.LocalToWorld(), center, size, t);
+  const std::uint64_t stamp = t.WorldStamp();
+  if (stamp != boxStamp_ || center != boxCenter_ || size != boxSize_) {
+    box_ = BoxFromMatrix(t.LocalToWorld(), center, size, t);
+    boxStamp_ = stamp;
+    boxCenter_ = center;
+    boxSize_ = size;
+  }
+  return box_;
 }
 
 void BoxCollider::OnCreate() { order_ = world().Physics().NextOrder(gameObject()); }
