@@ -162,6 +162,7 @@ void World::Destroy(Component& c) {
 
 void World::RegisterComponent(Component& c) {
   c.order_ = nextOrder_++;
+  ++structureEdits_;
   components_.push_back(&c);
   GameObject& obj = *c.owner_;
   if (BatchOpen() && !obj.inBatch_) {
@@ -236,6 +237,7 @@ void Recompute(GameObject& o, bool parentActive, std::vector<GameObject*>& chang
 }  // namespace
 
 void World::ReparentActivity(GameObject& obj, bool wasActive) {
+  ++structureEdits_;
   GameObject* parent = obj.transform_.Parent();
   const bool parentActive = parent ? parent->activeInHierarchy_ : true;
   const std::size_t depth = reparentDepth_++;
@@ -327,6 +329,7 @@ void World::TearDown(GameObject& obj) {
   obj.life_->alive = false;
   obj.activeInHierarchy_ = false;
   destroyedSinceCompact_ = true;
+  ++structureEdits_;
   if (GameObject* p = obj.transform_.parent_) {
     auto& sib = p->transform_.children_;
     sib.erase(std::remove(sib.begin(), sib.end(), &obj), sib.end());
@@ -353,6 +356,7 @@ void World::FlushDestroyed() {
       if (c->created_) c->OnDestroyed();
       c->life_->alive = false;
       destroyedSinceCompact_ = true;
+      ++structureEdits_;
       StopSequencesOf(*c);
     }
     auto& objs = flushObjects_;

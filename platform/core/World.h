@@ -122,6 +122,9 @@ class World {
   // First object with this name (active or not), in creation order.
   GameObject* FindObject(std::string_view name) const;
   std::size_t ObjectCount() const;
+  // Grows whenever a component is added or destroyed or an object changes parent or activity:
+  // lets a lookup over components and parents be kept until it does.
+  std::uint64_t StructureEdits() const { return structureEdits_; }
 
   // Objects and components created while a batch is open are set up first and brought to life
   // together when it closes: their OnCreate and OnEnable run then, in creation order. Scenes are
@@ -276,6 +279,7 @@ class World {
   std::uint64_t hookListEdits_ = 0;     // lets a walk notice that its list changed under it
   std::uint64_t nextOrder_ = 1;
   bool destroyedSinceCompact_ = false;
+  std::uint64_t structureEdits_ = 0;
   std::vector<Ref<Component>> pendingFirstRun_;
   std::vector<GameObject*> batchObjects_;
   std::vector<Ref<GameObject>> pendingDestroy_;

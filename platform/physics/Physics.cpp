@@ -261,8 +261,6 @@ void PhysicsWorld::UpdateProxies() {
     p.hi = p.box.center + ext;
     p.trigger = c.isTrigger;
     p.layer = c.layer;
-    p.bodyKnown = false;
-    p.body = nullptr;
     for (int i = 0; i < 3; ++i) {
       sum[i] += p.box.center[i];
       sumSq[i] += double(p.box.center[i]) * p.box.center[i];
@@ -315,9 +313,10 @@ void PhysicsWorld::SortSweep() {
 }
 
 RigidBody* PhysicsWorld::BodyOf(Proxy& p) {
-  if (!p.bodyKnown) {
+  const std::uint64_t now = world_.StructureEdits() + 1;
+  if (p.bodyAt != now) {
     p.body = p.collider->AttachedBody();
-    p.bodyKnown = true;
+    p.bodyAt = now;
   }
   return p.body;
 }

@@ -165,7 +165,9 @@ class PhysicsWorld {
     OrientedBox box;
     Vec3 lo{0.0f}, hi{0.0f};  // world bounds
     RigidBody* body = nullptr;
-    bool bodyKnown = false;  // body is looked up once per step, when a pair first needs it
+    // World::StructureEdits() + 1 when `body` was looked up (0: not yet); the body is looked up
+    // again, when a pair needs it, only after components or parents changed.
+    std::uint64_t bodyAt = 0;
     bool trigger = false;
     int layer = 0;
   };
