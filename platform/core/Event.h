@@ -22,7 +22,7 @@ class Event {
     entries_.push_back(Entry{receiver, KeyOf(method), [receiver, method](Args... a) {
                                (receiver->*method)(std::forward<Args>(a)...);
                              }});
-    snapshot_.reserve(entries_.size());
+    if (!raising_) snapshot_.reserve(entries_.size());  // never under a running raise
   }
   template <class T>
   void Unsubscribe(T* receiver, void (T::*method)(Args...)) {
@@ -34,7 +34,7 @@ class Event {
     Key k{};
     std::memcpy(k.data(), &key, sizeof key);
     entries_.push_back(Entry{receiver, k, std::move(fn)});
-    snapshot_.reserve(entries_.size());
+    if (!raising_) snapshot_.reserve(entries_.size());  // never under a running raise
   }
   void Unsubscribe(const void* receiver, const void* key) {
     Key k{};

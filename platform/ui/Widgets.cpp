@@ -6,12 +6,12 @@ namespace zv {
 
 void Button::AddPersistentListener(std::string name, SmallFunction<void()> fn) {
   persistent_.push_back(Persistent{std::move(name), std::move(fn)});
-  clickCalls_.reserve(persistent_.size() + runtime_.size());
+  if (!clicking_) clickCalls_.reserve(persistent_.size() + runtime_.size());  // never under a running click
 }
 
 void Button::AddListener(const void* receiver, const void* key, SmallFunction<void()> fn) {
   runtime_.push_back(Entry{receiver, KeyOf(key), std::move(fn)});
-  clickCalls_.reserve(persistent_.size() + runtime_.size());
+  if (!clicking_) clickCalls_.reserve(persistent_.size() + runtime_.size());  // never under a running click
 }
 
 void Button::RemoveListener(const void* receiver, const void* key) { RemoveLast(receiver, KeyOf(key)); }

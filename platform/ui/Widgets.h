@@ -61,7 +61,7 @@ class Button : public Component {
   template <class T>
   void AddListener(T* receiver, void (T::*method)()) {
     runtime_.push_back(Entry{receiver, KeyOf(method), [receiver, method] { (receiver->*method)(); }});
-    clickCalls_.reserve(persistent_.size() + runtime_.size());
+    if (!clicking_) clickCalls_.reserve(persistent_.size() + runtime_.size());
   }
   // Removes the most recently added equal pair, if any.
   void RemoveListener(const void* receiver, const void* key);
