@@ -32,6 +32,7 @@
 #include "app/assembly/GameApp.h"
 #include "app/assembly/UiKit.h"
 #include "platform/presentation/Camera.h"
+#include "platform/ui/Keys.h"
 #include "platform/store/Store.h"
 
 namespace zorvane::assembly {
@@ -162,6 +163,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   start.AddPersistentListener("SetActive", [b = zv::Ref<zv::GameObject>(start.gameObject())] {
     if (b) b->SetActive(false);
   });
+  zv::BindKey(start.gameObject(), zv::UiKey::Confirm);
 
   // ---- boosters
   zv::GameObject& boosters = ui.Node("Boosters", hud, kBottom, {0, 250}, {1000, 200});
@@ -266,6 +268,9 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
                                 Call(lm, &LevelManager::NotNow, false), kGreen)
                           .gameObject();
   lm.countinuButton->transform().SetLocalScale(zv::Vec3(0.0f));
+  // Enter goes on with whichever of the two is shown.
+  zv::BindKey(*lm.notNowButton, zv::UiKey::Confirm);
+  zv::BindKey(*lm.countinuButton, zv::UiKey::Confirm);
   lm.doubleCoinAnimation = coins;
   lm.animationCoinTarget = ui.Node("animationCoinTarget", win, kCentre, {0, 140}, {10, 10});
   win.SetActive(false);
@@ -295,8 +300,9 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   zv::GameObject& restart = ui.Panel("restartPanel", panels, kDim);
   lm.restartPanel = restart;
   ui.Label("Restart title", restart, kCentre, {0, 420}, {900, 160}, "Restart the level?", 84);
-  ui.Button("KeepPayingInRestartPanel", restart, kCentre, {0, 120}, {560, 150}, "Keep playing",
+  zv::Button& keepPlaying = ui.Button("KeepPayingInRestartPanel", restart, kCentre, {0, 120}, {560, 150}, "Keep playing",
             "KeepPayingInRestartPanel", Call(lm, &LevelManager::KeepPayingInRestartPanel), kGreen);
+  zv::BindKey(keepPlaying.gameObject(), zv::UiKey::Back);
   lm.giveupbtnrestart_p = ui.Button("giveupbtnrestart_p", restart, kCentre, {0, -120}, {460, 140}, "Give up",
                                     "GiveUpButton", Call(lm, &LevelManager::GiveUpButton), kGrey)
                               .gameObject();
@@ -314,8 +320,9 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   ui.Button("GetLifeThroughRewardedAd", noLives, kCentre, {0, -20}, {600, 170}, "Watch an ad for a life",
             "GetLifeThroughRewardedAd", Call(lm, &LevelManager::GetLifeThroughRewardedAd), kGold);
   // Offline or without an ad the player waits for the countdown, or leaves.
-  ui.Button("BackToMenu", noLives, kCentre, {0, -240}, {460, 140}, "Menu", "BackToMenu",
-            Call(lm, &LevelManager::BackToMenu), kGrey);
+  zv::Button& livesBack = ui.Button("BackToMenu", noLives, kCentre, {0, -240}, {460, 140}, "Menu", "BackToMenu",
+                                    Call(lm, &LevelManager::BackToMenu), kGrey);
+  zv::BindKey(livesBack.gameObject(), zv::UiKey::Back);
   noLives.SetActive(false);
 
   zv::GameObject& buyMoves = ui.Panel("buyReversseMovePanel", panels, kDim);
@@ -333,18 +340,20 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
           zv::Ref<zv::Text>());
   }
   reverse.buyStatusText = ui.Label("buyStatusText", buyMoves, kCentre, {0, -420}, {800, 90}, "", 48);
-  ui.Button("Continu", buyMoves, kCentre, {0, -580}, {420, 130}, "Back", "Continu",
+  zv::Button& movesBack = ui.Button("Continu", buyMoves, kCentre, {0, -580}, {420, 130}, "Back", "Continu",
             Call(reverse, &ReverseManager::Continu), kGrey);
+  zv::BindKey(movesBack.gameObject(), zv::UiKey::Back);
   buyMoves.SetActive(false);
 
   zv::GameObject& buySlots = ui.Panel("buyPanel", panels, kDim);
   slots.buyPanel = buySlots;
   ui.Label("Buy spots title", buySlots, kCentre, {0, 420}, {900, 140}, "No spots left to add", 72);
-  ui.Button("Close buyPanel", buySlots, kCentre, {0, -200}, {420, 130}, "Back", "SetActive",
+  zv::Button& slotsBack = ui.Button("Close buyPanel", buySlots, kCentre, {0, -200}, {420, 130}, "Back", "SetActive",
             [p = zv::Ref<zv::GameObject>(buySlots)] {
               if (p) p->SetActive(false);
             },
             kGrey);
+  zv::BindKey(slotsBack.gameObject(), zv::UiKey::Back);
   buySlots.SetActive(false);
 
   zv::GameObject& settings = ui.Panel("settingPanel", panels, kDim);
@@ -356,6 +365,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   auto& bar = hud.AddComponent<GameButtonScreen>();
   bar._homeButton = &ui.Button("_homeButton", hud, kTopLeft, {110, -370}, {160, 120}, "Home", "", nullptr, kGrey);
   bar._pauseButton = &ui.Button("_pauseButton", hud, kTopRight, {-90, -370}, {120, 120}, "II", "", nullptr, kGrey);
+  zv::BindKey(bar._pauseButton->gameObject(), zv::UiKey::Back);
 
   zv::GameObject& screens = ui.Canvas("Screens", 15);
   zv::GameObject& pause = ui.Panel("PauseGameScreen", screens, kDim);
@@ -363,6 +373,8 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   pauseScreen._canvasGroup = pause.Find<zv::CanvasGroup>();
   ui.Label("Pause title", pause, kCentre, {0, 300}, {900, 160}, "Paused", 110);
   pauseScreen._button = &ui.Button("UnpauseButton", pause, kCentre, {0, 0}, {460, 150}, "Resume", "", nullptr, kGreen);
+  zv::BindKey(pauseScreen._button->gameObject(), zv::UiKey::Back);
+  zv::BindKey(pauseScreen._button->gameObject(), zv::UiKey::Confirm);
   zv::CanvasGroup& pauseGroup = *pause.Find<zv::CanvasGroup>();
   pauseGroup.alpha = 0.0f;
   pauseGroup.interactable = pauseGroup.blocksTouches = false;
@@ -438,6 +450,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   menuScreen._canvasGroup = menu.Find<zv::CanvasGroup>();
   ui.Label("Menu title", menu, kCentre, {0, 420}, {1000, 220}, "ZORVANE", 160);
   menuScreen._button = &ui.Button("PlayButton", menu, kCentre, {0, -100}, {520, 170}, "Play", "", nullptr, kGreen);
+  zv::BindKey(menuScreen._button->gameObject(), zv::UiKey::Confirm);
 
   zv::GameObject& map = ui.Panel("LevelSelectScreen", menuCanvas, {0.12f, 0.30f, 0.22f, 0.97f});
   zv::CanvasGroup& mapGroup = *map.Find<zv::CanvasGroup>();
@@ -447,9 +460,11 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   auto& confirmPanel = confirm.AddComponent<ConfirmPanel>();
   confirmPanel.levelSceneBase = kLevelSceneBase;
   ui.Label("Confirm title", confirm, kCentre, {0, 260}, {900, 140}, "Play this level?", 84);
-  ui.Button("Play", confirm, kCentre, {0, 0}, {460, 150}, "Play", "Play", Call(confirmPanel, &ConfirmPanel::Play), kGreen);
-  ui.Button("Cancel", confirm, kCentre, {0, -200}, {460, 140}, "Cancel", "Cancel",
+  zv::Button& playLevel = ui.Button("Play", confirm, kCentre, {0, 0}, {460, 150}, "Play", "Play", Call(confirmPanel, &ConfirmPanel::Play), kGreen);
+  zv::Button& cancelLevel = ui.Button("Cancel", confirm, kCentre, {0, -200}, {460, 140}, "Cancel", "Cancel",
             Call(confirmPanel, &ConfirmPanel::Cancel), kGrey);
+  zv::BindKey(playLevel.gameObject(), zv::UiKey::Confirm);
+  zv::BindKey(cancelLevel.gameObject(), zv::UiKey::Back);
   confirm.SetActive(false);
   const int reached = world.Store().GetInt(keys::kLevelNo);
   zv::Text& mapStatus = ui.Label("mapStatusText", map, kTop, {100, -300}, {640, 90}, "", 44);
@@ -500,8 +515,9 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   auto& mainMenu = menuCanvas.AddComponent<MainMenu>();
   mainMenu._menuGameScreen = menuScreen;
   mainMenu._levelSelectScreen = select;
-  ui.Button("MapBackButton", map, kTopLeft, {140, -300}, {220, 110}, "Back", "OnBackButtonClick",
-            Call(mainMenu, &MainMenu::OnBackButtonClick), kGrey);
+  zv::Button& mapBack = ui.Button("MapBackButton", map, kTopLeft, {140, -300}, {220, 110}, "Back",
+                                   "OnBackButtonClick", Call(mainMenu, &MainMenu::OnBackButtonClick), kGrey);
+  zv::BindKey(mapBack.gameObject(), zv::UiKey::Back);
   zv::CanvasGroup& menuGroup = *menu.Find<zv::CanvasGroup>();
   menuGroup.alpha = fromLoading ? 1.0f : 0.0f;
   menuGroup.interactable = menuGroup.blocksTouches = fromLoading;
@@ -541,6 +557,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   setting.rateUsButton = ui.Button("rateUsButton", settings, kCentre, {0, -160}, {520, 140}, "Rate us", "", nullptr, kGold).gameObject();
   setting.privicyButton = ui.Button("privicyButton", settings, kCentre, {0, -330}, {520, 140}, "Privacy policy", "", nullptr, kGrey).gameObject();
   setting.backButton = ui.Button("backButton", settings, kCentre, {0, -520}, {420, 140}, "Back", "", nullptr, kGreen).gameObject();
+  zv::BindKey(*setting.backButton, zv::UiKey::Back);
 
   // ---- sound
   zv::GameObject& speaker = world.CreateObject("Sound");

@@ -22,6 +22,7 @@
 #include "Source/Scripts/Parking Point/ParkingPoint.h"
 #include "app/assembly/Availability.h"
 #include "app/assembly/GameApp.h"
+#include "platform/cli/CommandLine.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "platform/input/ScenePointerRouter.h"
@@ -32,6 +33,7 @@
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/UiQuery.h"
 #include "platform/ui/Widgets.h"
@@ -41,12 +43,6 @@ namespace zorvane::sim {
 namespace {
 
 using json = nlohmann::json;
-
-constexpr const char* kUsage =
-    "usage: zorvane-sim [options] [SCRIPT]\n"
-    "  --content DIR  --levels F1,F2,...  --save FILE  --set KEY=VALUE  --online | --offline\n"
-    "  --ads fill|nofill|noinit|nostatus|late:S|early|house  --analytics ok|fail|late:S  --seed N\n"
-    "  --clock \"YYYY-MM-DD HH:MM:SS\"  --utc-offset +HH:MM  --fps N  --json  --trace\n";
 
 struct Setting {
   std::string key;
@@ -125,78 +121,96 @@ std::optional<Setting> ParseValue(const std::string& key, const std::string& v) 
   return s;
 }
 
-Options ParseOptions(const std::vector<std::string>& args, const std::string& defaultContent) {
-  Options o;
+// Fills `o` from the command line; an exit status when the program stops there (help, version,
+// a mistake).
+std::optional<int> ParseOptions(const std::vector<std::string>& args, const std::string& defaultContent, Options& o,
+                                std::ostream& out, std::ostream& err) {
+  using zv::cli::UsageError;
   o.content = defaultContent;
-  auto need = [&](std::size_t& i) -> const std::string& {
-    if (i + 1 >= args.size()) throw BadInput{"option " + args[i] + " needs a value"};
-    return args[++i];
-  };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--content") o.content = need(i);
-    else if (a == "--levels") o.levels = Split(need(i), ',');
-    else if (a == "--save") o.save = need(i);
-    else if (a == "--set") {
-      const std::string& kv = need(i);
-      const auto eq = kv.find('=');
-      if (eq == std::string::npos || eq == 0) throw BadInput{"--set expects KEY=VALUE, got \"" + kv + "\""};
-      auto s = ParseValue(kv.substr(0, eq), kv.substr(eq + 1));
-      if (!s) throw BadInput{"--set " + kv + ": the value is not an integer, a float or a \"text\""};
-      o.sets.push_back(*s);
-    } else if (a == "--online") o.online = true;
-    else if (a == "--offline") o.online = false;
-    else if (a == "--ads") {
-      const std::string& v = need(i);
-      if (v.rfind("late:", 0) == 0) {
-        if (!ParseNumber(v.substr(5), o.adsLate) || o.adsLate < 0) throw BadInput{"--ads late:S needs seconds"};
-        o.ads = "late";
-      } else if (v == "fill" || v == "nofill" || v == "noinit" || v == "nostatus" || v == "early" || v == "house") {
-        o.ads = v;
-      } else {
-        throw BadInput{"--ads: unknown behaviour \"" + v + "\""};
-      }
-    } else if (a == "--analytics") {
-      const std::string& v = need(i);
-      if (v.rfind("late:", 0) == 0) {
-        if (!ParseNumber(v.substr(5), o.analyticsLate) || o.analyticsLate < 0)
-          throw BadInput{"--analytics late:S needs seconds"};
-        o.analytics = "late";
-      } else if (v == "ok" || v == "fail") {
-        o.analytics = v;
-      } else {
-        throw BadInput{"--analytics: unknown behaviour \"" + v + "\""};
-      }
-    } else if (a == "--seed") {
-      long long s;
-      if (!ParseInt(need(i), s) || s < 0 || s > UINT32_MAX) throw BadInput{"--seed needs a whole number"};
-      o.seed = static_cast<std::uint32_t>(s);
-    } else if (a == "--clock") {
-      const std::string& v = need(i);
-      zv::LocalDateTime t;
-      if (std::sscanf(v.c_str(), "%d-%d-%d %d:%d:%d", &t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second) != 6 ||
-          !zv::UnixMillisFromCivil(t, 0))
-        throw BadInput{"--clock expects \"YYYY-MM-DD HH:MM:SS\", got \"" + v + "\""};
-      o.clock = t;
-    } else if (a == "--utc-offset") {
-      const std::string& v = need(i);
-      int h = 0, m = 0;
-      char sign = 0;
-      if (std::sscanf(v.c_str(), "%c%d:%d", &sign, &h, &m) != 3 || (sign != '+' && sign != '-') || h > 14 || m > 59)
-        throw BadInput{"--utc-offset expects +HH:MM or -HH:MM, got \"" + v + "\""};
-      o.utcOffset = (sign == '-' ? -1 : 1) * (h * 3600 + m * 60);
-    } else if (a == "--fps") {
-      long long f;
-      if (!ParseInt(need(i), f) || f < 1 || f > 1000) throw BadInput{"--fps needs a whole number from 1 to 1000"};
-      o.fps = static_cast<int>(f);
-    } else if (a == "--json") o.json = true;
-    else if (a == "--trace") o.trace = true;
-    else if (a == "--help" || a == "-h") throw BadInput{""};
-    else if (!a.empty() && a[0] == '-') throw BadInput{"unknown option " + a};
-    else if (o.script.empty()) o.script = a;
-    else throw BadInput{"only one script file, got " + o.script + " and " + a};
-  }
-  return o;
+  zv::cli::Parser cli("zorvane-sim", ZV_VERSION, "[options] [SCRIPT]");
+  cli.Option("--content", "DIR", "the content folder", [&](const std::string& v) { o.content = v; })
+      .Option("--levels", "F1,F2,...", "play these level files instead of the shipped ones",
+              [&](const std::string& v) { o.levels = Split(v, ','); })
+      .Option("--save", "FILE", "keep progress in this SQLite file (default: in memory)",
+              [&](const std::string& v) { o.save = v; })
+      .Option("--set", "KEY=VALUE", "saved value before start: integer, float (with '.') or \"text\"",
+              [&](const std::string& kv) {
+                const auto eq = kv.find('=');
+                if (eq == std::string::npos || eq == 0) throw UsageError{"--set expects KEY=VALUE, got \"" + kv + "\""};
+                auto s = ParseValue(kv.substr(0, eq), kv.substr(eq + 1));
+                if (!s) throw UsageError{"--set " + kv + ": the value is not an integer, a float or a \"text\""};
+                o.sets.push_back(*s);
+              })
+      .Flag("--online", "the network is reachable", [&] { o.online = true; })
+      .Flag("--offline", "the network is not reachable (the default)", [&] { o.online = false; })
+      .Option("--ads", "fill|nofill|noinit|nostatus|late:S|early|house",
+              "how the ad service behaves (early: rewarded videos close before their reward; house: the window build's own ads)",
+              [&](const std::string& v) {
+                if (v.rfind("late:", 0) == 0) {
+                  if (!ParseNumber(v.substr(5), o.adsLate) || o.adsLate < 0)
+                    throw UsageError{"--ads late:S needs seconds"};
+                  o.ads = "late";
+                } else if (v == "fill" || v == "nofill" || v == "noinit" || v == "nostatus" || v == "early" ||
+                           v == "house") {
+                  o.ads = v;
+                } else {
+                  throw UsageError{"--ads: unknown behaviour \"" + v + "\""};
+                }
+              })
+      .Option("--analytics", "ok|fail|late:S", "how the analytics service behaves",
+              [&](const std::string& v) {
+                if (v.rfind("late:", 0) == 0) {
+                  if (!ParseNumber(v.substr(5), o.analyticsLate) || o.analyticsLate < 0)
+                    throw UsageError{"--analytics late:S needs seconds"};
+                  o.analytics = "late";
+                } else if (v == "ok" || v == "fail") {
+                  o.analytics = v;
+                } else {
+                  throw UsageError{"--analytics: unknown behaviour \"" + v + "\""};
+                }
+              })
+      .Option("--seed", "N", "seed of the random numbers (default 1)",
+              [&](const std::string& v) {
+                long long s;
+                if (!ParseInt(v, s) || s < 0 || s > UINT32_MAX) throw UsageError{"--seed needs a whole number"};
+                o.seed = static_cast<std::uint32_t>(s);
+              })
+      .Option("--clock", "\"YYYY-MM-DD HH:MM:SS\"", "local time at start (default 2025-01-01 12:00:00)",
+              [&](const std::string& v) {
+                zv::LocalDateTime t;
+                if (std::sscanf(v.c_str(), "%d-%d-%d %d:%d:%d", &t.year, &t.month, &t.day, &t.hour, &t.minute,
+                                &t.second) != 6 ||
+                    !zv::UnixMillisFromCivil(t, 0))
+                  throw UsageError{"--clock expects \"YYYY-MM-DD HH:MM:SS\", got \"" + v + "\""};
+                o.clock = t;
+              })
+      .Option("--utc-offset", "+HH:MM", "the time zone's offset from UTC (default +00:00)",
+              [&](const std::string& v) {
+                int h = 0, m = 0;
+                char sign = 0;
+                if (std::sscanf(v.c_str(), "%c%d:%d", &sign, &h, &m) != 3 || (sign != '+' && sign != '-') || h > 14 ||
+                    m > 59)
+                  throw UsageError{"--utc-offset expects +HH:MM or -HH:MM, got \"" + v + "\""};
+                o.utcOffset = (sign == '-' ? -1 : 1) * (h * 3600 + m * 60);
+              })
+      .Option("--fps", "N", "frames per second of game time (default 60)",
+              [&](const std::string& v) {
+                long long f;
+                if (!ParseInt(v, f) || f < 1 || f > 1000) throw UsageError{"--fps needs a whole number from 1 to 1000"};
+                o.fps = static_cast<int>(f);
+              })
+      .Flag("--json", "print the whole game state as JSON at the end", [&] { o.json = true; })
+      .Flag("--trace", "print every game event as it happens", [&] { o.trace = true; })
+      .Positional([&](const std::string& a) {
+        if (!o.script.empty()) throw UsageError{"only one script file, got " + o.script + " and " + a};
+        o.script = a;
+      })
+      .Epilogue(
+          "The script (standard input without SCRIPT) has one line a step: tap|press|release CAR,\n"
+          "click NAME, key escape|enter, wait SECONDS, frames N, idle [MAX], pause, resume, quit,\n"
+          "relaunch, clock +S|-S, online on|off, set KEY VALUE, dump.\n"
+          "Exit status: 0 the script ran, 2 a bad option, file or script line.");
+  return cli.Parse(args, out, err);
 }
 
 const char* StateName(int s) {
@@ -264,6 +278,10 @@ class Sim {
       std::string name = w[1];
       for (std::size_t i = 2; i < w.size(); ++i) name += " " + w[i];
       Click(name);
+    } else if (cmd == "key") {
+      arity(1, 1);
+      if (w[1] != "escape" && w[1] != "enter") Bad("key takes escape or enter");
+      PressKey(w[1] == "escape" ? zv::UiKey::Back : zv::UiKey::Confirm);
     } else if (cmd == "wait") {
       arity(1, 1);
       double s;
@@ -532,6 +550,14 @@ class Sim {
     Frame();
   }
 
+  // A key goes where the window build sends it: to what the interface binds it to now.
+  void PressKey(zv::UiKey key) {
+    // What it pressed is still there to name: objects go at the end of a frame.
+    const zv::KeyBinding* target = zv::PressKey(*world_, key, kScreen);
+    Trace("key " + std::string(zv::ToString(key)) + ": " + (target ? target->gameObject().Name() : "nothing to press"));
+    Frame();
+  }
+
   void RunFor(double seconds) {
     const double end = world_->Time() + seconds - 1e-9;
     while (world_->Time() < end) Frame();
@@ -689,13 +715,7 @@ class Sim {
 int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
         const std::string& defaultContentDir, FrameWatch* watch) {
   Options o;
-  try {
-    o = ParseOptions(args, defaultContentDir);
-  } catch (const BadInput& b) {
-    if (!b.message.empty()) err << "zorvane-sim: " << b.message << "\n";
-    err << kUsage;
-    return b.message.empty() ? 0 : 2;
-  }
+  if (const auto status = ParseOptions(args, defaultContentDir, o, out, err)) return *status;
   std::vector<content::ContentError> errors;
   std::vector<std::string> levelPaths = o.levels;
   auto app = assembly::GameApp::Load({o.content, levelPaths}, errors);
