@@ -141,8 +141,10 @@ void CarManager::CheckSame() {
 
       // No queue may take a boarded car back, the last car of a queue (which has no
       // `carToCome`) included.
-      for (CarSpawner* queue : world().FindActive<CarSpawner>())
+      world().ForEachActive<CarSpawner>([&](CarSpawner* queue) {
         EraseFirst(queue->carsExited, chosen.get());
+        return true;
+      });
       return;
     }
   }

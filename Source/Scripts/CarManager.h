@@ -28,6 +28,11 @@ struct Stairs {
 // The parking and boarding controller of a level.
 class CarManager : public zv::Component {
  public:
+  CarManager() {
+    // Room kept for a level in play, so that parking and boarding never allocate.
+    carsOnParkingPoint.reserve(16);
+    _climbs.reserve(16);
+  }
   static zv::Ref<CarManager> instance;  // set when the controller first runs
 
   int carsOnPoint = 0;

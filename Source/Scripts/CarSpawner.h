@@ -12,6 +12,7 @@ namespace zorvane {
 // A queue of hidden cars that roll into the lot one at a time onto the same spot.
 class CarSpawner : public zv::Component {
  public:
+  CarSpawner() { carsExited.reserve(16); }  // rolling in never allocates
   std::vector<zv::Ref<zv::GameObject>> carsToExit;  // scene: waiting cars, first rolls in next
   zv::Ref<zv::GameObject> placedPoint;              // scene: where rolled-in cars stand
   zv::Vec3 placedPosition{0.0f};
