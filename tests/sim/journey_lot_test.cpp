@@ -195,5 +195,36 @@ INSTANTIATE_TEST_SUITE_P(ShippedLevels, RandomQueuePlay, ::testing::Values(19, 2
                            return "level" + std::to_string(info.param);
                          });
 
+// ---- a full lot that cannot board
+
+// The one point holds a car of the front passenger's colour but without its gold mark: boarding
+// refuses it, so the level is lost and the revive offered; after the revive play goes on to a win.
+TEST(JourneyLot, AFullLotWhoseOnlyColourMatchLacksTheGoldMarkIsLostAndRevived) {
+  const std::string level = kRoot + "/tests/scenarios/gold-front.json";
+  const std::string script = IntoLevel(1) + "tap plain\nidle\nframes 2\ndump\nclick ReviveLevel\nwait 1\ndump\n" +
+                             "tap gold\nidle\ntap red1\nidle\ntap red2\nidle\n"
+                             "tap plain\nidle\ntap blue1\nidle\ntap blue2\nidle\ndump\n";
+  const auto r = RunSim({"--levels", level, "--set", "Coin=300"}, script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto dumps = Dumps(r.out);
+  ASSERT_EQ(dumps.size(), 3u);
+
+  const json& full = dumps[0];
+  EXPECT_EQ(CarById(full, "plain")["state"], "parked");
+  EXPECT_TRUE(Shows(full, "levelFailPanel"));
+  EXPECT_FALSE(full["isTouch"]);
+  bool reviveLive = false;
+  for (const json& b : full["buttons"]) reviveLive |= b["name"] == "ReviveLevel" && b["clickable"] == true;
+  EXPECT_TRUE(reviveLive) << "the way on is offered";
+
+  const json& revived = dumps[1];
+  EXPECT_FALSE(Shows(revived, "levelFailPanel"));
+  EXPECT_TRUE(revived["isTouch"]);
+  EXPECT_EQ(CarById(revived, "plain")["state"], "lot");
+  EXPECT_EQ(revived["prefs"]["Coin"], 100);
+
+  EXPECT_TRUE(Shows(dumps[2], "levelCompletePanel"));
+}
+
 }  // namespace
 }  // namespace zorvane::sim
