@@ -226,5 +226,35 @@ TEST(JourneyLot, AFullLotWhoseOnlyColourMatchLacksTheGoldMarkIsLostAndRevived) {
   EXPECT_TRUE(Shows(dumps[2], "levelCompletePanel"));
 }
 
+// ---- the tutorial hand
+
+// On a first launch the hand shows the first level's cars one after another: it moves on when the
+// car it shows is tapped and goes after the last one.
+TEST(JourneyLot, TheTutorialHandMovesOnWithEachTapAndGoesAfterTheLast) {
+  const std::string script = IntoLevel(1) + "dump\ntap red2\nframes 30\ndump\ntap red1\nidle\ndump\n" +
+                             "tap red3\nframes 30\ndump\nidle\ndump\n";
+  const auto r = RunSim({}, script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto dumps = Dumps(r.out);
+  ASSERT_EQ(dumps.size(), 5u);
+  EXPECT_EQ(dumps[0]["tutorialHand"], json({510.0, 886.0})) << "over red2, the first place";
+  EXPECT_EQ(dumps[1]["tutorialHand"], json({391.0, 886.0})) << "over red1 while red2 drives off";
+  EXPECT_EQ(dumps[2]["tutorialHand"], json({629.0, 886.0})) << "over red3";
+  EXPECT_TRUE(dumps[3]["tutorialHand"].is_null()) << "gone once the last car is on its way";
+  EXPECT_TRUE(dumps[4]["tutorialHand"].is_null());
+  EXPECT_TRUE(Shows(dumps[4], "levelCompletePanel"));
+}
+
+// Tapped out of order, the hand skips the places of cars already gone.
+TEST(JourneyLot, TheTutorialHandSkipsCarsTappedAheadOfIt) {
+  const std::string script = IntoLevel(1) + "tap red3\nidle\ntap red1\nidle\ndump\ntap red2\nframes 30\ndump\n";
+  const auto r = RunSim({}, script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto dumps = Dumps(r.out);
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(dumps[0]["tutorialHand"], json({510.0, 886.0})) << "still over red2, not yet tapped";
+  EXPECT_TRUE(dumps[1]["tutorialHand"].is_null());
+}
+
 }  // namespace
 }  // namespace zorvane::sim
