@@ -135,9 +135,9 @@ TEST(JourneyLot, AnUndoWhileTheQueuesNextCarDrivesOutPutsItBackFirstInTheQueue) 
   EXPECT_EQ(end["carQueues"][0]["label"], "0");
 }
 
-// Random play through undos, revives and taps at any moment, on the shipped levels with three
-// queues. The undo often follows a queue car's tap within a few frames, the moment that used to
-// stack two cars on a queue's spot.
+// Random play through undos, revives and taps at any moment, on shipped levels with three
+// queues (28 also with gold pairs). The undo often follows a queue car's tap within a few frames,
+// the moment that used to stack two cars on a queue's spot.
 class RandomQueuePlay : public ::testing::TestWithParam<int> {};
 
 TEST_P(RandomQueuePlay, NeverStacksCarsOrLosesCount) {
@@ -190,7 +190,7 @@ TEST_P(RandomQueuePlay, NeverStacksCarsOrLosesCount) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, RandomQueuePlay, ::testing::Values(19, 21, 36),
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, RandomQueuePlay, ::testing::Values(19, 21, 28, 36),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return "level" + std::to_string(info.param);
                          });
