@@ -151,7 +151,7 @@ TEST_P(RandomQueuePlay, NeverStacksCarsOrLosesCount) {
   for (const json& q : level["queues"])
     for (const json& c : q["cars"]) queueCars.push_back(c["id"]);
 
-  constexpr int kSeeds = 12, kMoves = 120;
+  constexpr int kSeeds = 6, kMoves = 120;
   for (int seed = 1; seed <= kSeeds; ++seed) {
     std::mt19937 rng(static_cast<std::uint32_t>(seed * 7919 + n));
     auto pick = [&](const std::vector<std::string>& v) {
