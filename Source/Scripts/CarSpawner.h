@@ -33,6 +33,8 @@ class CarSpawner : public zv::Component {
   void BackToGroundAll();
   // A car put back into this queue has finished shrinking and waits hidden again.
   void CarPutBack(const zv::GameObject& car);
+  // The car waits in this queue (again), hidden or still shrinking on its way back in.
+  bool IsWaiting(const zv::GameObject& car) const;
 
  protected:
   void OnFirstRun() override;

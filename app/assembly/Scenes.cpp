@@ -570,14 +570,19 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   if (!built_.empty() && !levels_.front().tutorial.empty()) {
     zv::GameObject& tut = ui.Node("Tutorial", hud, kBottomLeft, {0, 0}, {1, 1});
     auto& tutorial = tut.AddComponent<Tutorial>();
-    zv::GameObject& hand = ui.Node("hand", hud, kBottomLeft, levels_.front().tutorial.front(), {140, 140});
+    zv::GameObject& hand = ui.Node("hand", hud, kBottomLeft, levels_.front().tutorial.front().at, {140, 140});
     hand.AddComponent<zv::Image>().sprite = "hand";
     hand.Find<zv::Image>()->raycastTarget = false;
     hand.SetActive(false);
     tutorial.hand = hand.Find<zv::RectTransform>();
-    for (std::size_t i = 0; i < levels_.front().tutorial.size(); ++i)
+    const auto& lotCars = built_.front().cars;
+    for (std::size_t i = 0; i < levels_.front().tutorial.size(); ++i) {
+      const content::TutorialPointData& place = levels_.front().tutorial[i];
       tutorial.points.emplace_back(*ui.Node("Tutorial point " + std::to_string(i + 1), hud, kBottomLeft,
-                                            levels_.front().tutorial[i], {1, 1}).Find<zv::RectTransform>());
+                                            place.at, {1, 1}).Find<zv::RectTransform>());
+      const auto car = lotCars.find(place.car);
+      tutorial.cars.push_back(car == lotCars.end() ? zv::Ref<zv::GameObject>() : car->second);
+    }
     tut.SetActive(false);
     if (zv::GameObject* first = built_.front().root) first->AddComponent<ShowWhileActive>().target = tut;
   }

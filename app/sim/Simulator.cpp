@@ -20,6 +20,7 @@
 #include "Source/Scripts/LevelManager.h"
 #include "Source/Scripts/Parking Point/Customer.h"
 #include "Source/Scripts/Parking Point/ParkingPoint.h"
+#include "Scripts/Tutorial.h"
 #include "app/assembly/Availability.h"
 #include "app/assembly/GameApp.h"
 #include "platform/cli/CommandLine.h"
@@ -429,6 +430,11 @@ class Sim {
       }
     }
     s["carQueues"] = queues;
+    json hand = nullptr;
+    if (const Tutorial* tutorial = world_->FindFirstActive<Tutorial>())
+      if (const zv::RectTransform* h = tutorial->hand.get(); h && zv::IsVisible(h->gameObject()))
+        hand = {Round(h->anchoredPosition.x), Round(h->anchoredPosition.y)};
+    s["tutorialHand"] = hand;  // where the shown hand points, null when none shows
     json visible = json::array(), buttons = json::array(), texts = json::object();
     for (zv::RectTransform* r : world_->FindActive<zv::RectTransform>()) {
       const zv::GameObject& o = r->gameObject();
