@@ -98,7 +98,7 @@ Row RunNew(const zl::Lot& lot, double seconds) {
   g_peak = before;
   zl::Budget b;
   b.seconds = seconds;
-  b.bytes = std::size_t{2} << 30;
+  b.bytes = std::size_t{200} << 20;  // the default budget: over it the search gives up
   const zl::SolveResult r = zl::Solve(lot, b);
   return {"keyed by parked mix", zl::VerdictName(r.verdict), r.states, r.seconds,
           static_cast<double>(g_peak - before) / (1 << 20)};
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
       {"60 cars, 5 points, winnable", MakeLot(10, 6, 0, 0, 10, 5, false, 2, 40)},
       {"100 cars, 8 queues, 6 points, winnable", MakeLot(10, 6, 8, 5, 10, 6, false, 2, 40)},
       {"100 cars, 8 queues, 4 points, winnable", MakeLot(10, 6, 8, 5, 10, 4, false, 3, 40)},
-      {"100 cars, 8 queues, 6 points, no order wins?", MakeLot(10, 6, 8, 5, 10, 6, false, 1, 40)},
+      {"100 cars, 8 queues, 6 points, unsettled", MakeLot(10, 6, 8, 5, 10, 6, false, 1, 40)},
   };
   std::printf("%-46s  %-22s  %-18s  %10s  %9s  %9s\n", "lot", "solver", "verdict", "positions", "seconds", "peak MB");
   for (const Case& c : cases) {

@@ -77,6 +77,7 @@ Rules::Rules(const Lot& lot) : lot_(lot) {
     needFrom_[g] = needFrom_[g + 1];
     for (int k : seatKind_[g]) ++needFrom_[g][U(k)];
   }
+  liveWords_ = std::max(1, (n + 63) / 64);
   closure_.assign(U(n), {});
   closureState_.assign(U(n), 0);
   const int goneWords = (n + 63) / 64;
@@ -169,7 +170,7 @@ bool Rules::Enough(const Play& p) const {
     for (std::size_t s = 0; s < g.size(); ++s) need += (p.seats >> s & 1u) && g[s] == k;
     if (need == 0) continue;
     int have = p.parked[U(k)];
-    for (int w = 0; w < kWords; ++w) have += std::popcount(kindCars_[U(k)][U(w)] & ~p.gone[U(w)]);
+    for (int w = 0; w < liveWords_; ++w) have += std::popcount(kindCars_[U(k)][U(w)] & ~p.gone[U(w)]);
     if (have < need) return false;
   }
   return true;
@@ -192,7 +193,7 @@ bool Rules::Closure(const Play& p, int car) const {
       return;
     }
     mine[U(j >> 6)] |= std::uint64_t{1} << (j & 63);
-    for (int w = 0; w < kWords; ++w) mine[U(w)] |= closure_[U(j)][U(w)];
+    for (int w = 0; w < liveWords_; ++w) mine[U(w)] |= closure_[U(j)][U(w)];
   };
   for (int j : c.lane)
     // Of a queue, only the cars up to the one standing now are in the way, and those behind it
@@ -208,27 +209,30 @@ bool Rules::CanProgress(const Play& p) const {
   if (p.group >= static_cast<int>(seatKind_.size())) return true;
   const auto& g = seatKind_[U(p.group)];
   Bits waitingCars{};
-  std::uint32_t waitingKinds = 0;
+  std::array<std::uint8_t, kMaxKinds> seats{};
   for (std::size_t s = 0; s < g.size(); ++s)
     if (p.seats >> s & 1u) {
-      waitingKinds |= 1u << g[s];
-      for (int w = 0; w < kWords; ++w) waitingCars[U(w)] |= kindCars_[U(g[s])][U(w)];
+      ++seats[U(g[s])];
+      for (int w = 0; w < liveWords_; ++w) waitingCars[U(w)] |= kindCars_[U(g[s])][U(w)];
     }
   std::fill(closureState_.begin(), closureState_.end(), 0);
-  // Until this group is done, the parked cars stay and every car of a kind it no longer waits
-  // for parks: each waiting kind needs a car that the free points can reach.
+  // Until this group is done, the parked cars stay and every car of a kind it no longer waits for
+  // parks. A kind the group waits for m times needs m of its cars, each reached by parking only
+  // what the free points hold: so its m-th cheapest car must be within reach.
   const int room = lot_.points - p.parkedCount;
-  std::uint32_t reachable = 0;
-  for (int w = 0; w < kWords; ++w)
+  std::array<std::uint8_t, kMaxKinds> cheap{};
+  for (int w = 0; w < liveWords_; ++w)
     for (std::uint64_t m = waitingCars[U(w)] & ~p.gone[U(w)]; m; m &= m - 1) {
       const int car = w * 64 + std::countr_zero(m);
-      const std::uint32_t kind = 1u << carKind_[U(car)];
-      if ((reachable & kind) || !Closure(p, car)) continue;
+      const auto kind = U(carKind_[U(car)]);
+      if (cheap[kind] >= seats[kind] || !Closure(p, car)) continue;
       int park = 0;
-      for (int v = 0; v < kWords; ++v) park += std::popcount(closure_[U(car)][U(v)] & ~waitingCars[U(v)]);
-      if (park < room) reachable |= kind;
+      for (int v = 0; v < liveWords_; ++v) park += std::popcount(closure_[U(car)][U(v)] & ~waitingCars[U(v)]);
+      if (park < room) ++cheap[kind];
     }
-  return reachable == waitingKinds;
+  for (int k = 0; k < kinds_; ++k)
+    if (cheap[U(k)] < seats[U(k)]) return false;
+  return true;
 }
 
 bool Rules::Representative(const Play& p, int car) const {
@@ -266,7 +270,8 @@ bool PositionTable::Grow(std::size_t maxBytes) {
   const std::size_t cap = slots_.empty() ? 1024 : (mask_ + 1) * 2;
   const std::size_t bytes =
       cap * (static_cast<std::size_t>(words_) * sizeof(std::uint64_t) + (withValues_ ? sizeof(long long) : 0));
-  if (bytes > maxBytes && !slots_.empty()) return false;
+  // The old table stays while the new one fills: both count.
+  if (bytes + Bytes() > maxBytes && !slots_.empty()) return false;
   std::vector<std::uint64_t> old = std::move(slots_);
   std::vector<long long> oldValues = std::move(values_);
   slots_.assign(cap * static_cast<std::size_t>(words_), 0);
@@ -286,7 +291,8 @@ bool PositionTable::Grow(std::size_t maxBytes) {
 
 long long PositionTable::Find(const std::uint64_t* key, long long value, bool& added, std::size_t maxBytes) {
   added = false;
-  if ((size_ + 1) * 2 > mask_ + 1 || slots_.empty()) {
+  // Linear probing stays quick up to three quarters full.
+  if ((size_ + 1) * 4 > (mask_ + 1) * 3 || slots_.empty()) {
     if (!Grow(maxBytes)) {
       // Full: answer for keys already in, refuse new ones.
       if (Has(key)) return Get(key);

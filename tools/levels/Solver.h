@@ -84,6 +84,7 @@ class Rules {
   bool fits_ = true;
   int kinds_ = 0;
   int keyWords_ = 1;
+  int liveWords_ = 1;  // words of a car set that can hold a bit
   std::vector<int> carKind_;
   std::vector<std::vector<int>> seatKind_;   // per group, per seat
   std::vector<int> queuePrev_;               // the car that rolls in before it, -1 for none
@@ -107,7 +108,7 @@ class PositionTable {
   // The number stored with the key; inserts `value` when the key is new (`added` says so).
   // Returns -1 when the table may not grow past `maxBytes`.
   long long Find(const std::uint64_t* key, long long value, bool& added, std::size_t maxBytes);
-  bool Contains(const std::uint64_t* key) const { return Get(key) >= 0 || Has(key); }
+  bool Contains(const std::uint64_t* key) const { return Has(key); }
   // The number stored with the key, or -1 when it is not in.
   long long Get(const std::uint64_t* key) const;
   std::size_t Size() const { return size_; }
