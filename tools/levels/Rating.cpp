@@ -73,24 +73,7 @@ class Graph {
   std::size_t Size() const { return keys_.size() / U(rules_.KeyWords()); }
   std::size_t Bytes() const { return table_.Bytes() + keys_.capacity() * sizeof(std::uint64_t) + outcome_.capacity(); }
 
-  Play At(std::size_t s) const {
-    const std::uint64_t* k = &keys_[s * U(rules_.KeyWords())];
-    Play p;
-    const int goneWords = std::max((rules_.Cars() + 63) / 64, 1);
-    int w = 0;
-    for (; w < goneWords; ++w) {
-      p.gone[U(w)] = k[w];
-      p.taps += std::popcount(k[w]);
-    }
-    for (int kind = 0; kind < rules_.Kinds(); kind += 8, ++w)
-      for (int j = 0; j < 8 && kind + j < rules_.Kinds(); ++j) {
-        p.parked[U(kind + j)] = static_cast<std::uint8_t>(k[w] >> (8 * j));
-        p.parkedCount += p.parked[U(kind + j)];
-      }
-    p.group = static_cast<int>(k[w] >> 9);
-    p.seats = static_cast<std::uint8_t>(k[w] >> 1);
-    return p;
-  }
+  Play At(std::size_t s) const { return rules_.Unkey(&keys_[s * U(rules_.KeyWords())]); }
 
   struct Edge {
     std::size_t child;

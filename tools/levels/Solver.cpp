@@ -81,7 +81,13 @@ Rules::Rules(const Lot& lot) : lot_(lot) {
   closure_.assign(U(n), {});
   closureState_.assign(U(n), 0);
   const int goneWords = (n + 63) / 64;
-  keyWords_ = std::max(goneWords, 1) + (kinds_ + 7) / 8 + 1;
+  (void)goneWords;
+  countBits_ = std::bit_width(static_cast<unsigned>(std::max(lot.points, 1)));
+  groupBits_ = std::bit_width(static_cast<unsigned>(seatKind_.size()));
+  seatBits_ = 0;
+  for (const auto& g : seatKind_) seatBits_ = std::max(seatBits_, static_cast<int>(g.size()));
+  const int packed = kinds_ * countBits_ + groupBits_ + seatBits_ + 1;
+  keyWords_ = liveWords_ + (packed + 63) / 64;
 }
 
 Play Rules::Start() const {
@@ -241,16 +247,43 @@ bool Rules::Representative(const Play& p, int car) const {
   return true;
 }
 
+// The cars gone as they are, then the parked counts, the group and its seats packed as tightly as
+// the lot allows, and a last bit set so that no key is all zero at its end.
 void Rules::Key(const Play& p, std::uint64_t* out) const {
-  const int goneWords = std::max((Cars() + 63) / 64, 1);
   int w = 0;
-  for (; w < goneWords; ++w) out[w] = p.gone[U(w)];
-  for (int k = 0; k < kinds_; k += 8) {
-    std::uint64_t v = 0;
-    for (int j = 0; j < 8 && k + j < kinds_; ++j) v |= std::uint64_t{p.parked[U(k + j)]} << (8 * j);
-    out[w++] = v;
+  for (; w < liveWords_; ++w) out[w] = p.gone[U(w)];
+  for (int k = w; k < keyWords_; ++k) out[k] = 0;
+  int bit = 0;
+  auto put = [&](std::uint64_t v, int width) {
+    for (int b = 0; b < width; ++b, ++bit)
+      if (v >> b & 1u) out[w + bit / 64] |= std::uint64_t{1} << (bit % 64);
+  };
+  for (int k = 0; k < kinds_; ++k) put(p.parked[U(k)], countBits_);
+  put(static_cast<std::uint64_t>(p.group), groupBits_);
+  put(p.seats, seatBits_);
+  out[keyWords_ - 1] |= std::uint64_t{1} << 63;
+}
+
+Play Rules::Unkey(const std::uint64_t* key) const {
+  Play p;
+  int w = 0;
+  for (; w < liveWords_; ++w) {
+    p.gone[U(w)] = key[w];
+    p.taps += std::popcount(key[w]);
   }
-  out[w] = (static_cast<std::uint64_t>(p.group) << 9) | (std::uint64_t{p.seats} << 1) | 1u;
+  int bit = 0;
+  auto get = [&](int width) {
+    std::uint64_t v = 0;
+    for (int b = 0; b < width; ++b, ++bit) v |= (key[w + bit / 64] >> (bit % 64) & 1u) << b;
+    return v;
+  };
+  for (int k = 0; k < kinds_; ++k) {
+    p.parked[U(k)] = static_cast<std::uint8_t>(get(countBits_));
+    p.parkedCount += p.parked[U(k)];
+  }
+  p.group = static_cast<int>(get(groupBits_));
+  p.seats = static_cast<std::uint8_t>(get(seatBits_));
+  return p;
 }
 
 // ---------------------------------------------------------------------------------------------

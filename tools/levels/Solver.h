@@ -75,6 +75,7 @@ class Rules {
   // The position reduced to a few words, for tables: `words` of them.
   int KeyWords() const { return keyWords_; }
   void Key(const Play& p, std::uint64_t* out) const;
+  Play Unkey(const std::uint64_t* key) const;
 
  private:
   void Board(Play& p) const;
@@ -85,6 +86,7 @@ class Rules {
   int kinds_ = 0;
   int keyWords_ = 1;
   int liveWords_ = 1;  // words of a car set that can hold a bit
+  int countBits_ = 1, groupBits_ = 1, seatBits_ = 1;  // widths in a key
   std::vector<int> carKind_;
   std::vector<std::vector<int>> seatKind_;   // per group, per seat
   std::vector<int> queuePrev_;               // the car that rolls in before it, -1 for none
