@@ -1,6 +1,7 @@
 #include "Source/Scripts/LevelManager.h"
 #include "Scripts/ProgressKeys.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Scripts/LifeManager.h"
@@ -72,6 +73,11 @@ void FlyTo(zv::World& world, zv::GameObject& coin, zv::Vec3 to) {
 void ShowInterstitial() {
   if (InterstitialAdController* ad = InterstitialAdController::instance.get()) ad->ShowAd();
 }
+// Tells the ad service's pacing where play stands. The level is the player's progress, so a level
+// replayed from the map counts as far as the player has come.
+void NotePlay(zv::World& world, zv::PlayMoment moment, int played) {
+  world.Ads().NotePlay(moment, std::max(played, world.Store().GetInt(kLevelNo)));
+}
 }  // namespace
 
 // ---- level start
@@ -110,6 +116,7 @@ void LevelManager::OnFirstRun() {
     _levelNumber = n;
   }
   const int i = PlayableLevelIndex(chosen);
+  NotePlay(world(), zv::PlayMoment::LevelStarted, _levelNumber);
 
   if (i >= 0) {
     if (zv::Camera* cam = mainCamera.get()) {
@@ -194,6 +201,7 @@ void LevelManager::SettingButton() {
 void LevelManager::LevelComplete() {
   auto& store = world().Store();
   _levelWon = true;
+  NotePlay(world(), zv::PlayMoment::LevelWon, _levelNumber);
   // Panels open over play would cover the win panel and offer a retry of a level already won.
   Show(restartPanel, false);
   if (PauseGameScreen* pause = pauseGameScreen.get()) pause->Close();
@@ -337,6 +345,7 @@ void LevelManager::LevelFail() {
   Show(coinBar, true);
   isTouch = false;
   Write(levelFailTotalCoins, world().Store().GetInt(kCoin));
+  NotePlay(world(), zv::PlayMoment::LevelLost, _levelNumber);
   ShowInterstitial();
 }
 
@@ -345,6 +354,7 @@ void LevelManager::ReviveLevel() {
   if (store.GetInt(kCoin) < kRevivePrice) return;
   isTouch = true;
   store.SetInt(kCoin, store.GetInt(kCoin) - kRevivePrice);
+  NotePlay(world(), zv::PlayMoment::PlayResumed, _levelNumber);
   Write(levelCompleteTotalCoins, store.GetInt(kCoin));
   Show(levelFailPanel, false);
   std::vector<zv::Ref<CarMover>> sentBack;

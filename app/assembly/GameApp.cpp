@@ -109,6 +109,10 @@ std::unique_ptr<GameApp> GameApp::Load(const GameContentOptions& options, std::v
 
 void GameApp::Install(zv::World& world) {
   lastScene_ = -1;
+  // This deployment's ad pacing sits in front of whatever ad provider the front end gave.
+  auto paced = std::make_unique<zv::PacedAdService>(world.Ads(), settings_.adPacing);
+  pacing_ = zv::Ref<zv::PacedAdService>(*paced);
+  world.AdoptAds(std::move(paced));
   // The lives and the other run-long controllers come with the first game scene: the start-up
   // resume, which credits the time spent closed, waits for them.
   world.HoldStartupResume();

@@ -10,6 +10,7 @@
 #include "app/assembly/LevelBuilder.h"
 #include "app/assembly/LevelData.h"
 #include "platform/core/World.h"
+#include "platform/services/PacedAdService.h"
 
 namespace zorvane::assembly {
 
@@ -24,8 +25,11 @@ class GameApp {
   // built from content that did not pass.
   static std::unique_ptr<GameApp> Load(const GameContentOptions& options, std::vector<content::ContentError>& errors);
 
-  // Registers the two scenes with the world (the world loads them).
+  // Registers the two scenes with the world (the world loads them) and puts the ad pacing of
+  // the settings in front of the world's ad service.
   void Install(zv::World& world);
+  // The ad pacing of the world installed last, while that world lives.
+  zv::PacedAdService* AdPacing() const { return pacing_.get(); }
 
   const std::vector<content::LevelData>& Levels() const { return levels_; }
   const DeploymentSettings& Settings() const { return settings_; }
@@ -47,6 +51,7 @@ class GameApp {
   DeploymentSettings settings_;
   std::vector<BuiltLevel> built_;
   int lastScene_ = -1;  // the scene built before the one being built
+  zv::Ref<zv::PacedAdService> pacing_;
 };
 
 // Puts back every process-wide value of the game (shared counters and flags) as a fresh start of
