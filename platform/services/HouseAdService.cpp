@@ -38,8 +38,13 @@ GameObject& Stretched(World& w, std::string name, GameObject& parent) {
   Place(o, Vec2{0.0f}, Vec2{1.0f}, Vec2{0.5f}, Vec2{0.0f}, Vec2{0.0f});
   return o;
 }
-Text& Label(World& w, std::string name, GameObject& parent, std::string text, float fontSize) {
-  Text& t = Stretched(w, std::move(name), parent).AddComponent<Text>();
+// Words in a band across `parent`, from `bottom` to `top` of its height, kept `inset` from the
+// edges: texts of one element each get a band of their own, so none runs over another.
+Text& Label(World& w, std::string name, GameObject& parent, std::string text, float fontSize, float bottom = 0.0f,
+            float top = 1.0f, Vec2 inset = Vec2{0.0f}) {
+  GameObject& o = w.CreateObject(std::move(name), &parent);
+  Place(o, Vec2{0.0f, bottom}, Vec2{1.0f, top}, Vec2{0.5f}, Vec2{0.0f}, -2.0f * inset);
+  Text& t = o.AddComponent<Text>();
   t.text = std::move(text);
   t.fontSize = fontSize;
   t.alignment = TextAlign::Center;
@@ -102,7 +107,7 @@ class HouseBanner final : public AdBanner {
     const Vec2 anchor{0.5f, bottom ? 0.0f : 1.0f};
     Place(view, anchor, anchor, anchor, Vec2{0.0f}, Vec2{float(size.width), float(size.height)});
     view.AddComponent<Image>().color = kBackdrop;
-    text_ = Ref<Text>(Label(w, "Promo", view, "", 16.0f));
+    text_ = Ref<Text>(Label(w, "Promo", view, "", 15.0f, 0.0f, 1.0f, Vec2{10.0f, 2.0f}));
     view.AddComponent<Button>().AddListener([self = Ref<HouseBanner>(this)] {
       if (self && self->svc_) self->svc_->queue_.Post(0.0, [self] {
           if (self) self->Clicked.Raise();
@@ -270,8 +275,9 @@ class HouseFullScreen : public Base, public HouseScreen {
           if (self) self->Clicked.Raise();
         });
     });
-    Label(w, "Headline", card, promo.headline, 32.0f);
-    Label(w, "Line", card, promo.line, 16.0f);
+    // The headline above the middle of the card, the line below it.
+    Label(w, "Headline", card, promo.headline, 32.0f, 0.5f, 0.74f, Vec2{16.0f, 4.0f});
+    Label(w, "Line", card, promo.line, 18.0f, 0.26f, 0.5f, Vec2{16.0f, 4.0f});
 
     GameObject& countdown = w.CreateObject("Countdown", &panel);
     Place(countdown, Vec2{0.5f, 1.0f}, Vec2{0.5f, 1.0f}, Vec2{0.5f, 1.0f}, Vec2{0.0f, -16.0f}, Vec2{200.0f, 32.0f});
