@@ -92,6 +92,20 @@ void LifeManager::ShowCountdown() {
   }
 }
 
+void LifeManager::StartAfresh() {
+  if (_countdown) StopSequence(_countdown);
+  _countdown = 0;
+  isRegenerating = false;
+  regenerationTimer = 0.0f;
+  startTime = 0;
+  auto& store = world().Store();
+  store.SetInt(kCurrentLives, maxLives);
+  store.SetString(kTimeStartRegenerating, "");
+  store.SetInt(kUnlimitedLives, 0);
+  currentLives = maxLives;
+  ShowCountdown();
+}
+
 // Lives came back: the count on screen follows at once, and the level may open play again.
 void LifeManager::Credited() {
   if (zv::Text* t = currentLivesText.get()) t->text = std::to_string(currentLives);

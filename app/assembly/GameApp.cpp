@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Scripts/ProgressReset.h"
 #include "Scripts/ads/AdsController.h"
 #include "Scripts/analytics/AnalyticsInit.h"
 #include "Source/Scripts/LevelManager.h"
@@ -38,6 +39,7 @@ void ResetProcessState() {
   AdsController::_isInitialized = false;
   AdsController::_initPending = false;
   AnalyticsInit::NewLaunch();
+  ProgressReset::justReset = false;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "Scripts/ads/AdControllers.h"
 #include "Scripts/analytics/AnalyticsInit.h"
 #include "Scripts/Loading.h"
+#include "Scripts/ProgressReset.h"
 #include "Scripts/SettingScript.h"
 #include "Scripts/SoundManager.h"
 #include "Scripts/Tutorial.h"
@@ -524,10 +525,29 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   toggleRow("Sound", 200, "SoundOn", "SoundOff", "SoundToggle", setting.SoundOn, setting.SoundOff, setting.SoundToggle);
   toggleRow("Vibration", 40, "VibrationOn", "VibrationOff", "VibrationToggle", setting.VibrationOn,
             setting.VibrationOff, setting.VibrationToggle);
-  setting.rateUsButton = ui.Button("rateUsButton", settings, kCentre, {0, -160}, {520, 140}, "Rate us", "", nullptr, kGold).gameObject();
-  setting.privicyButton = ui.Button("privicyButton", settings, kCentre, {0, -330}, {520, 140}, "Privacy policy", "", nullptr, kGrey).gameObject();
-  setting.backButton = ui.Button("backButton", settings, kCentre, {0, -520}, {420, 140}, "Back", "", nullptr, kGreen).gameObject();
+  setting.rateUsButton = ui.Button("rateUsButton", settings, kCentre, {0, -130}, {520, 120}, "Rate us", "", nullptr, kGold).gameObject();
+  setting.privicyButton = ui.Button("privicyButton", settings, kCentre, {0, -280}, {520, 120}, "Privacy policy", "", nullptr, kGrey).gameObject();
+  setting.backButton = ui.Button("backButton", settings, kCentre, {0, -590}, {420, 130}, "Back", "", nullptr, kGreen).gameObject();
   zv::BindKey(*setting.backButton, zv::UiKey::Back);
+
+  // Reset progress, behind a confirmation that says what goes and what stays.
+  auto& reset = panels.AddComponent<ProgressReset>();
+  ui.Button("resetProgressButton", settings, kCentre, {0, -430}, {520, 120}, "Reset progress", "Ask",
+            Call(reset, &ProgressReset::Ask), kRed);
+  // Nearly opaque: the settings behind would show through the usual dim.
+  zv::GameObject& resetPanel = ui.Panel("resetConfirmPanel", panels, {0.05f, 0.07f, 0.12f, 0.96f});
+  reset.confirmPanel = resetPanel;
+  ui.Label("Reset title", resetPanel, kCentre, {0, 420}, {900, 140}, "Reset progress?", 84);
+  ui.Label("Reset warning", resetPanel, kCentre, {0, 200}, {900, 260},
+           "Coins, levels, lives, boosters and tokens go back to a new game. Sound and vibration stay.", 52);
+  zv::Button& resetYes = ui.Button("ConfirmReset", resetPanel, kCentre, {0, -60}, {520, 150}, "Reset",
+                                   "Confirm", Call(reset, &ProgressReset::Confirm), kRed);
+  zv::Button& resetNo = ui.Button("CancelReset", resetPanel, kCentre, {0, -260}, {520, 140}, "Keep progress",
+                                  "Cancel", Call(reset, &ProgressReset::Cancel), kGrey);
+  zv::BindKey(resetYes.gameObject(), zv::UiKey::Confirm);
+  zv::BindKey(resetNo.gameObject(), zv::UiKey::Back);
+  resetPanel.SetActive(false);
+  reset.notice = ui.Label("resetNotice", menu, kCentre, {0, -330}, {960, 120}, "", 48);
 
   // ---- sound
   zv::GameObject& speaker = world.CreateObject("Sound");
