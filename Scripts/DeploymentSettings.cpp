@@ -227,6 +227,15 @@ DeploymentSettingsResult DeploymentSettings::Parse(std::string_view text, std::s
     s.*f.member = value;
   }
   if (auto bad = ParsePacing(doc, fileName, s.adPacing)) return std::move(*bad);
+  if (const auto lang = doc.find("language"); lang != doc.end()) {
+    const bool ok = lang->is_string() && !lang->get_ref<const std::string&>().empty() &&
+                    lang->get_ref<const std::string&>().size() <= 16 &&
+                    lang->get_ref<const std::string&>().find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") ==
+                        std::string::npos;
+    if (!ok)
+      return Fail(fileName, "/language", "expected a language name of lower-case letters, digits and '-', such as \"en\"");
+    s.language = lang->get<std::string>();
+  }
   DeploymentSettingsResult r;
   r.settings = std::move(s);
   return r;

@@ -22,6 +22,8 @@ struct DeploymentSettings {
   // "secondsBetweenInterstitials", "lossRetryWindowSeconds"}; the object and each key may be left
   // out (the defaults of zv::AdPacingRules), a key it does not know is a mistake.
   zv::AdPacingRules adPacing;
+  // "language": which content/strings/<language>.json holds the interface texts; may be left out.
+  std::string language = "en";
 
   // `fileName` only names the file in error messages. Every other key is required; keys the game
   // does not know are ignored at the top level.

@@ -1,4 +1,5 @@
 #include "Scripts/LifeManager.h"
+#include "Scripts/UiText.h"
 #include "Scripts/ProgressKeys.h"
 
 #include <cmath>
@@ -51,7 +52,7 @@ void LifeManager::OnCreate() {
   if (!store.HasKey(kUnlimitedLives)) store.SetInt(kUnlimitedLives, 0);
   if (_duplicate) return;
 
-  if (store.GetInt(kCurrentLives) == maxLives) SetText(timerText, "Full");
+  if (store.GetInt(kCurrentLives) == maxLives) SetText(timerText, Tr(Ui::LivesFull).c_str());
   gameObject().KeepAcrossLoads();
 }
 
@@ -82,8 +83,8 @@ void LifeManager::ReloadAttempt() {
 
 void LifeManager::ShowCountdown() {
   if (world().Store().GetInt(kCurrentLives) >= maxLives) {
-    SetText(timerText, "Full");
-    SetText(timerText2, "Full");
+    SetText(timerText, Tr(Ui::LivesFull).c_str());
+    SetText(timerText2, Tr(Ui::LivesFull).c_str());
   } else if (isRegenerating) {
     char label[24];
     FormatCountdown(regenerationTimer, label);

@@ -1,4 +1,5 @@
 #include "Scripts/ProgressReset.h"
+#include "Scripts/UiText.h"
 
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ bool Kept(const std::string& key) { return key == keys::kSound || key == keys::k
 
 void ProgressReset::OnFirstRun() {
   if (zv::GameObject* panel = confirmPanel.get()) panel->SetActive(false);
-  if (zv::Text* t = notice.get()) t->text = justReset ? "Progress reset: a new game starts at level 1." : "";
+  if (zv::Text* t = notice.get()) t->text = justReset ? Tr(Ui::ResetDone) : std::string();
   // Said once, on the first menu after the reset.
   if (notice) justReset = false;
 }

@@ -1,4 +1,5 @@
 #include "Source/Scripts/LevelManager.h"
+#include "Scripts/UiText.h"
 #include "Scripts/ProgressKeys.h"
 
 #include <algorithm>
@@ -145,7 +146,7 @@ void LevelManager::OnFirstRun() {
     Show(noLivePanel, true);
     isTouch = false;
   }
-  if (store.GetInt(kUnlimitedLives) == 1) Write(currentLivesText, "Unlimited");
+  if (store.GetInt(kUnlimitedLives) == 1) Write(currentLivesText, Tr(Ui::LivesUnlimited).c_str());
 
   const int levelNumber = store.GetInt(kLevelNo);
   BoosterRow(levelNumber >= kReverseFromLevel, reverseButton, reverseLock);
@@ -427,7 +428,7 @@ void LevelManager::BackToMenu() { world().LoadScene(kMenuScene); }
 void LevelManager::LivesCredited() {
   auto& store = world().Store();
   const int lives = store.GetInt(kCurrentLives);
-  if (store.GetInt(kUnlimitedLives) == 1) Write(currentLivesText, "Unlimited");
+  if (store.GetInt(kUnlimitedLives) == 1) Write(currentLivesText, Tr(Ui::LivesUnlimited).c_str());
   else Write(currentLivesText, lives);
   zv::GameObject* panel = noLivePanel.get();
   if (lives > 0 && panel && panel->ActiveSelf()) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Scripts/DeploymentSettings.h"
+#include "Scripts/UiText.h"
 #include "app/assembly/LevelBuilder.h"
 #include "app/assembly/LevelData.h"
 #include "platform/core/World.h"
@@ -33,6 +34,8 @@ class GameApp {
 
   const std::vector<content::LevelData>& Levels() const { return levels_; }
   const DeploymentSettings& Settings() const { return settings_; }
+  // The interface texts (content/strings/<language>.json); Install makes them the game's.
+  const UiTexts& Texts() const { return texts_; }
   // The levels of the game scene loaded last (empty before the first load).
   const std::vector<BuiltLevel>& BuiltLevels() const { return built_; }
 
@@ -49,6 +52,7 @@ class GameApp {
   std::map<std::string, content::LotTemplate> templates_;
   std::vector<content::LevelData> levels_;
   DeploymentSettings settings_;
+  UiTexts texts_;
   std::vector<BuiltLevel> built_;
   int lastScene_ = -1;  // the scene built before the one being built
   zv::Ref<zv::PacedAdService> pacing_;

@@ -51,14 +51,34 @@ Text& Label(World& w, std::string name, GameObject& parent, std::string text, fl
   t.raycastTarget = false;  // taps go to the element behind the words
   return t;
 }
+// `pattern` with {0} and {1} filled in.
+std::string Fill(const std::string& pattern, const std::string& a, const std::string& b = "") {
+  std::string out = pattern;
+  for (const auto& [mark, with] : {std::pair<const char*, const std::string*>{"{0}", &a}, {"{1}", &b}})
+    if (const std::size_t at = out.find(mark); at != std::string::npos) out.replace(at, 3, *with);
+  return out;
+}
 int WholeSecondsLeft(double remaining) { return remaining <= 0.0 ? 0 : static_cast<int>(std::ceil(remaining - 1e-9)); }
 
 }  // namespace
 
-const HouseAdService::Promo& HouseAdService::PromoFor(std::string_view adUnitId) {
+static_assert(sizeof kPromos / sizeof kPromos[0] == HouseAdService::kPromoCount);
+
+int HouseAdService::PromoIndexFor(std::string_view adUnitId) {
   std::uint32_t h = 2166136261u;  // FNV-1a: stable across runs and builds
   for (unsigned char c : adUnitId) h = (h ^ c) * 16777619u;
-  return kPromos[h % (sizeof kPromos / sizeof kPromos[0])];
+  return static_cast<int>(h % kPromoCount);
+}
+
+const HouseAdService::Promo& HouseAdService::PromoFor(std::string_view adUnitId) {
+  return kPromos[PromoIndexFor(adUnitId)];
+}
+
+HouseAdService::Words::Words() {
+  for (int i = 0; i < kPromoCount; ++i) {
+    headlines[i] = kPromos[i].headline;
+    lines[i] = kPromos[i].line;
+  }
 }
 
 HouseAdService::HouseAdService() : HouseAdService(Timing{}) {}
@@ -129,7 +149,12 @@ class HouseBanner final : public AdBanner {
         return;
       }
       const HouseAdService::Promo& promo = HouseAdService::PromoFor(self->unit_);
-      if (Text* t = self->text_.get()) t->text = std::string(promo.headline) + " - " + promo.line;
+      if (HouseAdService* svc = self->svc_.get())
+        if (Text* t = self->text_.get()) {
+          const HouseAdService::Words& words = svc->words_;
+          const int i = HouseAdService::PromoIndexFor(self->unit_);
+          t->text = Fill(words.banner, words.headlines[i], words.lines[i]);
+        }
       if (GameObject* v = self->view_.get())
         if (Image* img = v->Find<Image>()) img->color = promo.colour;
       self->loaded_ = true;
@@ -217,9 +242,9 @@ class HouseFullScreen : public Base, public HouseScreen {
       shownSeconds_ = left;
       if (Text* t = countdown_.get()) {
         if (left > 0)
-          t->text = (rewarded_ ? "Reward in " : "Close in ") + std::to_string(left);
+          t->text = Fill(rewarded_ ? svc_->words_.rewardIn : svc_->words_.closeIn, std::to_string(left));
         else
-          t->text = rewarded_ ? "Reward earned" : "";
+          t->text = rewarded_ ? svc_->words_.rewardEarned : "";
       }
     }
     if (left > 0) return;
@@ -276,8 +301,10 @@ class HouseFullScreen : public Base, public HouseScreen {
         });
     });
     // The headline above the middle of the card, the line below it.
-    Label(w, "Headline", card, promo.headline, 32.0f, 0.5f, 0.74f, Vec2{16.0f, 4.0f});
-    Label(w, "Line", card, promo.line, 18.0f, 0.26f, 0.5f, Vec2{16.0f, 4.0f});
+    const HouseAdService::Words& words = svc_->words_;
+    const int i = HouseAdService::PromoIndexFor(unit_);
+    Label(w, "Headline", card, words.headlines[i], 32.0f, 0.5f, 0.74f, Vec2{16.0f, 4.0f});
+    Label(w, "Line", card, words.lines[i], 18.0f, 0.26f, 0.5f, Vec2{16.0f, 4.0f});
 
     GameObject& countdown = w.CreateObject("Countdown", &panel);
     Place(countdown, Vec2{0.5f, 1.0f}, Vec2{0.5f, 1.0f}, Vec2{0.5f, 1.0f}, Vec2{0.0f, -16.0f}, Vec2{200.0f, 32.0f});
@@ -290,7 +317,7 @@ class HouseFullScreen : public Base, public HouseScreen {
     GameObject& close = w.CreateObject("Close", &panel);
     Place(close, Vec2{1.0f}, Vec2{1.0f}, Vec2{1.0f}, Vec2{-8.0f, -8.0f}, Vec2{44.0f, 44.0f});
     close.AddComponent<Image>().color = Vec4{1.0f, 1.0f, 1.0f, 0.85f};
-    Label(w, "Label", close, "X", 24.0f).color = Vec4{0.0f, 0.0f, 0.0f, 1.0f};
+    Label(w, "Label", close, words.close, 24.0f).color = Vec4{0.0f, 0.0f, 0.0f, 1.0f};
     Button& closeButton = close.AddComponent<Button>();
     closeButton.interactable = rewarded_;  // the interstitial's waits for its countdown
     closeButton.AddListener([self] {
