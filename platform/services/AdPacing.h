@@ -40,6 +40,8 @@ class AdPacing {
   // A waiting interstitial asks again: refused once play went on since the loss.
   Decision Recheck(double now) const;
   double WaitUntil() const { return lastEndAt_ + rules_.retryWindowSeconds; }
+  // Whether a waiting interstitial's answer may have changed (cheap: asked every frame).
+  bool RecheckDue(double now) const { return playSinceEnd_ || now + 1e-9 >= WaitUntil(); }
   // A full-screen ad (either kind) went on screen.
   void Shown(bool interstitial, double now);
 

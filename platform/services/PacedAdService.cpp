@@ -120,7 +120,7 @@ void PacedAdService::DispatchEvents(double now) {
   now_ = std::max(now_, now);
   provider_.DispatchEvents(now);
   queue_.Dispatch(now_);
-  if (PacedInterstitial* ad = waiting_.get()) {
+  if (PacedInterstitial* ad = waiting_.get(); ad && pacing_.RecheckDue(now_)) {
     const AdPacing::Decision d = pacing_.Recheck(now_);
     if (d.verdict == AdPacing::Verdict::Wait) return;
     waiting_.Reset();
