@@ -91,13 +91,24 @@ void LevelManager::OnCreate() {
   if (!store.HasKey(kOldLevel)) store.SetInt(kOldLevel, 1);
 }
 
-int LevelManager::PlayableLevelIndex(int chosen) const {
-  const int count = static_cast<int>(levels.size());
+namespace {
+int FoldLevel(int chosen, int count) {
   if (count == 0) return -1;
   if (chosen >= 0 && chosen < count) return chosen;
-  if (count <= kFirstReplayLevel) return ((chosen % count) + count) % count;
-  const int span = count - kFirstReplayLevel;
-  return kFirstReplayLevel + (((chosen - kFirstReplayLevel) % span) + span) % span;
+  if (count <= LevelManager::kFirstReplayLevel) return ((chosen % count) + count) % count;
+  const int span = count - LevelManager::kFirstReplayLevel;
+  return LevelManager::kFirstReplayLevel + (((chosen - LevelManager::kFirstReplayLevel) % span) + span) % span;
+}
+}  // namespace
+
+int LevelManager::PlayableLevelIndex(int chosen) const { return FoldLevel(chosen, static_cast<int>(levels.size())); }
+
+int LevelManager::LevelToPlay(const zv::KeyValueStore& store, bool forced, int levelNo, int count) {
+  if (forced) return FoldLevel(levelNo, count);
+  // Defaults as OnCreate writes them.
+  const int n = store.HasKey(kLevelNo) ? store.GetInt(kLevelNo) : 1;
+  const int replay = store.HasKey(kLevel) ? store.GetInt(kLevel) : 0;
+  return FoldLevel(n > count ? replay : n - 1, count);
 }
 
 void LevelManager::OnFirstRun() {
@@ -107,16 +118,10 @@ void LevelManager::OnFirstRun() {
   Write(levelText, store.GetInt(kLevelNo));
   instance = zv::Ref<LevelManager>(this);
 
-  int chosen = 0;
-  if (forceLoadLevel) {
-    chosen = levelNo;
-    _levelNumber = levelNo + 1;
-  } else {
-    const int n = store.GetInt(kLevelNo);
-    chosen = n > static_cast<int>(levels.size()) ? store.GetInt(kLevel) : n - 1;
-    _levelNumber = n;
-  }
-  const int i = PlayableLevelIndex(chosen);
+  // The number shown for this attempt: the forced level's, else the saved one.
+  _levelNumber = forceLoadLevel ? levelNo + 1 : store.GetInt(kLevelNo);
+  const int i = LevelToPlay(store, forceLoadLevel, levelNo, static_cast<int>(levels.size()));
+  if (i >= 0 && !levels[i] && buildLevel) buildLevel(i);
   NotePlay(world(), zv::PlayMoment::LevelStarted, _levelNumber);
 
   if (i >= 0) {

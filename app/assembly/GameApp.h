@@ -48,12 +48,14 @@ class GameApp {
  private:
   void BuildLoadingScene(zv::World& world);
   void BuildGameScene(zv::World& world, int forcedLevel);
+  void BuildOneLevel(zv::World& world, int index, zv::GameObject& parent);
 
   std::map<std::string, content::LotTemplate> templates_;
   std::vector<content::LevelData> levels_;
   DeploymentSettings settings_;
   UiTexts texts_;
   std::vector<BuiltLevel> built_;
+  PathCache paths_;  // sampled on the first load, shared by every later one
   int lastScene_ = -1;  // the scene built before the one being built
   zv::Ref<zv::PacedAdService> pacing_;
 };

@@ -32,6 +32,7 @@
 #include "Source/Scripts/MainSlotManager.h"
 #include "Source/Scripts/ReverseManager.h"
 #include "app/assembly/GameApp.h"
+#include "app/assembly/SaveNotice.h"
 #include "app/assembly/UiKit.h"
 #include "platform/presentation/Camera.h"
 #include "platform/ui/Keys.h"
@@ -81,6 +82,13 @@ void GameApp::BuildLoadingScene(zv::World& world) {
   auto& text = ui.Label("loadingText", canvas, kCentre, {0, -120}, {800, 120}, Tr(Ui::Loading), 64);
   auto& loading = world.CreateObject("Loading").AddComponent<Loading>();
   loading.loadingText = text;
+  BuildSaveNotice(world);
+}
+
+void GameApp::BuildOneLevel(zv::World& world, int index, zv::GameObject& parent) {
+  const auto& level = levels_[static_cast<std::size_t>(index)];
+  built_[static_cast<std::size_t>(index)] =
+      BuildLevel(world, level, templates_.at(level.templateName), index, &parent, &paths_);
 }
 
 void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
@@ -95,11 +103,12 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   camObj.SetTag("MainCamera");
   auto& camera = camObj.AddComponent<zv::Camera>();
 
+  // Only the level this scene opens with is built; the others stay empty entries.
   zv::GameObject& levelsRoot = world.CreateObject("Levels");
-  for (std::size_t i = 0; i < levels_.size(); ++i) {
-    const auto& lot = templates_.at(levels_[i].templateName);
-    built_.push_back(BuildLevel(world, levels_[i], lot, static_cast<int>(i), &levelsRoot));
-  }
+  built_.assign(levels_.size(), BuiltLevel{});
+  const int playing =
+      LevelManager::LevelToPlay(world.Store(), forcedLevel >= 0, forcedLevel, static_cast<int>(levels_.size()));
+  if (playing >= 0) BuildOneLevel(world, playing, levelsRoot);
 
   // Controllers that live for the whole run are made by the first game scene only; they survive
   // every later load, so a reload finds them already there.
@@ -125,11 +134,9 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
     lm.forceLoadLevel = true;
     lm.levelNo = forcedLevel;
   }
-  for (const BuiltLevel& b : built_) {
-    lm.levels.emplace_back(*b.root);
-    lm.levelCameraTransform.emplace_back(*b.cameraPose);
-    lm.fieldOfView.push_back(static_cast<int>(b.fieldOfView + 0.5f));
-  }
+  lm.levels.resize(built_.size());
+  lm.levelCameraTransform.resize(built_.size());
+  lm.fieldOfView.resize(built_.size());
 
   // ---- heads-up bars
   zv::GameObject& levelBar = ui.Node("levelBar", hud, kTop, {0, -90}, {340, 110});
@@ -410,10 +417,35 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   auto& binder = controllers.AddComponent<BindToShownLevel>();
   binder.game = game;
   binder.counter = counter;
-  for (const BuiltLevel& b : built_) {
-    binder.containers.emplace_back(*b.container);
-    binder.zones.emplace_back(*b.winningZone);
-  }
+  binder.containers.resize(built_.size());
+  binder.zones.resize(built_.size());
+  // Hands a built level to the level manager and the binder.
+  auto wire = [this, lmRef = zv::Ref<LevelManager>(lm), binderRef = zv::Ref<BindToShownLevel>(binder)](int i) {
+    const BuiltLevel& b = built_[static_cast<std::size_t>(i)];
+    if (!b.root) return;
+    const auto at = static_cast<std::size_t>(i);
+    if (LevelManager* m = lmRef.get()) {
+      m->levels[at] = zv::Ref<zv::GameObject>(*b.root);
+      m->levelCameraTransform[at] = zv::Ref<zv::GameObject>(*b.cameraPose);
+      m->fieldOfView[at] = static_cast<int>(b.fieldOfView + 0.5f);
+    }
+    if (BindToShownLevel* bind = binderRef.get()) {
+      bind->containers[at] = zv::Ref<CarsContainer>(*b.container);
+      bind->zones[at] = zv::Ref<WinningZoneTrigger>(*b.winningZone);
+    }
+  };
+  if (playing >= 0) wire(playing);
+  // Should the level to play have changed while the scene came to life, it is built then.
+  lm.buildLevel = [this, &world, root = zv::Ref<zv::GameObject>(levelsRoot), wire](int i) {
+    if (i < 0 || i >= static_cast<int>(built_.size()) || built_[static_cast<std::size_t>(i)].root) return;
+    zv::GameObject* parent = root.get();
+    if (!parent) return;
+    {
+      zv::World::Batch batch(world);
+      BuildOneLevel(world, i, *parent);
+    }
+    wire(i);
+  };
 
   // ---- menu and level-select map: shown when the game is entered from the loading screen
   zv::GameObject& menuCanvas = ui.Canvas("Menu", 30);
@@ -559,17 +591,23 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   if (!built_.empty() && !levels_.front().tutorial.empty()) {
     zv::GameObject& tut = ui.Node("Tutorial", hud, kBottomLeft, {0, 0}, {1, 1});
     auto& tutorial = tut.AddComponent<Tutorial>();
-    zv::GameObject& hand = ui.Node("hand", hud, kBottomLeft, levels_.front().tutorial.front(), {140, 140});
+    zv::GameObject& hand = ui.Node("hand", hud, kBottomLeft, levels_.front().tutorial.front().at, {140, 140});
     hand.AddComponent<zv::Image>().sprite = "hand";
     hand.Find<zv::Image>()->raycastTarget = false;
     hand.SetActive(false);
     tutorial.hand = hand.Find<zv::RectTransform>();
-    for (std::size_t i = 0; i < levels_.front().tutorial.size(); ++i)
+    const auto& lotCars = built_.front().cars;
+    for (std::size_t i = 0; i < levels_.front().tutorial.size(); ++i) {
+      const content::TutorialPointData& place = levels_.front().tutorial[i];
       tutorial.points.emplace_back(*ui.Node("Tutorial point " + std::to_string(i + 1), hud, kBottomLeft,
-                                            levels_.front().tutorial[i], {1, 1}).Find<zv::RectTransform>());
+                                            place.at, {1, 1}).Find<zv::RectTransform>());
+      const auto car = lotCars.find(place.car);
+      tutorial.cars.push_back(car == lotCars.end() ? zv::Ref<zv::GameObject>() : car->second);
+    }
     tut.SetActive(false);
-    built_.front().root->AddComponent<ShowWhileActive>().target = tut;
+    if (zv::GameObject* first = built_.front().root) first->AddComponent<ShowWhileActive>().target = tut;
   }
+  BuildSaveNotice(world);
 }
 
 }  // namespace zorvane::assembly

@@ -36,7 +36,7 @@
 #include "platform/presentation/Camera.h"
 #include "platform/services/HouseAdService.h"
 #include "platform/services/LocalAnalyticsService.h"
-#include "platform/store/SqliteStore.h"
+#include "platform/store/ProgressStore.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/UiQuery.h"
@@ -50,7 +50,7 @@ using Clock = std::chrono::steady_clock;
 
 class Desktop {
  public:
-  Desktop(const DesktopOptions& o, std::unique_ptr<assembly::GameApp> app, std::unique_ptr<zv::SqliteStore> store,
+  Desktop(const DesktopOptions& o, std::unique_ptr<assembly::GameApp> app, std::unique_ptr<zv::ProgressStore> store,
           const std::filesystem::path& dataDir)
       : o_(o), app_(std::move(app)), store_(std::move(store)), analytics_(dataDir, clock_),
         random_(static_cast<std::uint32_t>(std::random_device{}())) {
@@ -394,7 +394,7 @@ class Desktop {
   const DesktopOptions& o_;
   std::unique_ptr<assembly::GameApp> app_;
   // The services outlive the world, which is declared last and reset first.
-  std::unique_ptr<zv::SqliteStore> store_;
+  std::unique_ptr<zv::ProgressStore> store_;
   zv::SystemClock clock_;
   zv::SystemNetwork network_;
   zv::SystemUrlOpener urls_;
@@ -473,18 +473,12 @@ int Run(const std::vector<std::string>& args, const std::string& defaultContentD
     std::cerr << "zorvane: no data folder: set HOME or XDG_DATA_HOME, or pass --data DIR\n";
     return 2;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(dataDir, ec);
-  if (ec) {
-    std::cerr << "zorvane: cannot create the data folder " << dataDir << ": " << ec.message() << "\n";
-    return 2;
-  }
+  // A bad save file, a folder that cannot be made or a second copy of the game never stops the
+  // game: the store plays on and the notice in the window tells the player.
+  auto store = zv::ProgressStore::Open(dataDir + "/progress.db");
+  if (!store->StartupDetails().empty()) std::cerr << "zorvane: " << store->StartupDetails() << "\n";
+  zv::ProgressStore& progress = *store;
   std::string why;
-  auto store = zv::SqliteStore::Open(dataDir + "/progress.db", &why);
-  if (!store) {
-    std::cerr << "zorvane: " << why << "\n";
-    return 2;
-  }
   Desktop desk(o, std::move(app), std::move(store), dataDir);
   if (!desk.OpenWindow(&why)) {
     std::cerr << "zorvane: " << why << "\n"
@@ -492,10 +486,11 @@ int Run(const std::vector<std::string>& args, const std::string& defaultContentD
     return 3;
   }
   desk.StartGame();
-  if (!o.autotestShot.empty()) return desk.Autotest();
-  if (o.benchLevel > 0) return desk.Bench();
   if (o.crashCheck) desk.CrashCheck();
-  return desk.Play();
+  const int status = !o.autotestShot.empty() ? desk.Autotest() : o.benchLevel > 0 ? desk.Bench() : desk.Play();
+  const std::string unsaved = progress.Close();
+  if (!unsaved.empty()) std::cerr << "zorvane: " << unsaved << "\n";
+  return status;
 }
 
 }  // namespace zorvane::desktop

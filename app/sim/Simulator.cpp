@@ -20,6 +20,7 @@
 #include "Source/Scripts/LevelManager.h"
 #include "Source/Scripts/Parking Point/Customer.h"
 #include "Source/Scripts/Parking Point/ParkingPoint.h"
+#include "Scripts/Tutorial.h"
 #include "app/assembly/Availability.h"
 #include "app/assembly/GameApp.h"
 #include "platform/cli/CommandLine.h"
@@ -31,6 +32,7 @@
 #include "platform/services/ScriptedAdService.h"
 #include "platform/services/ScriptedAnalyticsService.h"
 #include "platform/store/MemoryStore.h"
+#include "platform/store/ProgressStore.h"
 #include "platform/store/SqliteStore.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Keys.h"
@@ -223,8 +225,9 @@ enum CarState { kQueued, kLot, kReserved, kDriving, kBouncing, kRoad, kApproach,
 class Sim {
  public:
   Sim(const Options& o, std::unique_ptr<assembly::GameApp> app, std::unique_ptr<zv::KeyValueStore> store,
-      std::ostream& out)
-      : o_(o), app_(std::move(app)), store_(std::move(store)), out_(out) {
+      std::ostream& out, FrameWatch* watch)
+      : o_(o), app_(std::move(app)), store_(std::move(store)), out_(out), watch_(watch) {
+    progress_ = dynamic_cast<zv::ProgressStore*>(store_.get());
     clock_ = std::make_unique<zv::FakeClock>(o.clock, o.utcOffset);
     network_ = std::make_unique<zv::FakeNetwork>(o.online);
     random_ = std::make_unique<zv::SeededRandom>(o.seed);
@@ -333,6 +336,14 @@ class Sim {
       auto s = ParseValue(w[1], w[2]);
       if (!s) Bad("set: the value is not an integer, a float or a \"text\"");
       Apply(*s);
+      // Said only once the value is on disk (or kept unsaved), so a crash test knows what to expect.
+      Trace("set " + w[1] + " " + w[2] + (progress_ && progress_->PendingCount() > 0 ? " (not saved yet)" : ""));
+      out_.flush();
+    } else if (cmd == "disk") {
+      arity(1, 1);
+      if (w[1] != "full" && w[1] != "ok") Bad("disk takes full or ok");
+      Trace("disk " + w[1]);
+      zv::SqliteStore::InjectWriteFault(w[1] == "full" ? zv::StoreTrouble::DiskFull : zv::StoreTrouble::None);
     } else if (cmd == "dump") {
       arity(0, 0);
       out_ << State().dump(1) << "\n";
@@ -419,6 +430,11 @@ class Sim {
       }
     }
     s["carQueues"] = queues;
+    json hand = nullptr;
+    if (const Tutorial* tutorial = world_->FindFirstActive<Tutorial>())
+      if (const zv::RectTransform* h = tutorial->hand.get(); h && zv::IsVisible(h->gameObject()))
+        hand = {Round(h->anchoredPosition.x), Round(h->anchoredPosition.y)};
+    s["tutorialHand"] = hand;  // where the shown hand points, null when none shows
     json visible = json::array(), buttons = json::array(), texts = json::object();
     for (zv::RectTransform* r : world_->FindActive<zv::RectTransform>()) {
       const zv::GameObject& o = r->gameObject();
@@ -460,7 +476,7 @@ class Sim {
   void StartApplication() {
     world_.reset();
     refs_.clear();
-    states_.clear();
+    cars_.clear();
     known_.clear();
     assembly::ResetProcessState();
     // The house ads of the window build live with one run of the application, like its world.
@@ -516,9 +532,11 @@ class Sim {
 
   int StateOf(zv::GameObject* obj) {
     if (!obj) return kGone;
+    return StateOf(obj, obj->Find<CarMover>(), obj->Find<CarCollisionHandler>());
+  }
+  int StateOf(zv::GameObject* obj, const CarMover* m, const CarCollisionHandler* h) {
+    if (!obj) return kGone;
     if (!obj->ActiveInHierarchy()) return kQueued;
-    const CarMover* m = obj->Find<CarMover>();
-    const CarCollisionHandler* h = obj->Find<CarCollisionHandler>();
     if (m->addToPointCheck) {
       CarManager* cm = CarManager::instance.get();
       if (cm)
@@ -576,12 +594,28 @@ class Sim {
     if (Level())
       for (const auto& [id, r] : refs_) {
         const int s = StateOf(r.get());
-        if (s == kDriving || s == kBouncing || s == kRoad || s == kApproach || s == kLeaving)
-          return "car " + id + " " + StateName(s);
+        if (InMotion(s)) return "car " + id + " " + StateName(s);
       }
     return "";
   }
-  bool Busy() { return !BusyWith().empty(); }
+  static bool InMotion(int s) {
+    return s == kDriving || s == kBouncing || s == kRoad || s == kApproach || s == kLeaving;
+  }
+  // As BusyWith counts them: tweened objects that carry components, none of them interface.
+  static bool SceneObject(const zv::GameObject& o) {
+    return !o.Components().empty() && !o.Find<zv::RectTransform>();
+  }
+  // The same question as BusyWith, asked of what the game keeps count of and of the car states
+  // the last frame's observation found, so that it walks no scene.
+  bool Busy() {
+    if (world_->Tweens().FiniteActiveCountOn(&SceneObject) > 0) return true;
+    CarManager* cm = CarManager::instance.get();
+    if (cm && !cm->sitCheck) return true;
+    if (Level())
+      for (const CarView& v : cars_)
+        if (InMotion(v.state)) return true;
+    return false;
+  }
 
   void Idle(double max) {
     const double end = world_->Time() + max;
@@ -592,7 +626,10 @@ class Sim {
 
   void Frame() {
     world_->Ads().DispatchEvents(world_->Time());
+    if (progress_) progress_->Pump();
+    if (watch_) watch_->BeforeFrame(*world_);
     world_->Frame();
+    if (watch_) watch_->AfterFrame(*world_);
     analytics_->WaitForChecks();
     if (o_.analytics == "late" && world_->Time() >= o_.analyticsLate)
       while (analytics_->CompleteNextCheck()) {
@@ -606,27 +643,34 @@ class Sim {
       loads_ = world_->SceneLoadCount();
       Trace("scene " + std::to_string(world_->ActiveSceneIndex()));
       refs_.clear();
-      states_.clear();
+      cars_.clear();
       known_.clear();
       winShown_ = failShown_ = false;
     }
     if (refs_.empty())
-      if (const assembly::BuiltLevel* lv = Level())
+      if (const assembly::BuiltLevel* lv = Level()) {
         for (const auto& [id, obj] : lv->cars) {
           refs_[id] = obj;
           if (const Car* car = obj ? obj->Find<Car>() : nullptr) known_[id] = {car->uniqueNumber, car->reserve};
         }
-    if (const assembly::BuiltLevel* lv = Level()) {
-      for (const auto& id : lv->carOrder) {
-        const int s = StateOf(refs_[id].get());
-        auto it = states_.find(id);
-        if (it != states_.end() && it->second == s) continue;
-        const bool first = it == states_.end();
-        states_[id] = s;
+        cars_.clear();
+        for (const auto& id : lv->carOrder) {
+          zv::GameObject* obj = refs_[id].get();
+          cars_.push_back({id, refs_[id], obj ? obj->Find<CarMover>() : nullptr,
+                           obj ? obj->Find<CarCollisionHandler>() : nullptr, -1});
+        }
+      }
+    if (Level()) {
+      for (CarView& v : cars_) {
+        zv::GameObject* obj = v.obj.get();
+        const int s = StateOf(obj, v.mover, v.handler);
+        if (v.state == s) continue;
+        const bool first = v.state < 0;
+        v.state = s;
         if (first && (s == kLot || s == kQueued)) continue;
         static const char* verbs[] = {"queued", "in the lot", "reserve", "drive", "bounce", "road",
                                       "approach", "park", "board", "gone"};
-        Trace(std::string(verbs[s]) + " " + id);
+        Trace(std::string(verbs[s]) + " " + v.id);
       }
     }
     if (LevelManager* lm = LevelManager::instance.get()) {
@@ -640,8 +684,10 @@ class Sim {
     const auto& calls = ads_->Calls();
     for (; adCalls_ < calls.size(); ++adCalls_) Trace("ad " + calls[adCalls_]);
     for (; urlsOpened_ < urls_.Opened().size(); ++urlsOpened_) Trace("open " + urls_.Opened()[urlsOpened_]);
-    const auto texts = analytics_->CallTexts();
-    for (; analyticsCalls_ < texts.size(); ++analyticsCalls_) Trace("analytics " + texts[analyticsCalls_]);
+    if (analytics_->CallCount() != analyticsCalls_) {
+      const auto texts = analytics_->CallTexts();
+      for (; analyticsCalls_ < texts.size(); ++analyticsCalls_) Trace("analytics " + texts[analyticsCalls_]);
+    }
   }
 
   void Trace(const std::string& what) {
@@ -654,7 +700,9 @@ class Sim {
   const Options& o_;
   std::unique_ptr<assembly::GameApp> app_;
   std::unique_ptr<zv::KeyValueStore> store_;
+  zv::ProgressStore* progress_ = nullptr;  // when progress is saved to a file
   std::ostream& out_;
+  FrameWatch* watch_;
   std::unique_ptr<zv::FakeClock> clock_;
   std::unique_ptr<zv::FakeNetwork> network_;
   std::unique_ptr<zv::SeededRandom> random_;
@@ -666,7 +714,16 @@ class Sim {
   zv::ScenePointerRouter router_;
   std::unique_ptr<zv::World> world_;
   std::map<std::string, zv::Ref<zv::GameObject>> refs_;
-  std::map<std::string, int> states_;
+  // The level's cars in file order, with the parts their state is read from and the state the
+  // last frame showed (-1 before the first).
+  struct CarView {
+    std::string id;
+    zv::Ref<zv::GameObject> obj;
+    const CarMover* mover;
+    const CarCollisionHandler* handler;
+    int state;
+  };
+  std::vector<CarView> cars_;
   std::map<std::string, std::pair<int, bool>> known_;  // colour and mark, kept after a car is gone
   int loads_ = 0;
   std::size_t adCalls_ = 0, analyticsCalls_ = 0, urlsOpened_ = 0;
@@ -676,7 +733,11 @@ class Sim {
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
-        const std::string& defaultContentDir) {
+        const std::string& defaultContentDir, FrameWatch* watch) {
+  // A disk fault set by a script ends with its run (after the store has closed).
+  struct FaultReset {
+    ~FaultReset() { zv::SqliteStore::InjectWriteFault(zv::StoreTrouble::None); }
+  } faultReset;
   Options o;
   if (const auto status = ParseOptions(args, defaultContentDir, o, out, err)) return *status;
   std::vector<content::ContentError> errors;
@@ -687,15 +748,16 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     return 2;
   }
   std::unique_ptr<zv::KeyValueStore> store;
+  zv::ProgressStore* progress = nullptr;
   if (o.save.empty()) {
     store = std::make_unique<zv::MemoryStore>();
   } else {
-    std::string why;
-    auto s = zv::SqliteStore::Open(o.save, &why);
-    if (!s) {
-      err << "zorvane-sim: " << why << "\n";
-      return 2;
-    }
+    // A bad save file never stops the game: it says what it did and plays on.
+    zv::ProgressStore::Options saving;
+    saving.retryThread = false;  // retried from the frame loop, so runs come out the same
+    auto s = zv::ProgressStore::Open(o.save, saving);
+    if (!s->StartupDetails().empty()) err << "zorvane-sim: " << s->StartupDetails() << "\n";
+    progress = s.get();
     store = std::move(s);
   }
   std::ifstream file;
@@ -708,7 +770,7 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     }
     script = &file;
   }
-  Sim sim(o, std::move(app), std::move(store), out);
+  Sim sim(o, std::move(app), std::move(store), out, watch);
   std::string line;
   int lineNo = 0;
   const std::string name = o.script.empty() ? "<stdin>" : o.script;
@@ -722,6 +784,10 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     }
   }
   sim.Finish();
+  if (progress) {
+    const std::string unsaved = progress->Close();
+    if (!unsaved.empty()) err << "zorvane-sim: " << unsaved << "\n";
+  }
   return 0;
 }
 

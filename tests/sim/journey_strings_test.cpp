@@ -119,6 +119,19 @@ TEST(StringsJourney, ATranslationIsOneMoreFileAndEveryScreenSpeaksIt) {
   EXPECT_EQ(texts(11, "No lives title"), "[Out of lives]");
 }
 
+// The save notice's own words come from the file too (what the store reports about a failing
+// disk is the store's).
+TEST(StringsJourney, TheSaveNoticeSpeaksTheTranslation) {
+  const std::string content = ContentInXx("save");
+  const std::string save = content + "/progress.db";
+  const Trip t = Play({"--save", save}, "wait 2\ndisk full\nset Coin 5\nwait 1\ndisk ok\nset Coin 6\nwait 1\ndump\n",
+                      content);
+  fs::remove_all(content);
+  ASSERT_EQ(t.status, 0) << t.err;
+  ASSERT_EQ(t.dumps.size(), 1u);
+  EXPECT_EQ(t.dumps[0]["texts"].value("saveNoticeText", std::string("(not shown)")), "[Progress saved again]");
+}
+
 TEST(StringsJourney, AStringsFileWithATextMissingStopsTheLaunch) {
   const std::string content = ContentInXx("missing", [](json& w) { w.erase("win.title"); });
   const Trip t = Play({}, "wait 2\n", content);

@@ -171,6 +171,48 @@ async function main() {
     } else {
       console.log("offline page: the crash report check is skipped");
     }
+    await page.close();
+
+    // Local storage that throws on a write (full): the game plays on what it holds, says so,
+    // and the values land once the storage takes them again.
+    const full = await context.newPage();
+    full.on("pageerror", (e) => errors.push(String(e)));
+    await full.addInitScript(() => {
+      window.localStorage.clear();
+      window.__zvFull = true;
+      const setItem = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (k, v) {
+        if (window.__zvFull && String(k).startsWith("zorvane:")) throw new DOMException("full", "QuotaExceededError");
+        return setItem.call(this, k, v);
+      };
+    });
+    await full.goto(url);
+    await full.waitForFunction(() => window.zorvane && window.zorvane.state().frames > 10, null, { timeout: 60000 });
+    s = await waitFor(full, "the notice of a full storage",
+                      (t) => t.levelNo === 1 && t.notice === "Progress not saved: the browser's storage is full", 60);
+    await full.screenshot({ path: path.join(artefacts, "storage-full.png") });
+    if (s.levelNo !== 1 || !(s.unsaved > 0)) throw new Error(`what the game set is not kept: ${JSON.stringify(s)}`);
+    if (await full.evaluate(() => window.localStorage.getItem("zorvane:Level%20no")) !== null)
+      throw new Error("a refused write reached local storage");
+    await full.evaluate(() => { window.__zvFull = false; });
+    s = await waitFor(full, "the values to land", (t) => t.unsaved === 0 && t.notice === "Progress saved again", 20);
+    const landed = await full.evaluate(() => window.localStorage.getItem("zorvane:Level%20no"));
+    if (landed !== "i:1") throw new Error(`after the retry local storage holds ${JSON.stringify(landed)}`);
+    console.log("a full local storage: notice shown, values kept and saved once it took them");
+    await full.close();
+
+    // Local storage that always throws (private mode, turned off): played in memory, and said.
+    const off = await context.newPage();
+    off.on("pageerror", (e) => errors.push(String(e)));
+    await off.addInitScript(() => {
+      Storage.prototype.setItem = function () { throw new DOMException("denied", "SecurityError"); };
+    });
+    await off.goto(url);
+    await off.waitForFunction(() => window.zorvane && window.zorvane.state().frames > 10, null, { timeout: 60000 });
+    s = await waitFor(off, "the notice of no storage", (t) => t.levelNo === 1 && t.notice.includes("storage turned off"), 60);
+    if (s.persistent || s.levelNo !== 1) throw new Error(`not played in memory: ${JSON.stringify(s)}`);
+    console.log("no local storage: played in memory, notice shown");
+    await off.close();
     if (errors.length) throw new Error(`the page reported errors:\n${errors.join("\n")}`);
     console.log(`passed; screenshots in ${artefacts}`);
   } finally {
