@@ -196,3 +196,26 @@ TEST(PacingJourney, ALossRetriedWithinSecondsShowsNoInterstitial) {
 
 }  // namespace
 }  // namespace zorvane::sim
+
+namespace zorvane::sim {
+namespace {
+
+// The window build's own ads sit behind the same pacing: after level 1 no interstitial covers the
+// win panel, unless the settings allow one after every level.
+TEST(PacingJourney, TheHouseAdsShowOnlyWhatThePacingAllows) {
+  const std::string every = ContentWithPacing(
+      "house", R"({"interstitialsFromLevel": 1, "levelEndsBetweenInterstitials": 1, "secondsBetweenInterstitials": 0})");
+  for (const bool allowed : {false, true}) {
+    SCOPED_TRACE(allowed ? "every level" : "shipped pacing");
+    const Trip t = Play({"--online", "--ads", "house"}, TenLevels(1) + "dump\n", allowed ? every : kRoot + "/content");
+    ASSERT_EQ(t.status, 0) << t.err;
+    const bool covered = t.out.find("\"Interstitial (placeholder-interstitial-unit-0000)\"") != std::string::npos;
+    EXPECT_EQ(covered, allowed) << t.out;
+    // Covered, the win panel's way on waits for the ad to be closed.
+    EXPECT_EQ(t.out.find("click notNowButton: nothing happens (Covered)") != std::string::npos, allowed) << t.out;
+  }
+  fs::remove_all(every);
+}
+
+}  // namespace
+}  // namespace zorvane::sim
