@@ -1,6 +1,8 @@
 #include "Source/Scripts/LevelManager.h"
+#include "Scripts/UiText.h"
 #include "Scripts/ProgressKeys.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Scripts/LifeManager.h"
@@ -72,6 +74,11 @@ void FlyTo(zv::World& world, zv::GameObject& coin, zv::Vec3 to) {
 void ShowInterstitial() {
   if (InterstitialAdController* ad = InterstitialAdController::instance.get()) ad->ShowAd();
 }
+// Tells the ad service's pacing where play stands. The level is the player's progress, so a level
+// replayed from the map counts as far as the player has come.
+void NotePlay(zv::World& world, zv::PlayMoment moment, int played) {
+  world.Ads().NotePlay(moment, std::max(played, world.Store().GetInt(kLevelNo)));
+}
 }  // namespace
 
 // ---- level start
@@ -115,6 +122,7 @@ void LevelManager::OnFirstRun() {
   _levelNumber = forceLoadLevel ? levelNo + 1 : store.GetInt(kLevelNo);
   const int i = LevelToPlay(store, forceLoadLevel, levelNo, static_cast<int>(levels.size()));
   if (i >= 0 && !levels[i] && buildLevel) buildLevel(i);
+  NotePlay(world(), zv::PlayMoment::LevelStarted, _levelNumber);
 
   if (i >= 0) {
     if (zv::Camera* cam = mainCamera.get()) {
@@ -143,7 +151,7 @@ void LevelManager::OnFirstRun() {
     Show(noLivePanel, true);
     isTouch = false;
   }
-  if (store.GetInt(kUnlimitedLives) == 1) Write(currentLivesText, "Unlimited");
+  if (store.GetInt(kUnlimitedLives) == 1) Write(currentLivesText, Tr(Ui::LivesUnlimited).c_str());
 
   const int levelNumber = store.GetInt(kLevelNo);
   BoosterRow(levelNumber >= kReverseFromLevel, reverseButton, reverseLock);
@@ -199,6 +207,7 @@ void LevelManager::SettingButton() {
 void LevelManager::LevelComplete() {
   auto& store = world().Store();
   _levelWon = true;
+  NotePlay(world(), zv::PlayMoment::LevelWon, _levelNumber);
   // Panels open over play would cover the win panel and offer a retry of a level already won.
   Show(restartPanel, false);
   if (PauseGameScreen* pause = pauseGameScreen.get()) pause->Close();
@@ -342,6 +351,7 @@ void LevelManager::LevelFail() {
   Show(coinBar, true);
   isTouch = false;
   Write(levelFailTotalCoins, world().Store().GetInt(kCoin));
+  NotePlay(world(), zv::PlayMoment::LevelLost, _levelNumber);
   ShowInterstitial();
 }
 
@@ -350,6 +360,7 @@ void LevelManager::ReviveLevel() {
   if (store.GetInt(kCoin) < kRevivePrice) return;
   isTouch = true;
   store.SetInt(kCoin, store.GetInt(kCoin) - kRevivePrice);
+  NotePlay(world(), zv::PlayMoment::PlayResumed, _levelNumber);
   Write(levelCompleteTotalCoins, store.GetInt(kCoin));
   Show(levelFailPanel, false);
   std::vector<zv::Ref<CarMover>> sentBack;
@@ -422,7 +433,7 @@ void LevelManager::BackToMenu() { world().LoadScene(kMenuScene); }
 void LevelManager::LivesCredited() {
   auto& store = world().Store();
   const int lives = store.GetInt(kCurrentLives);
-  if (store.GetInt(kUnlimitedLives) == 1) Write(currentLivesText, "Unlimited");
+  if (store.GetInt(kUnlimitedLives) == 1) Write(currentLivesText, Tr(Ui::LivesUnlimited).c_str());
   else Write(currentLivesText, lives);
   zv::GameObject* panel = noLivePanel.get();
   if (lives > 0 && panel && panel->ActiveSelf()) {

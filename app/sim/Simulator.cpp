@@ -491,6 +491,8 @@ class Sim {
     router_.SetScreenSize(kScreen);
     world_->SetPointerRouter(&router_);
     app_->Install(*world_);
+    if (zv::PacedAdService* pacing = app_->AdPacing())
+      pacing->SetReport([this](const std::string& line) { Trace("ad pacing: " + line); });
     world_->LoadScene(assembly::GameApp::kLoadingScene);
     loads_ = world_->SceneLoadCount();
     adCalls_ = ads_->Calls().size();

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/physics/Physics.h"
+#include "platform/services/AdService.h"
 #include "platform/tween/Tween.h"
 
 namespace zv {
@@ -106,6 +107,14 @@ World::~World() {
 
 void World::SetStore(KeyValueStore* store) {
   if (store) services_.store = store;
+}
+
+AdService& World::AdoptAds(std::unique_ptr<AdService> ads) {
+  if (ads) {
+    services_.ads = ads.get();
+    ownedServices_.push_back(std::shared_ptr<AdService>(std::move(ads)));
+  }
+  return *services_.ads;
 }
 
 void World::Log(std::string_view line) {

@@ -196,6 +196,9 @@ class World {
   AdService& Ads() { return *services_.ads; }
   AnalyticsService& Analytics() { return *services_.analytics; }
   void SetStore(KeyValueStore* store);
+  // From now on the world asks `ads` (which it keeps until it goes) instead of the service it had;
+  // for a layer that wraps that service.
+  AdService& AdoptAds(std::unique_ptr<AdService> ads);
 
   // Development log; goes to stderr unless a sink is set.
   void Log(std::string_view line);
