@@ -1,4 +1,5 @@
 #include "Source/Scripts/ReverseManager.h"
+#include "Scripts/UiText.h"
 
 #include <algorithm>
 #include <string>
@@ -156,7 +157,7 @@ void ReverseManager::AddReverseMoves(int moves) {
   const int price = PriceOf(moves);
   if (store.GetInt(kCoinKey) < price) {
     buyStatusText->color = zv::Vec4(1.0f, 0.0f, 0.0f, 1.0f);
-    buyStatusText->text = "Not Enough Coins";
+    buyStatusText->text = Tr(Ui::ShopNotEnoughCoins);
   } else {
     store.SetInt(kCoinKey, store.GetInt(kCoinKey) - price);
     SetText(coinText, std::to_string(store.GetInt(kCoinKey)));
@@ -164,7 +165,7 @@ void ReverseManager::AddReverseMoves(int moves) {
     ShowMoves(store.GetInt(kReverseMovesKey));
     Show(plusIcon, false);
     buyStatusText->color = zv::Vec4(0.0f, 1.0f, 0.0f, 1.0f);
-    buyStatusText->text = "Successfully Purchase";
+    buyStatusText->text = Tr(Ui::ShopPurchased);
   }
   StartSequence(wait());
 }

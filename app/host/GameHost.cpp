@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Scripts/Tutorial.h"
 #include "Source/Scripts/CarManager.h"
 #include "Source/Scripts/CarSpawner.h"
 #include "Source/Scripts/Cars/Car.h"
@@ -55,7 +56,7 @@ const std::vector<audio::SoundId>& GameHost::Frame(float dt, zv::Vec2 screen) {
   for (zv::UiKey key : pendingKeys_) zv::PressKey(*world_, key, screen);
   pendingKeys_.clear();
   world_->Frame(dt);
-  return sounds_->Observe(*world_);
+  return soundsObserved_ ? sounds_->Observe(*world_) : noSounds_;
 }
 
 const std::vector<audio::SoundId>& GameHost::Frame(zv::Vec2 screen) { return Frame(world_->FrameTime(), screen); }
@@ -98,9 +99,12 @@ const assembly::BuiltLevel* GameHost::Level() const {
 
 CarState GameHost::StateOf(const zv::GameObject* obj) const {
   if (!obj) return CarState::Gone;
+  return StateOf(obj, obj->Find<CarMover>(), obj->Find<CarCollisionHandler>());
+}
+
+CarState GameHost::StateOf(const zv::GameObject* obj, const CarMover* m, const CarCollisionHandler* h) const {
+  if (!obj) return CarState::Gone;
   if (!obj->ActiveInHierarchy()) return CarState::Queued;
-  const CarMover* m = obj->Find<CarMover>();
-  const CarCollisionHandler* h = obj->Find<CarCollisionHandler>();
   if (m->addToPointCheck) {
     if (const CarManager* cm = CarManager::instance.get())
       for (const auto& c : cm->carsOnParkingPoint)
@@ -228,6 +232,11 @@ json GameHost::State(zv::Vec2 screen) const {
     }
   }
   s["carQueues"] = queues;
+  json hand = nullptr;
+  if (const Tutorial* tutorial = world.FindFirstActive<Tutorial>())
+    if (const zv::RectTransform* h = tutorial->hand.get(); h && zv::IsVisible(h->gameObject()))
+      hand = {Round(h->anchoredPosition.x), Round(h->anchoredPosition.y)};
+  s["tutorialHand"] = hand;  // where the shown hand points, null when none shows
 
   json visible = json::array(), buttons = json::array(), texts = json::object();
   for (zv::RectTransform* r : world.FindActive<zv::RectTransform>()) {

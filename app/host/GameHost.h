@@ -19,6 +19,11 @@ namespace zv {
 class HouseAdService;
 }
 
+namespace zorvane {
+class CarCollisionHandler;
+class CarMover;
+}  // namespace zorvane
+
 namespace zorvane::host {
 
 // What a run plays on. The front end owns them and keeps them alive while the host runs; the
@@ -50,6 +55,8 @@ class GameHost {
   // world's log lines go.
   void SetFixedFrameTime(float seconds) { fixedFrameTime_ = seconds; }
   void SetLogSink(std::function<void(std::string_view)> sink) { logSink_ = std::move(sink); }
+  // Off: Frame observes no sounds (a front end without an output saves the walk over the scene).
+  void SetSoundsObserved(bool on) { soundsObserved_ = on; }
 
   // A launch: the run-wide state as a fresh start has it, a new world on `services`, the scenes
   // installed and `firstScene` loading in the first frame. A run still going ends first, without
@@ -86,6 +93,8 @@ class GameHost {
   const assembly::BuiltLevel* Level() const;
   int LevelIndex() const;
   CarState StateOf(const zv::GameObject* car) const;
+  // The same, with the car's mover and collision handler already found (per-frame callers).
+  CarState StateOf(const zv::GameObject* car, const CarMover* mover, const CarCollisionHandler* handler) const;
 
   // The one description of the game that the simulator prints and the browser's tests read:
   // scene and time, saved progress, the level flow, every car and parking point of the shown level
@@ -102,6 +111,8 @@ class GameHost {
   std::unique_ptr<audio::GameSounds> sounds_;
   std::vector<zv::UiKey> pendingKeys_;
   bool quit_ = false;
+  bool soundsObserved_ = true;
+  std::vector<audio::SoundId> noSounds_;
 };
 
 }  // namespace zorvane::host

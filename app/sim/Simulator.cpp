@@ -20,6 +20,7 @@
 #include "Source/Scripts/LevelManager.h"
 #include "Source/Scripts/Parking Point/Customer.h"
 #include "Source/Scripts/Parking Point/ParkingPoint.h"
+#include "Scripts/Tutorial.h"
 #include "app/assembly/Availability.h"
 #include "app/assembly/GameApp.h"
 #include "app/host/GameHost.h"
@@ -222,8 +223,8 @@ enum CarState { kQueued, kLot, kReserved, kDriving, kBouncing, kRoad, kApproach,
 class Sim {
  public:
   Sim(const Options& o, std::unique_ptr<assembly::GameApp> app, std::unique_ptr<zv::KeyValueStore> store,
-      std::ostream& out)
-      : o_(o), app_(std::move(app)), store_(std::move(store)), out_(out) {
+      std::ostream& out, FrameWatch* watch)
+      : o_(o), app_(std::move(app)), store_(std::move(store)), out_(out), watch_(watch) {
     progress_ = dynamic_cast<zv::ProgressStore*>(store_.get());
     clock_ = std::make_unique<zv::FakeClock>(o.clock, o.utcOffset);
     network_ = std::make_unique<zv::FakeNetwork>(o.online);
@@ -241,6 +242,7 @@ class Sim {
     analytics_ = std::make_unique<zv::ScriptedAnalyticsService>(an);
     for (const Setting& s : o.sets) Apply(s);
     host_.SetFixedFrameTime(1.0f / static_cast<float>(o.fps));
+    host_.SetSoundsObserved(false);  // nothing plays them
     host_.SetLogSink([this](std::string_view l) { Trace("log " + std::string(l)); });
     StartApplication();
   }
@@ -377,7 +379,7 @@ class Sim {
   void StartApplication() {
     host_.Stop();
     refs_.clear();
-    states_.clear();
+    cars_.clear();
     // The house ads of the window build live with one run of the application, like its world.
     house_.reset();
     if (o_.ads == "house") house_ = std::make_unique<zv::HouseAdService>();
@@ -385,13 +387,14 @@ class Sim {
     host_.Start({store_.get(), clock_.get(), network_.get(), &urls_, random_.get(), &haptics_, ads, analytics_.get(),
                  house_.get()});
     loads_ = host_.World().SceneLoadCount();
+    if (zv::PacedAdService* pacing = app_->AdPacing())
+      pacing->SetReport([this](const std::string& line) { Trace("ad pacing: " + line); });
     adCalls_ = ads_->Calls().size();
     analyticsCalls_ = analytics_->CallTexts().size();
   }
 
   zv::World& world() { return host_.World(); }
   const assembly::BuiltLevel* Level() const { return host_.Level(); }
-  int StateOf(zv::GameObject* obj) const { return static_cast<int>(host_.StateOf(obj)); }
 
   std::string IdOf(const zv::GameObject* obj) const {
     for (const auto& [id, r] : refs_)
@@ -409,6 +412,11 @@ class Sim {
     }
     auto* h = obj->Find<CarCollisionHandler>();
     return h ? h->_inputCollider.get() : nullptr;
+  }
+
+  int StateOf(zv::GameObject* obj) const { return static_cast<int>(host_.StateOf(obj)); }
+  int StateOf(zv::GameObject* obj, const CarMover* m, const CarCollisionHandler* h) const {
+    return static_cast<int>(host_.StateOf(obj, m, h));
   }
 
   void Click(const std::string& name) {
@@ -455,12 +463,28 @@ class Sim {
     if (Level())
       for (const auto& [id, r] : refs_) {
         const int s = StateOf(r.get());
-        if (s == kDriving || s == kBouncing || s == kRoad || s == kApproach || s == kLeaving)
-          return "car " + id + " " + StateName(s);
+        if (InMotion(s)) return "car " + id + " " + StateName(s);
       }
     return "";
   }
-  bool Busy() { return !BusyWith().empty(); }
+  static bool InMotion(int s) {
+    return s == kDriving || s == kBouncing || s == kRoad || s == kApproach || s == kLeaving;
+  }
+  // As BusyWith counts them: tweened objects that carry components, none of them interface.
+  static bool SceneObject(const zv::GameObject& o) {
+    return !o.Components().empty() && !o.Find<zv::RectTransform>();
+  }
+  // The same question as BusyWith, asked of what the game keeps count of and of the car states
+  // the last frame's observation found, so that it walks no scene.
+  bool Busy() {
+    if (world().Tweens().FiniteActiveCountOn(&SceneObject) > 0) return true;
+    CarManager* cm = CarManager::instance.get();
+    if (cm && !cm->sitCheck) return true;
+    if (Level())
+      for (const CarView& v : cars_)
+        if (InMotion(v.state)) return true;
+    return false;
+  }
 
   void Idle(double max) {
     const double end = world().Time() + max;
@@ -472,8 +496,9 @@ class Sim {
   void Frame() {
     world().Ads().DispatchEvents(world().Time());
     if (progress_) progress_->Pump();
-    ads_->DispatchEvents(world().Time());
+    if (watch_) watch_->BeforeFrame(world());
     host_.Frame(kScreen);
+    if (watch_) watch_->AfterFrame(world());
     analytics_->WaitForChecks();
     if (o_.analytics == "late" && world().Time() >= o_.analyticsLate)
       while (analytics_->CompleteNextCheck()) {
@@ -487,23 +512,30 @@ class Sim {
       loads_ = world().SceneLoadCount();
       Trace("scene " + std::to_string(world().ActiveSceneIndex()));
       refs_.clear();
-      states_.clear();
+      cars_.clear();
       winShown_ = failShown_ = false;
     }
     if (refs_.empty())
-      if (const assembly::BuiltLevel* lv = Level())
+      if (const assembly::BuiltLevel* lv = Level()) {
         for (const auto& [id, obj] : lv->cars) refs_[id] = obj;
-    if (const assembly::BuiltLevel* lv = Level()) {
-      for (const auto& id : lv->carOrder) {
-        const int s = StateOf(refs_[id].get());
-        auto it = states_.find(id);
-        if (it != states_.end() && it->second == s) continue;
-        const bool first = it == states_.end();
-        states_[id] = s;
+        cars_.clear();
+        for (const auto& id : lv->carOrder) {
+          zv::GameObject* obj = refs_[id].get();
+          cars_.push_back({id, refs_[id], obj ? obj->Find<CarMover>() : nullptr,
+                           obj ? obj->Find<CarCollisionHandler>() : nullptr, -1});
+        }
+      }
+    if (Level()) {
+      for (CarView& v : cars_) {
+        zv::GameObject* obj = v.obj.get();
+        const int s = StateOf(obj, v.mover, v.handler);
+        if (v.state == s) continue;
+        const bool first = v.state < 0;
+        v.state = s;
         if (first && (s == kLot || s == kQueued)) continue;
         static const char* verbs[] = {"queued", "in the lot", "reserve", "drive", "bounce", "road",
                                       "approach", "park", "board", "gone"};
-        Trace(std::string(verbs[s]) + " " + id);
+        Trace(std::string(verbs[s]) + " " + v.id);
       }
     }
     if (LevelManager* lm = LevelManager::instance.get()) {
@@ -517,8 +549,10 @@ class Sim {
     const auto& calls = ads_->Calls();
     for (; adCalls_ < calls.size(); ++adCalls_) Trace("ad " + calls[adCalls_]);
     for (; urlsOpened_ < urls_.Opened().size(); ++urlsOpened_) Trace("open " + urls_.Opened()[urlsOpened_]);
-    const auto texts = analytics_->CallTexts();
-    for (; analyticsCalls_ < texts.size(); ++analyticsCalls_) Trace("analytics " + texts[analyticsCalls_]);
+    if (analytics_->CallCount() != analyticsCalls_) {
+      const auto texts = analytics_->CallTexts();
+      for (; analyticsCalls_ < texts.size(); ++analyticsCalls_) Trace("analytics " + texts[analyticsCalls_]);
+    }
   }
 
   void Trace(const std::string& what) {
@@ -533,6 +567,7 @@ class Sim {
   std::unique_ptr<zv::KeyValueStore> store_;
   zv::ProgressStore* progress_ = nullptr;  // when progress is saved to a file
   std::ostream& out_;
+  FrameWatch* watch_;
   std::unique_ptr<zv::FakeClock> clock_;
   std::unique_ptr<zv::FakeNetwork> network_;
   std::unique_ptr<zv::SeededRandom> random_;
@@ -543,7 +578,16 @@ class Sim {
   std::unique_ptr<zv::ScriptedAnalyticsService> analytics_;
   host::GameHost host_{*app_};  // declared after the services: its world goes first
   std::map<std::string, zv::Ref<zv::GameObject>> refs_;
-  std::map<std::string, int> states_;
+  // The level's cars in file order, with the parts their state is read from and the state the
+  // last frame showed (-1 before the first).
+  struct CarView {
+    std::string id;
+    zv::Ref<zv::GameObject> obj;
+    const CarMover* mover;
+    const CarCollisionHandler* handler;
+    int state;
+  };
+  std::vector<CarView> cars_;
   int loads_ = 0;
   std::size_t adCalls_ = 0, analyticsCalls_ = 0, urlsOpened_ = 0;
   bool winShown_ = false, failShown_ = false;
@@ -552,7 +596,7 @@ class Sim {
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
-        const std::string& defaultContentDir) {
+        const std::string& defaultContentDir, FrameWatch* watch) {
   // A disk fault set by a script ends with its run (after the store has closed).
   struct FaultReset {
     ~FaultReset() { zv::SqliteStore::InjectWriteFault(zv::StoreTrouble::None); }
@@ -589,7 +633,7 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     }
     script = &file;
   }
-  Sim sim(o, std::move(app), std::move(store), out);
+  Sim sim(o, std::move(app), std::move(store), out, watch);
   std::string line;
   int lineNo = 0;
   const std::string name = o.script.empty() ? "<stdin>" : o.script;
