@@ -23,8 +23,7 @@ void Tutorial::OnFirstRun() {
 }
 
 void Tutorial::NextClick() {
-  zv::RectTransform* h = hand.get();
-  if (!h) return;
+  zv::RectTransform* h = &*hand;
   h->gameObject().SetActive(true);
   if (points.empty()) return;
   const zv::RectTransform* point = points.front().get();
@@ -96,8 +95,7 @@ void Tutorial::Done() {
 
 void Tutorial::Scaling() {
   if (!scaling) return;
-  zv::RectTransform* h = hand.get();
-  if (!h) return;
+  zv::RectTransform* h = &*hand;
   const float half = scalingTime / 2.0f;
   zv::Ref<Tutorial> self(this);
   world()

@@ -16,8 +16,7 @@ int WinningZoneTrigger::CollectedCars() { return _collectedCars; }
 
 void WinningZoneTrigger::CountCar() {
   ++_collectedCars;
-  const CarsContainer* container = _container.get();
-  if (container && _collectedCars == static_cast<int>(container->Cars().size())) LevelPassed.Raise();
+  if (_collectedCars == static_cast<int>(_container->Cars().size())) LevelPassed.Raise();
 }
 
 }  // namespace zorvane
