@@ -1,5 +1,6 @@
 #include "app/desktop/DesktopApp.h"
 #include "app/desktop/DataFolder.h"
+#include "app/desktop/Gallery.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -48,7 +50,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class Desktop {
+class Desktop final : public GalleryHost {
  public:
   Desktop(const DesktopOptions& o, std::unique_ptr<assembly::GameApp> app, std::unique_ptr<zv::ProgressStore> store,
           const std::filesystem::path& dataDir)
@@ -59,7 +61,7 @@ class Desktop {
     zv::LocalAnalyticsService::InstallTerminateHandler(analytics_);
   }
 
-  ~Desktop() {
+  ~Desktop() override {
     world_.reset();
     renderer_.reset();
     if (window_) glfwDestroyWindow(window_);
@@ -112,7 +114,9 @@ class Desktop {
 
   void StartGame() {
     assembly::ResetProcessState();
-    world_ = std::make_unique<zv::World>(zv::WorldServices{store_.get(), &clock_, &network_, &urls_, &random_,
+    // The gallery plays online, so that its shots show the same ads on every machine.
+    zv::Network* network = o_.galleryScript.empty() ? static_cast<zv::Network*>(&network_) : &galleryNetwork_;
+    world_ = std::make_unique<zv::World>(zv::WorldServices{store_.get(), &clock_, network, &urls_, &random_,
                                                            &haptics_, &ads_, &analytics_});
     ads_.Attach(*world_);
     world_->SetPointerRouter(&router_);
@@ -236,7 +240,30 @@ class Desktop {
     throw std::runtime_error("crash check: an error nobody catches");
   }
 
-  bool Scripted() const { return !o_.autotestShot.empty() || o_.benchLevel > 0 || o_.crashCheck; }
+  int Gallery(const std::string& script) {
+    const int status = PlayGallery(*this, script, o_.galleryDir, std::cout, std::cerr);
+    world_->Quit();
+    return status;
+  }
+
+  bool Scripted() const {
+    return !o_.autotestShot.empty() || o_.benchLevel > 0 || o_.crashCheck || !o_.galleryScript.empty();
+  }
+
+  // What the gallery plays through: the same paths as the autotest's.
+  zv::World& GalleryWorld() override { return *world_; }
+  const assembly::GameApp& GalleryApp() override { return *app_; }
+  zv::Vec2 GallerySize() override { return FramebufferSize(); }
+  void GalleryFrame() override {
+    glfwPollEvents();
+    Step(1.0f / 60.0f);
+  }
+  void GalleryClick(zv::Vec2 pixel) override { ClickAt(pixel); }
+  void GalleryKey(zv::UiKey key) override { Key(key); }
+  bool GalleryShot(const std::string& path) override {
+    Screenshot(path);
+    return std::filesystem::exists(path);
+  }
 
  private:
   static std::string& lastGlfwError() {
@@ -375,6 +402,7 @@ class Desktop {
   std::unique_ptr<zv::ProgressStore> store_;
   zv::SystemClock clock_;
   zv::SystemNetwork network_;
+  zv::FakeNetwork galleryNetwork_{true};
   zv::SystemUrlOpener urls_;
   zv::NullHaptics haptics_;
   zv::HouseAdService ads_;
@@ -420,6 +448,11 @@ std::optional<int> Parse(const std::vector<std::string>& args, const std::string
                 if (o.benchLevel < 1) throw UsageError{"--bench needs a level number from 1"};
                 o.benchShot = v[1];
               })
+      .Option("--gallery", {"SCRIPT", "DIR"}, "plays a gallery script, saving its shots into DIR",
+              [&](const std::vector<std::string>& v) {
+                o.galleryScript = v[0];
+                o.galleryDir = v[1];
+              })
       .Flag("--crash-check", "plays into the game, then fails with an error nobody catches (a crash report)",
             [&] { o.crashCheck = true; })
       .Epilogue(
@@ -456,6 +489,21 @@ int Run(const std::vector<std::string>& args, const std::string& defaultContentD
   auto store = zv::ProgressStore::Open(dataDir + "/progress.db");
   if (!store->StartupDetails().empty()) std::cerr << "zorvane: " << store->StartupDetails() << "\n";
   zv::ProgressStore& progress = *store;
+  std::string gallery;
+  if (!o.galleryScript.empty()) {
+    std::ifstream in(o.galleryScript);
+    if (!in) {
+      std::cerr << "zorvane: --gallery: cannot read " << o.galleryScript << "\n";
+      return 2;
+    }
+    gallery.assign(std::istreambuf_iterator<char>(in), {});
+    // Saved progress to start from, as the simulator's --set writes it.
+    for (const GallerySetting& s : GallerySettings(gallery)) {
+      if (s.value.size() >= 2 && s.value.front() == '"') store->SetString(s.key, s.value.substr(1, s.value.size() - 2));
+      else if (s.value.find('.') != std::string::npos) store->SetFloat(s.key, std::strtof(s.value.c_str(), nullptr));
+      else store->SetInt(s.key, std::atoi(s.value.c_str()));
+    }
+  }
   std::string why;
   Desktop desk(o, std::move(app), std::move(store), dataDir);
   if (!desk.OpenWindow(&why)) {
@@ -465,7 +513,10 @@ int Run(const std::vector<std::string>& args, const std::string& defaultContentD
   }
   desk.StartGame();
   if (o.crashCheck) desk.CrashCheck();
-  const int status = !o.autotestShot.empty() ? desk.Autotest() : o.benchLevel > 0 ? desk.Bench() : desk.Play();
+  const int status = !o.galleryScript.empty() ? desk.Gallery(gallery)
+                     : !o.autotestShot.empty() ? desk.Autotest()
+                     : o.benchLevel > 0        ? desk.Bench()
+                                               : desk.Play();
   const std::string unsaved = progress.Close();
   if (!unsaved.empty()) std::cerr << "zorvane: " << unsaved << "\n";
   return status;
