@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -271,20 +272,28 @@ class Desktop final : public GalleryHost {
     return e;
   }
 
-  zv::Vec2 FramebufferSize() const {
+  zv::Vec2 WholeFramebuffer() const {
     int w = 0, h = 0;
     if (window_) glfwGetFramebufferSize(window_, &w, &h);
     return {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
   }
 
-  // Window coordinates to framebuffer pixels (they differ on high-density screens).
+  // The game's screen: the whole window, or on a window wider than 3:4 a portrait column of
+  // that shape centred in it.
+  zv::Vec2 FramebufferSize() const {
+    const zv::Vec2 fb = WholeFramebuffer();
+    return {std::max(1.0f, std::min(fb.x, std::floor(fb.y * 3.0f / 4.0f))), fb.y};
+  }
+  float ColumnLeft() const { return std::floor((WholeFramebuffer().x - FramebufferSize().x) * 0.5f); }
+
+  // Window coordinates to the game's pixels (they differ on high-density screens).
   zv::Vec2 ToPixels(double x, double y) const {
     int ww = 0, wh = 0;
     glfwGetWindowSize(window_, &ww, &wh);
-    const zv::Vec2 fb = FramebufferSize();
+    const zv::Vec2 fb = WholeFramebuffer();
     const float sx = ww > 0 ? fb.x / static_cast<float>(ww) : 1.0f;
     const float sy = wh > 0 ? fb.y / static_cast<float>(wh) : 1.0f;
-    return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+    return {static_cast<float>(x) * sx - ColumnLeft(), static_cast<float>(y) * sy};
   }
 
   void Pointer(bool down, double x, double y) {
@@ -317,13 +326,28 @@ class Desktop final : public GalleryHost {
     const auto t1 = Clock::now();
     logicMs_ += std::chrono::duration<double, std::milli>(t1 - t0).count();
     PlaySounds();
-    renderer_->Draw(*world_, static_cast<int>(fb.x), static_cast<int>(fb.y));
+    DrawColumn();
     glFinish();
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     ++frames_;
     totalMs_ += ms;
     worstMs_ = std::max(worstMs_, ms);
     glfwSwapBuffers(window_);
+  }
+
+  // The game in its column; the window's sides beside it stay dark.
+  void DrawColumn() {
+    const zv::Vec2 fb = FramebufferSize();
+    const int left = static_cast<int>(ColumnLeft());
+    if (left > 0) {
+      glViewport(0, 0, static_cast<int>(WholeFramebuffer().x), static_cast<int>(fb.y));
+      glClearColor(0.11f, 0.14f, 0.19f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(left, 0, static_cast<int>(fb.x), static_cast<int>(fb.y));
+    }
+    renderer_->Draw(*world_, static_cast<int>(fb.x), static_cast<int>(fb.y), left);
+    glDisable(GL_SCISSOR_TEST);
   }
 
   void PlaySounds() {
@@ -348,8 +372,8 @@ class Desktop final : public GalleryHost {
   void ClickAt(zv::Vec2 pixel) {
     int ww = 0, wh = 0;
     glfwGetWindowSize(window_, &ww, &wh);
-    const zv::Vec2 fb = FramebufferSize();
-    const double x = pixel.x * ww / fb.x, y = pixel.y * wh / fb.y;
+    const zv::Vec2 fb = WholeFramebuffer();
+    const double x = (pixel.x + ColumnLeft()) * ww / fb.x, y = pixel.y * wh / fb.y;
     Pointer(true, x, y);
     Step(1.0f / 60.0f);
     Pointer(false, x, y);
@@ -376,10 +400,10 @@ class Desktop final : public GalleryHost {
 
   void Screenshot(const std::string& path) {
     if (path.empty()) return;
-    const zv::Vec2 fb = FramebufferSize();
+    const zv::Vec2 fb = WholeFramebuffer();
     const int w = static_cast<int>(fb.x), h = static_cast<int>(fb.y);
     // Read back the frame just drawn, before it is swapped away.
-    renderer_->Draw(*world_, w, h);
+    DrawColumn();
     const auto pixels = renderer_->ReadPixels(w, h);
     if (!stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4))
       std::cerr << "zorvane: cannot write the screenshot " << path << "\n";
