@@ -270,8 +270,9 @@ class HouseFullScreen : public Base, public HouseScreen {
           if (self) self->Clicked.Raise();
         });
     });
-    Label(w, "Headline", card, promo.headline, 32.0f);
-    Label(w, "Line", card, promo.line, 16.0f);
+    // The headline over the upper half of the card, the line under it: never on top of each other.
+    Label(w, "Headline", card, promo.headline, 32.0f).gameObject().Find<RectTransform>()->SetStretch({0.05f, 0.5f}, {0.95f, 0.85f});
+    Label(w, "Line", card, promo.line, 16.0f).gameObject().Find<RectTransform>()->SetStretch({0.05f, 0.2f}, {0.95f, 0.45f});
 
     GameObject& countdown = w.CreateObject("Countdown", &panel);
     Place(countdown, Vec2{0.5f, 1.0f}, Vec2{0.5f, 1.0f}, Vec2{0.5f, 1.0f}, Vec2{0.0f, -16.0f}, Vec2{200.0f, 32.0f});
