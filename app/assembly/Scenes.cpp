@@ -74,6 +74,8 @@ Availability& Guard(zv::Button& button, const std::string& opName, std::function
 }  // namespace
 
 void GameApp::BuildLoadingScene(zv::World& world) {
+  // The game scene's levels went with it (Home leads back here): nothing may point at them.
+  built_.clear();
   UiKit ui{world};
   zv::GameObject& canvas = ui.Canvas("Loading canvas", 0);
   ui.Panel("Loading backdrop", canvas, {0.10f, 0.14f, 0.24f, 1.0f});
