@@ -52,7 +52,8 @@ struct Problem {
 // One run of the game with the checks, fed one move at a time.
 class Runner {
  public:
-  Runner(const std::vector<std::string>& args, const std::string& content) : nullOut_(&nullBuffer_) {
+  Runner(const std::vector<std::string>& args, const std::string& content, const std::set<std::string>& skip)
+      : nullOut_(&nullBuffer_), skip_(skip) {
     std::string error;
     session_ = sim::Session::Open(args, content, nullOut_, error);
     if (!session_) throw std::runtime_error("cannot start the simulator: " + error);
@@ -74,8 +75,12 @@ class Runner {
     actions_.push_back(a);
     script_.push_back("");
     for (const std::string& l : a.lines) Run(l);
-    return Check(a);
+    auto p = Check(a);
+    if (p && skip_.count(p->check)) return std::nullopt;
+    return p;
   }
+
+  bool Skips(const std::string& check) const { return skip_.count(check) > 0; }
 
   // What counts as the game moving on: scenes, money, lives, progress, stocks, the lot.
   std::string Key() const {
@@ -201,6 +206,7 @@ class Runner {
     if (!reach_["busy"].get<std::string>().empty()) return std::nullopt;
     for (int tries = 0;; ++tries) {
       std::vector<Problem> found = Settled();
+      std::erase_if(found, [&](const Problem& p) { return skip_.count(p.check) > 0; });
       if (found.empty()) return std::nullopt;
       for (const Problem& p : found)
         if (!p.lags || tries == 6) return p;
@@ -214,36 +220,44 @@ class Runner {
 
   // What must hold at every moment, settled or not.
   std::optional<Problem> Always(const Action& a) {
+    std::vector<Problem> out;
+    AlwaysInto(a, out);
+    for (const Problem& p : out)
+      if (!skip_.count(p.check)) return p;
+    return std::nullopt;
+  }
+
+  void AlwaysInto(const Action& a, std::vector<Problem>& out) {
     const json& p = state_["prefs"];
     const json& texts = state_["texts"];
     const int coin = Int(p, "Coin");
-    if (coin < 0) return Problem{"negative-coins", "\"Coin\" is " + std::to_string(coin)};
+    if (coin < 0) out.push_back(Problem{"negative-coins", "\"Coin\" is " + std::to_string(coin)});
     const int maxLives = reach_.contains("lives") ? Int(reach_["lives"], "max", 5) : 5;
     if (p.contains("CurrentLives")) {
       const int lives = Int(p, "CurrentLives");
       if (lives < 0 || lives > maxLives)
-        return Problem{"lives-range", "\"CurrentLives\" is " + std::to_string(lives) + ", the most is " +
-                                          std::to_string(maxLives)};
+        out.push_back(Problem{"lives-range", "\"CurrentLives\" is " + std::to_string(lives) + ", the most is " +
+                                          std::to_string(maxLives)});
     }
     int opens = 0;
     for (const auto& e : state_["analytics"])
       if (e == "Zorvane_Open") ++opens;
     if (opens > Int(reach_, "launches"))
-      return Problem{"startup-events-repeated", "\"Zorvane_Open\" went out " + std::to_string(opens) + " times in " +
-                                                    std::to_string(Int(reach_, "launches")) + " launch(es)"};
+      out.push_back(Problem{"startup-events-repeated", "\"Zorvane_Open\" went out " + std::to_string(opens) + " times in " +
+                                                    std::to_string(Int(reach_, "launches")) + " launch(es)"});
     const int levelNo = Int(p, "Level no");
     const int tslot = Int(p, "TSlot");
     if (prevTSlot_ >= 0 && tslot > prevTSlot_) {
       if (tslot - prevTSlot_ > 1 || !tokens_.insert(levelNo).second)
-        return Problem{"token-twice", "\"TSlot\" went from " + std::to_string(prevTSlot_) + " to " +
+        out.push_back(Problem{"token-twice", "\"TSlot\" went from " + std::to_string(prevTSlot_) + " to " +
                                           std::to_string(tslot) + " with \"Level no\" " + std::to_string(levelNo) +
-                                          ", which had its token already"};
+                                          ", which had its token already"});
     }
     const std::string& first = a.lines.front();
     if (first.rfind("click AddReverseMoves", 0) == 0 && Int(p, "Reverse Moves") > prevMoves_ && coin >= prevCoin_)
-      return Problem{"free-purchase", first + " raised \"Reverse Moves\" from " + std::to_string(prevMoves_) + " to " +
+      out.push_back(Problem{"free-purchase", first + " raised \"Reverse Moves\" from " + std::to_string(prevMoves_) + " to " +
                                           std::to_string(Int(p, "Reverse Moves")) + " and \"Coin\" stayed at " +
-                                          std::to_string(coin)};
+                                          std::to_string(coin)});
     const int loads = Int(reach_, "sceneLoads");
     if (loads != prevLoads_) {
       const bool relaunched = std::any_of(a.lines.begin(), a.lines.end(),
@@ -251,9 +265,9 @@ class Runner {
       if (win_ && !relaunched) {
         const int paid = coin - win_->coin;
         if (paid != win_->reward && paid != 2 * win_->reward)
-          return Problem{"win-coins", "level " + std::to_string(win_->level) + " was won for " +
+          out.push_back(Problem{"win-coins", "level " + std::to_string(win_->level) + " was won for " +
                                           std::to_string(win_->reward) + " coins (or twice that), but leaving it paid " +
-                                          std::to_string(paid)};
+                                          std::to_string(paid)});
       }
       win_.reset();
     }
@@ -262,9 +276,8 @@ class Runner {
       maxWon_ = std::max(maxWon_, win_->level);
     }
     if (levelNo > maxWon_ + 1)
-      return Problem{"level-no-ahead", "\"Level no\" is " + std::to_string(levelNo) + ", the highest level won is " +
-                                           std::to_string(maxWon_)};
-    return std::nullopt;
+      out.push_back(Problem{"level-no-ahead", "\"Level no\" is " + std::to_string(levelNo) + ", the highest level won is " +
+                                           std::to_string(maxWon_)});
   }
 
   // What must hold whenever nothing moves.
@@ -380,6 +393,7 @@ class Runner {
 
   NullBuffer nullBuffer_;
   std::ostream nullOut_;
+  std::set<std::string> skip_;
   std::unique_ptr<sim::Session> session_;
   json state_, reach_;
   std::vector<std::string> script_;
@@ -491,7 +505,7 @@ std::vector<std::string> OptionsFor(std::uint32_t seed) {
 
 std::optional<Finding> Explore(std::uint32_t seed, const Config& config, int* movesPlayed) {
   const std::vector<std::string> args = OptionsFor(seed);
-  Runner r(args, config.content);
+  Runner r(args, config.content, config.skip);
   Chooser choose(seed);
   bool online = std::find(args.begin(), args.end(), "--online") != args.end();
   const double start = Cpu();
@@ -508,7 +522,7 @@ std::optional<Finding> Explore(std::uint32_t seed, const Config& config, int* mo
     if (a.escape || key != stallKey) {
       stall = 0;
       stallKey = key;
-    } else if (++stall >= 10) {
+    } else if (++stall >= 10 && !r.Skips("dead-end")) {
       if (auto p = r.Probe()) return Make(*p, seed, args, r);
       stall = 0;
       stallKey = r.Key();
@@ -518,8 +532,8 @@ std::optional<Finding> Explore(std::uint32_t seed, const Config& config, int* mo
 }
 
 std::optional<Finding> Replay(const std::vector<std::string>& args, const std::vector<Action>& actions,
-                              const std::string& content, bool probeAtEnd) {
-  Runner r(args, content);
+                              const std::string& content, bool probeAtEnd, const std::set<std::string>& skip) {
+  Runner r(args, content, skip);
   for (const Action& a : actions) {
     auto p = r.Do(a);
     if (r.Refused()) return std::nullopt;  // a line the game state no longer allows
@@ -540,7 +554,7 @@ Finding Shrink(const Finding& f, const Config& config) {
   Finding best = f;
   const double start = Cpu();
   auto holds = [&](const std::vector<Action>& candidate) -> bool {
-    auto g = Replay(f.args, candidate, config.content, deadEnd);
+    auto g = Replay(f.args, candidate, config.content, deadEnd, config.skip);
     if (!g || g->check != f.check) return false;
     g->seed = f.seed;
     g->steps = f.steps;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ struct Config {
   int steps = 300;       // moves per seed
   double cpuPerSeed = 0;   // seconds of CPU per seed before it stops early; 0: no limit
   double shrinkCpu = 5;    // seconds of CPU to spend shrinking a finding; 0: no shrinking
+  std::set<std::string> skip;  // checks to leave out, to look past a fault already known
 };
 
 // The simulator options drawn for a seed: ad and analytics behaviour, network, saved progress.
@@ -43,7 +45,8 @@ std::optional<Finding> Explore(std::uint32_t seed, const Config& config, int* mo
 // Plays the moves again with every check; the first finding, if any. A dead end is looked for
 // after the last move when `probeAtEnd` is set.
 std::optional<Finding> Replay(const std::vector<std::string>& args, const std::vector<Action>& actions,
-                              const std::string& content, bool probeAtEnd = false);
+                              const std::string& content, bool probeAtEnd = false,
+                              const std::set<std::string>& skip = {});
 
 // Fewer moves that still give a finding of the same check, within config.shrinkCpu.
 Finding Shrink(const Finding& f, const Config& config);

@@ -13,13 +13,14 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: zorvane-explore [--seeds A-B|A,B,...] [--steps N] [--cpu S] [--shrink-cpu S] [--out DIR]\n"
-    "                       [--content DIR]\n"
+    "                       [--skip CHECK,...] [--content DIR]\n"
     "       zorvane-explore --replay FILE [--content DIR]\n"
     "  --seeds      seeds to play (default 1-5)\n"
     "  --steps      moves per seed (default 300, or $ZV_EXPLORE_STEPS)\n"
     "  --cpu        seconds of CPU per seed before it stops early (default: no limit)\n"
     "  --shrink-cpu seconds of CPU to shrink each finding (default 5; 0 prints the walk as it was)\n"
     "  --out        also write each finding to DIR/seed-N.sim\n"
+    "  --skip       leave these checks out, to look past faults already known\n"
     "  --replay     play a finding's script again with every check\n"
     "Exit status: 0 nothing found, 1 findings, 2 bad options.\n";
 
@@ -79,6 +80,10 @@ int main(int argc, char** argv) {
       config.shrinkCpu = d;
     } else if (a == "--out") {
       out = value();
+    } else if (a == "--skip") {
+      std::istringstream in(value());
+      for (std::string c; std::getline(in, c, ',');)
+        if (!c.empty()) config.skip.insert(c);
     } else if (a == "--content") {
       config.content = value();
     } else if (a == "--replay") {
@@ -104,7 +109,7 @@ int main(int argc, char** argv) {
       std::string error;
       if (!ParseScript(text.str(), args, actions, probe, error))
         return std::cerr << "zorvane-explore: " << replay << ": " << error << "\n", 2;
-      auto found = Replay(args, actions, config.content, probe);
+      auto found = Replay(args, actions, config.content, probe, config.skip);
       if (!found) {
         std::cout << replay << ": nothing found\n";
         return 0;
