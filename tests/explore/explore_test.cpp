@@ -40,19 +40,18 @@ TEST(Explorer, AFindingsScriptBringsItBack) {
 TEST(Explorer, ASeedPlaysTheSameWayTwice) {
   Config config;
   config.content = kContent;
-  config.steps = 40;
-  for (std::uint32_t seed : {3u, 8u}) {
-    EXPECT_EQ(OptionsFor(seed), OptionsFor(seed));
-    int movesA = 0, movesB = 0;
-    const auto a = Explore(seed, config, &movesA);
-    const auto b = Explore(seed, config, &movesB);
-    EXPECT_EQ(movesA, movesB);
-    ASSERT_EQ(a.has_value(), b.has_value());
-    if (a) {
-      EXPECT_EQ(Format(*a), Format(*b));
-    }
-  }
+  config.steps = 12;  // a dozen moves already take menus, the map and a level
+  EXPECT_EQ(OptionsFor(3), OptionsFor(3));
   EXPECT_NE(OptionsFor(1), OptionsFor(2));
+  std::vector<std::string> scriptA, scriptB;
+  const auto a = Explore(3, config, nullptr, &scriptA);
+  const auto b = Explore(3, config, nullptr, &scriptB);
+  EXPECT_GT(scriptA.size(), 12u);
+  EXPECT_EQ(scriptA, scriptB);
+  ASSERT_EQ(a.has_value(), b.has_value());
+  if (a) {
+    EXPECT_EQ(Format(*a), Format(*b));
+  }
 }
 
 TEST(Explorer, RefusesAScriptWithoutOptions) {

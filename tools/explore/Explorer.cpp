@@ -123,10 +123,14 @@ class Runner {
       if (auto p = Do({timePasses[phase], false, true})) return p;
       if (Key() != start) return std::nullopt;
     }
-    std::string what;
+    std::string what, on;
     for (const auto& t : tried) what += (what.empty() ? "" : ", ") + t;
+    for (const auto& v : state_["visible"]) {
+      const std::string name = v.get<std::string>();
+      if (name.find("Panel") != std::string::npos || name.find("Screen") != std::string::npos) on += " " + name;
+    }
     return Problem{"dead-end",
-                   "nothing moves the game on: tried " + (what.empty() ? std::string("no control (none within reach)") : what) +
+                   "on" + (on.empty() ? std::string(" the game") : on) + " nothing moves the game on: tried " + (what.empty() ? std::string("no control (none within reach)") : what) +
                        " on every screen they lead to, a wait of 12 s and 2.6 hours away, and each again after each wait"};
   }
 
@@ -503,9 +507,17 @@ std::vector<std::string> OptionsFor(std::uint32_t seed) {
   return args;
 }
 
-std::optional<Finding> Explore(std::uint32_t seed, const Config& config, int* movesPlayed) {
+std::optional<Finding> Explore(std::uint32_t seed, const Config& config, int* movesPlayed,
+                               std::vector<std::string>* script) {
   const std::vector<std::string> args = OptionsFor(seed);
   Runner r(args, config.content, config.skip);
+  struct Keep {
+    const Runner& r;
+    std::vector<std::string>* out;
+    ~Keep() {
+      if (out) *out = r.Script();
+    }
+  } keep{r, script};
   Chooser choose(seed);
   bool online = std::find(args.begin(), args.end(), "--online") != args.end();
   const double start = Cpu();

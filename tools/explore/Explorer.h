@@ -39,8 +39,9 @@ struct Config {
 std::vector<std::string> OptionsFor(std::uint32_t seed);
 
 // Plays `seed` from a cold launch; the first finding, if any. `movesPlayed` gets the number of
-// moves made (fewer than config.steps when the CPU limit stopped it).
-std::optional<Finding> Explore(std::uint32_t seed, const Config& config, int* movesPlayed = nullptr);
+// moves made (fewer than config.steps when the CPU limit stopped it), `script` every line run.
+std::optional<Finding> Explore(std::uint32_t seed, const Config& config, int* movesPlayed = nullptr,
+                               std::vector<std::string>* script = nullptr);
 
 // Plays the moves again with every check; the first finding, if any. A dead end is looked for
 // after the last move when `probeAtEnd` is set.
