@@ -76,11 +76,22 @@ class Runner {
     script_.push_back("");
     for (const std::string& l : a.lines) Run(l);
     auto p = Check(a);
-    if (p && skip_.count(p->check)) return std::nullopt;
+    if (p && Skipped(*p)) return std::nullopt;
     return p;
   }
 
   bool Skips(const std::string& check) const { return skip_.count(check) > 0; }
+  // A skip entry CHECK@WORD leaves out only the findings of CHECK that mention WORD.
+  bool Skipped(const Problem& p) const {
+    if (skip_.count(p.check)) return true;
+    for (const std::string& s : skip_) {
+      const auto at = s.find('@');
+      if (at != std::string::npos && s.compare(0, at, p.check) == 0 && at == p.check.size() &&
+          p.detail.find(s.substr(at + 1)) != std::string::npos)
+        return true;
+    }
+    return false;
+  }
 
   // What counts as the game moving on: scenes, money, lives, progress, stocks, the lot.
   std::string Key() const {
@@ -210,7 +221,7 @@ class Runner {
     if (!reach_["busy"].get<std::string>().empty()) return std::nullopt;
     for (int tries = 0;; ++tries) {
       std::vector<Problem> found = Settled();
-      std::erase_if(found, [&](const Problem& p) { return skip_.count(p.check) > 0; });
+      std::erase_if(found, [&](const Problem& p) { return Skipped(p); });
       if (found.empty()) return std::nullopt;
       for (const Problem& p : found)
         if (!p.lags || tries == 6) return p;
@@ -227,7 +238,7 @@ class Runner {
     std::vector<Problem> out;
     AlwaysInto(a, out);
     for (const Problem& p : out)
-      if (!skip_.count(p.check)) return p;
+      if (!Skipped(p)) return p;
     return std::nullopt;
   }
 

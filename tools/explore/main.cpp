@@ -20,7 +20,8 @@ constexpr const char* kUsage =
     "  --cpu        seconds of CPU per seed before it stops early (default: no limit)\n"
     "  --shrink-cpu seconds of CPU to shrink each finding (default 5; 0 prints the walk as it was)\n"
     "  --out        also write each finding to DIR/seed-N.sim\n"
-    "  --skip       leave these checks out, to look past faults already known\n"
+    "  --skip       leave these checks out, to look past faults already known; CHECK@WORD\n"
+    "               leaves out only the findings of CHECK whose message holds WORD\n"
     "  --replay     play a finding's script again with every check\n"
     "Exit status: 0 nothing found, 1 findings, 2 bad options.\n";
 
