@@ -140,9 +140,11 @@ class Runner {
       const std::string name = v.get<std::string>();
       if (name.find("Panel") != std::string::npos || name.find("Screen") != std::string::npos) on += " " + name;
     }
-    return Problem{"dead-end",
+    const Problem dead{"dead-end",
                    "on" + (on.empty() ? std::string(" the game") : on) + " nothing moves the game on: tried " + (what.empty() ? std::string("no control (none within reach)") : what) +
                        " on every screen they lead to, a wait of 12 s and 2.6 hours away, and each again after each wait"};
+    if (Skipped(dead)) return std::nullopt;
+    return dead;
   }
 
   // Every click and tap a player can make now, in the game's order.
