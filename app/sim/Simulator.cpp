@@ -457,6 +457,14 @@ class Sim {
           if (const Customer* cu = u ? u->Find<Customer>() : nullptr)
             front.push_back({{"color", cu->uniqueNumber}, {"reserve", cu->reserve}});
     }
+    json shut = json::array();  // controls a player sees but cannot click, and why
+    for (zv::Button* b : world_->FindActive<zv::Button>()) {
+      const zv::ClickBlocker why = zv::WhyNotClickable(*b, kScreen);
+      if (why != zv::ClickBlocker::None && why != zv::ClickBlocker::Hidden && why != zv::ClickBlocker::Inactive &&
+          zv::IsVisible(b->gameObject()))
+        shut.push_back({{"name", b->gameObject().Name()}, {"why", std::string(zv::ToString(why))}});
+    }
+    r["unclickable"] = shut;
     r["lotPoints"] = lot;
     r["parkedList"] = parked;
     r["front"] = front;

@@ -25,7 +25,8 @@ class Session {
   // What `dump` prints.
   nlohmann::json State();
   // What a player can reach now: per car its state, target point and whether a press on screen
-  // reaches it; the lot's points, the parked-car list, the front group; what keeps the game busy
+  // reaches it; the controls shown that cannot be clicked, and why; the lot's points, the
+  // parked-car list, the front group; what keeps the game busy
   // (empty when idle); scene loads and launches so far; the win and fail panels; the lives' maximum
   // and whether a countdown runs.
   nlohmann::json Reach();

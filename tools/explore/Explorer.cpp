@@ -140,9 +140,14 @@ class Runner {
       const std::string name = v.get<std::string>();
       if (name.find("Panel") != std::string::npos || name.find("Screen") != std::string::npos) on += " " + name;
     }
+    std::string shut;
+    for (const auto& b : reach_["unclickable"])
+      shut += (shut.empty() ? "; shown but not clickable: " : ", ") + b["name"].get<std::string>() + " (" +
+              b["why"].get<std::string>() + ")";
     const Problem dead{"dead-end",
                    "on" + (on.empty() ? std::string(" the game") : on) + " nothing moves the game on: tried " + (what.empty() ? std::string("no control (none within reach)") : what) +
-                       " on every screen they lead to, a wait of 12 s and 2.6 hours away, and each again after each wait"};
+                       " on every screen they lead to, a wait of 12 s and 2.6 hours away, and each again after each wait" +
+                       shut};
     if (Skipped(dead)) return std::nullopt;
     return dead;
   }
