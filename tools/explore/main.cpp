@@ -129,14 +129,14 @@ int main(int argc, char** argv) {
       const double cpu = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
       if (!f) {
         std::cout << "seed " << seed << ": nothing found in " << moves << " moves"
-                  << (moves < config.steps ? " (stopped by the CPU limit)" : "") << ", " << cpu << " s\n";
+                  << (moves < config.steps ? " (stopped by the CPU limit)" : "") << ", " << cpu << " s" << std::endl;
         continue;
       }
       const Finding shrunk = config.shrinkCpu > 0 ? Shrink(*f, config) : *f;
       found[shrunk.check].push_back(seed);
       std::cout << "seed " << seed << ": FOUND " << shrunk.check << ": " << shrunk.detail << "\n"
                 << "---- reproduce: zorvane-sim OPTIONS SCRIPT, options and script below\n"
-                << Format(shrunk) << "----\n";
+                << Format(shrunk) << "----" << std::endl;
       if (!out.empty()) std::ofstream(out + "/seed-" + std::to_string(seed) + ".sim") << Format(shrunk);
     }
     std::size_t n = 0;
