@@ -21,6 +21,7 @@ using json = nlohmann::json;
 // Waits the explorer adds for a slow screen, and the line before the tries of a dead end: marked
 // by comments, so the script stays a plain simulator script.
 constexpr const char* kSettling = "  # settling";
+constexpr int kLevelSceneBase = 1000;  // the map loads level n as scene 1000 + n
 constexpr const char* kProbeMark = "# dead end from here: none of the tries below moves the game on";
 
 class NullBuffer : public std::streambuf {
@@ -60,6 +61,7 @@ class Runner {
     for (std::size_t i = 0; i + 1 < args.size(); ++i)
       if (args[i] == "--set" && args[i + 1].rfind("Level no=", 0) == 0)
         maxWon_ = std::max(0, std::atoi(args[i + 1].c_str() + 9) - 1);
+    sceneLevelNo_ = maxWon_ + 1;
     Refresh();
     Remember();
   }
@@ -292,11 +294,19 @@ class Runner {
                                           std::to_string(paid)});
       }
       win_.reset();
+      sceneLevelNo_ = levelNo;
     }
+    // The level played: the map's choice, else the one "Level no" stands for.
+    const int scene = Int(state_, "scene");
+    const int played = scene > kLevelSceneBase ? scene - kLevelSceneBase : sceneLevelNo_;
     if (reach_["winPanel"].get<bool>() && !win_) {
-      win_ = Win{coin, std::atoi(Text(texts, "levelCompleteCoinText").c_str()), std::atoi(Text(texts, "levelText").c_str())};
+      win_ = Win{coin, std::atoi(Text(texts, "levelCompleteCoinText").c_str()), played};
       maxWon_ = std::max(maxWon_, win_->level);
     }
+    if (scene > kLevelSceneBase && Int(reach_, "level") >= 0 && texts.contains("levelText") &&
+        texts["levelText"] != std::to_string(played))
+      out.push_back(Problem{"level-shown", "level " + std::to_string(played) + " chosen on the map is played and levelText shows " +
+                                               texts["levelText"].get<std::string>()});
     if (levelNo > maxWon_ + 1)
       out.push_back(Problem{"level-no-ahead", "\"Level no\" is " + std::to_string(levelNo) + ", the highest level won is " +
                                            std::to_string(maxWon_)});
@@ -423,6 +433,7 @@ class Runner {
   bool refused_ = false;
   int prevCoin_ = 0, prevMoves_ = 0, prevTSlot_ = 0, prevLoads_ = 0;
   int maxWon_ = 0;
+  int sceneLevelNo_ = 1;  // "Level no" when the scene being played was loaded
   std::set<int> tokens_;
   std::optional<Win> win_;
 };
