@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <deque>
 #include <map>
 #include <memory>
 #include <random>
@@ -441,25 +442,34 @@ class Runner {
 // The walk's choice of move, weighted.
 class Chooser {
  public:
-  explicit Chooser(std::uint32_t seed) : rng_(seed * 2654435761u + 12345u) {}
+  // Players differ: some let the lot settle before each move, some tap on at once; some come back
+  // after hours, some play in one sitting (and run out of lives).
+  explicit Chooser(std::uint32_t seed) : rng_(seed * 2654435761u + 12345u) {
+    static const int settle[] = {80, 65, 30};
+    settlePercent_ = settle[Below(3)];
+    timeAway_ = Below(3) == 0 ? 0 : 4;
+  }
 
   std::uint32_t Below(std::uint32_t n) { return n == 0 ? 0 : rng_() % n; }
 
   Action Next(const Runner& r, bool& online) {
     std::vector<std::pair<int, Action>> options;  // weight in tenths
+    // A move made often of late weighs less, so that a panel of switches does not hold the walk.
     const auto moves = r.Moves();
-    for (const std::string& m : moves) options.push_back({30, {{m}}});
+    for (const std::string& m : moves)
+      options.push_back({std::max(3, 30 / (1 + static_cast<int>(std::count(recent_.begin(), recent_.end(), m)))), {{m}}});
     for (const auto& c : r.Reach()["cars"])  // cars a player can press that will not go
       if (c["reachable"].get<bool>() && c["state"] != "lot") options.push_back({3, {{"tap " + c["id"].get<std::string>()}}});
     options.push_back({10, {{"wait 0.5"}}});
     options.push_back({20, {{"idle"}}});
     options.push_back({5, {{"wait 4"}}});
     static const int away[] = {300, 1900, 9500};
-    options.push_back({4, {{"clock +" + std::to_string(away[Below(3)]), "wait 0.5"}}});
+    options.push_back({timeAway_, {{"clock +" + std::to_string(away[Below(3)]), "wait 0.5"}}});
     static const int background[] = {5, 1900, 9500};
-    options.push_back({4, {{"pause", "clock +" + std::to_string(background[Below(3)]), "resume", "wait 0.5"}}});
+    const int back = timeAway_ ? background[Below(3)] : 5;
+    options.push_back({4, {{"pause", "clock +" + std::to_string(back), "resume", "wait 0.5"}}});
     Action relaunch{{"relaunch"}, true};
-    if (Below(2)) relaunch.lines.insert(relaunch.lines.begin(), "clock +" + std::to_string(away[Below(3)]));
+    if (timeAway_ && Below(2)) relaunch.lines.insert(relaunch.lines.begin(), "clock +" + std::to_string(away[Below(3)]));
     options.push_back({3, relaunch});
     options.push_back({3, {{online ? "online off" : "online on"}, true}});
     int total = 0;
@@ -474,10 +484,12 @@ class Chooser {
       pick -= o.first;
     }
     const std::string& first = a.lines.front();
+    recent_.push_back(first);
+    if (recent_.size() > 40) recent_.pop_front();
     if (first.rfind("online", 0) == 0) online = first == "online on";
     if (first.rfind("click", 0) == 0 || first.rfind("tap", 0) == 0) {
       // Often the player waits for the lot to settle; sometimes the next move comes at once.
-      if (Below(100) < 65) a.lines.push_back("idle 60");
+      if (static_cast<int>(Below(100)) < settlePercent_) a.lines.push_back("idle 60");
       else a.lines.push_back("frames " + std::to_string(1 + Below(30)));
     }
     return a;
@@ -485,6 +497,9 @@ class Chooser {
 
  private:
   std::mt19937 rng_;
+  std::deque<std::string> recent_;
+  int settlePercent_ = 65;
+  int timeAway_ = 4;
 };
 
 std::string Quote(const std::string& a) {
@@ -604,6 +619,29 @@ Finding Shrink(const Finding& f, const Config& config) {
   };
   if (!holds(moves)) return f;  // not reproduced alone: keep the walk as it was
   moves = movesOf(best);
+  // The cause is mostly near the end: try the last few moves alone after the first, doubling.
+  for (std::size_t keep = 4; keep < moves.size() && Cpu() - start < config.shrinkCpu; keep *= 2) {
+    std::vector<Action> candidate{moves.front()};
+    candidate.insert(candidate.end(), moves.end() - static_cast<long>(keep), moves.end());
+    if (candidate.size() < moves.size() && holds(candidate)) {
+      moves = movesOf(best);
+      break;
+    }
+  }
+  // Then every move of one kind at once (all the sound switches, all the waits...), most
+  // frequent first; then runs of moves, halving.
+  std::map<std::string, int> kinds;
+  for (const Action& a : moves) ++kinds[a.lines.front()];
+  std::vector<std::pair<int, std::string>> byCount;
+  for (const auto& [k, n] : kinds) byCount.push_back({-n, k});
+  std::sort(byCount.begin(), byCount.end());
+  for (const auto& [n, kind] : byCount) {
+    if (Cpu() - start >= config.shrinkCpu) break;
+    std::vector<Action> candidate;
+    for (const Action& a : moves)
+      if (a.lines.front() != kind) candidate.push_back(a);
+    if (!candidate.empty() && candidate.size() < moves.size() && holds(candidate)) moves = movesOf(best);
+  }
   for (std::size_t chunk = std::max<std::size_t>(1, moves.size() / 2); chunk >= 1; chunk /= 2) {
     for (std::size_t at = 0; at < moves.size() && Cpu() - start < config.shrinkCpu;) {
       std::vector<Action> candidate(moves.begin(), moves.begin() + static_cast<long>(at));
