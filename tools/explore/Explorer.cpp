@@ -449,6 +449,9 @@ class Chooser {
     static const int settle[] = {80, 65, 30};
     settlePercent_ = settle[Below(3)];
     timeAway_ = Below(3) == 0 ? 0 : 4;
+    // Some give up on a level soon (and so run out of lives), some undo right after a tap.
+    quitter_ = Below(4) == 0;
+    undoer_ = Below(3) == 0;
   }
 
   std::uint32_t Below(std::uint32_t n) { return n == 0 ? 0 : rng_() % n; }
@@ -457,8 +460,13 @@ class Chooser {
     std::vector<std::pair<int, Action>> options;  // weight in tenths
     // A move made often of late weighs less, so that a panel of switches does not hold the walk.
     const auto moves = r.Moves();
-    for (const std::string& m : moves)
-      options.push_back({std::max(3, 30 / (1 + static_cast<int>(std::count(recent_.begin(), recent_.end(), m)))), {{m}}});
+    for (const std::string& m : moves) {
+      int weight = std::max(3, 30 / (1 + static_cast<int>(std::count(recent_.begin(), recent_.end(), m))));
+      if (quitter_ && (m == "click restartButton" || m.rfind("click giveup", 0) == 0 || m.rfind("click tryagain", 0) == 0))
+        weight = 90;
+      if (undoer_ && m == "click reverseButton" && recent_.size() && recent_.back().rfind("tap", 0) == 0) weight = 120;
+      options.push_back({weight, {{m}}});
+    }
     for (const auto& c : r.Reach()["cars"])  // cars a player can press that will not go
       if (c["reachable"].get<bool>() && c["state"] != "lot") options.push_back({3, {{"tap " + c["id"].get<std::string>()}}});
     options.push_back({10, {{"wait 0.5"}}});
@@ -499,6 +507,7 @@ class Chooser {
  private:
   std::mt19937 rng_;
   std::deque<std::string> recent_;
+  bool quitter_ = false, undoer_ = false;
   int settlePercent_ = 65;
   int timeAway_ = 4;
 };
