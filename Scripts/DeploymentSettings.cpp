@@ -116,6 +116,7 @@ class LocatingSax final : public nlohmann::json_sax<json> {
 DeploymentSettingsResult Fail(std::string_view fileName, std::string pointer, const std::string& what) {
   DeploymentSettingsResult r;
   r.errorPointer = std::move(pointer);
+  r.expected = what;
   r.error = std::string(fileName) + ": at " + (r.errorPointer.empty() ? "/" : r.errorPointer) + ": " + what;
   return r;
 }

@@ -69,8 +69,33 @@ void LifeManager::TakeLife(int lifes) {
     if (currentLives < maxLives && !isRegenerating) StartRegeneration();
   }
   store.SetString(kTimeStartRegenerating, BinaryDate::Encode(world().DeviceClock().UnixMillis()));
+  // Saved now, not only on a pause: a game that is killed would otherwise never get them back.
+  if (isRegenerating) SaveCountdown();
   LevelManager::isTouch = true;
-  world().LoadScene(kGameScene);
+  ReloadAttempt();
+}
+
+void LifeManager::ReloadAttempt() {
+  if (LevelManager* level = LevelManager::instance.get()) level->ReloadAttempt();
+  else world().LoadScene(kGameScene);
+}
+
+void LifeManager::ShowCountdown() {
+  if (world().Store().GetInt(kCurrentLives) >= maxLives) {
+    SetText(timerText, "Full");
+    SetText(timerText2, "Full");
+  } else if (isRegenerating) {
+    char label[24];
+    FormatCountdown(regenerationTimer, label);
+    SetText(timerText, label);
+    SetText(timerText2, label);
+  }
+}
+
+// Lives came back: the count on screen follows at once, and the level may open play again.
+void LifeManager::Credited() {
+  if (zv::Text* t = currentLivesText.get()) t->text = std::to_string(currentLives);
+  if (LevelManager* level = LevelManager::instance.get()) level->LivesCredited();
 }
 
 void LifeManager::AddLifes(int life) {
@@ -78,7 +103,7 @@ void LifeManager::AddLifes(int life) {
   store.SetInt(kCurrentLives, life);
   currentLives = store.GetInt(kCurrentLives);
   LevelManager::isTouch = true;
-  world().LoadScene(kGameScene);
+  ReloadAttempt();
 }
 
 void LifeManager::LifeFill(int lifes) {
@@ -114,7 +139,7 @@ zv::Sequence LifeManager::Regenerate(bool) {
   // Never above the maximum, whatever filled the stock while this countdown ran.
   if (store.GetInt(kCurrentLives) < maxLives) store.SetInt(kCurrentLives, store.GetInt(kCurrentLives) + 1);
   currentLives = store.GetInt(kCurrentLives);
-  if (zv::Text* t = currentLivesText.get()) t->text = std::to_string(currentLives);
+  Credited();
   if (currentLives < maxLives) StartRegeneration();
 }
 
@@ -143,13 +168,17 @@ void LifeManager::OnAppPause(bool paused) {
 // Credits the time spent in the background or closed, counted from the last loss.
 void LifeManager::ResumeCredit() {
   auto& store = world().Store();
-  if (store.GetInt(kUnlimitedLives) != 0 || !store.HasKey(kRegenerationTimer) ||
-      store.GetInt(kCurrentLives) == maxLives) {
+  if (store.GetInt(kUnlimitedLives) != 0 || store.GetInt(kCurrentLives) >= maxLives) return;
+  const auto lossUtc = BinaryDate::DecodeUtcMillis(store.GetString(kTimeStartRegenerating));
+  if (!store.HasKey(kRegenerationTimer) || !lossUtc) {
+    // Nothing to restore (a save from a run that was killed): lives below the maximum always have
+    // a countdown, or the player could wait for ever.
+    if (!isRegenerating) StartRegeneration();
     return;
   }
   regenerationTimer = store.GetFloat(kRegenerationTimer);
-  const auto lossUtc = BinaryDate::DecodeUtcMillis(store.GetString(kTimeStartRegenerating));
-  if (!lossUtc) return;
+  // A countdown saved as over while lives were still missing starts again from the last loss.
+  if (regenerationTimer <= 0.0f) regenerationTimer = regenerationDelay;
   const zv::Clock& clock = world().DeviceClock();
   startTime = *lossUtc + std::int64_t{clock.UtcOffsetSecondsAt(*lossUtc)} * 1000;
   const float elapsed = static_cast<float>(LocalNowMillis() - startTime) / 1000.0f;
@@ -164,6 +193,8 @@ void LifeManager::ResumeCredit() {
       _countdown = 0;
       isRegenerating = false;
     }
+    ShowCountdown();
+    Credited();
     return;
   }
   if (store.GetInt(kCurrentLives) < maxLives) {
@@ -173,6 +204,7 @@ void LifeManager::ResumeCredit() {
         break;
       }
     }
+    Credited();
   }
   if (regenerationTimer > 0.0f && !isRegenerating) {
     isRegenerating = true;

@@ -28,6 +28,9 @@ class LifeManager : public zv::Component {
 
   void TakeLife(int n);
   void AddLifes(int n);
+  // Writes the state of the stock into the countdown texts just handed over: "Full", or the
+  // running countdown.
+  void ShowCountdown();
 
   // Local wall-clock time of the device, in milliseconds.
   std::int64_t LocalNowMillis();
@@ -47,6 +50,8 @@ class LifeManager : public zv::Component {
   void SaveCountdown();
   void ResumeCredit();
   void SetText(const zv::Ref<zv::Text>& text, const char* value);
+  void ReloadAttempt();
+  void Credited();
 
   bool _duplicate = false;  // a second copy while one is already live; it stays inert
   zv::SequenceId _countdown = 0;

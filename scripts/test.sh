@@ -15,8 +15,8 @@ for arg in "$@"; do
 done
 
 bash scripts/deps-desktop.sh
-# The browser build and its test in headless Chromium.
-bash scripts/deps.sh emscripten node-acorn chromium
+# The browser build and its tests in headless Chromium; python3 and fonttools cut its font.
+bash scripts/deps.sh emscripten node-acorn chromium python3 fonttools
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 run_suite() {

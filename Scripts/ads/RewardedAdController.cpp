@@ -27,6 +27,7 @@ void RewardedAdController::LoadAd() {
 void RewardedAdController::Hold(std::unique_ptr<zv::AdRewarded> ad) {
   DestroyAd();
   _rewardedAd = std::move(ad);
+  _adShown = false;
   zv::AdRewarded& a = *_rewardedAd;
   a.Paid.Subscribe(this, &RewardedAdController::OnAdPaid);
   a.ImpressionRecorded.Subscribe(this, &RewardedAdController::OnAdImpression);
@@ -39,12 +40,20 @@ void RewardedAdController::Hold(std::unique_ptr<zv::AdRewarded> ad) {
 void RewardedAdController::ShowAd(bool levelComplete) {
   _levelComplete = levelComplete;
   if (!_rewardedAd || !_rewardedAd->CanShow()) return;
+  _adShown = true;
+  _rewardGranted = false;
   _rewardedAd->Show([self = zv::Ref<RewardedAdController>(this)](const zv::AdReward&) {
     if (self) self->GrantReward();
   });
 }
 
+void RewardedAdController::EndedWithoutReward() {
+  if (!_levelComplete || _rewardGranted) return;
+  if (LevelManager* level = LevelManager::instance.get()) level->RewardedAdEndedWithoutReward();
+}
+
 void RewardedAdController::GrantReward() {
+  _rewardGranted = true;
   if (_levelComplete) {
     if (LevelManager* level = LevelManager::instance.get()) level->Grant_Double_Coin_Reward();
   } else if (LifeManager* lives = LifeManager::instance.get()) {

@@ -21,6 +21,8 @@ class RewardedAdController : public zv::Component {
   void DestroyAd();
 
   bool HasAd() const { return _rewardedAd != nullptr; }
+  // An ad is held and this controller has not shown it yet (asks the service nothing).
+  bool HasShowableAd() const { return _rewardedAd != nullptr && !_adShown; }
 
  protected:
   void OnCreate() override;
@@ -29,16 +31,20 @@ class RewardedAdController : public zv::Component {
  private:
   void Hold(std::unique_ptr<zv::AdRewarded> ad);
   void GrantReward();
-  // The ad's events; nothing in the game reacts to them.
+  // An ad of the win panel that ends without its reward hands the panel back to the player.
+  void EndedWithoutReward();
+  // The ad's events; only its end matters to the game.
   void OnAdPaid(const zv::AdValue&) {}
   void OnAdImpression() {}
   void OnAdClicked() {}
   void OnAdOpened() {}
-  void OnAdClosed() {}
-  void OnAdFailedToShow(const zv::AdError&) {}
+  void OnAdClosed() { EndedWithoutReward(); }
+  void OnAdFailedToShow(const zv::AdError&) { EndedWithoutReward(); }
 
   std::unique_ptr<zv::AdRewarded> _rewardedAd;
   bool _levelComplete = false;  // of the latest show
+  bool _adShown = false;        // the held ad has been shown
+  bool _rewardGranted = false;  // by the latest show
 };
 
 }  // namespace zorvane

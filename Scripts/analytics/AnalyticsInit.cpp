@@ -8,6 +8,14 @@ namespace zorvane {
 
 zv::Ref<AnalyticsInit> AnalyticsInit::isAnalyticsInst;
 std::atomic<bool> AnalyticsInit::isAnalyticsInitialized{false};
+std::atomic<bool> AnalyticsInit::_checkPending{false};
+std::atomic<unsigned> AnalyticsInit::_launch{0};
+
+void AnalyticsInit::NewLaunch() {
+  ++_launch;
+  _checkPending = false;
+  isAnalyticsInitialized = false;
+}
 
 void AnalyticsInit::OnCreate() {
   if (!isAnalyticsInst) isAnalyticsInst = zv::Ref<AnalyticsInit>(this);
@@ -16,13 +24,20 @@ void AnalyticsInit::OnCreate() {
 
 void AnalyticsInit::Init_Analytics() {
   if (isAnalyticsInitialized) return;
-  // Each request starts its own check, even while one is pending.
+  // A launch starts more than one level before a slow check answers; each check that succeeds
+  // would send the start-up pair again, so a request waits for the one out.
+  if (_checkPending.exchange(true)) return;
   zv::AnalyticsService* service = &world().Analytics();
-  service->CheckDependencies([service](zv::DependencyStatus status) { StartUp(*service, status); });
+  const unsigned launch = _launch;
+  service->CheckDependencies([service, launch](zv::DependencyStatus status) { StartUp(*service, status, launch); });
 }
 
-void AnalyticsInit::StartUp(zv::AnalyticsService& service, zv::DependencyStatus status) {
-  if (status != zv::DependencyStatus::Available) return;  // the next online level start tries again
+void AnalyticsInit::StartUp(zv::AnalyticsService& service, zv::DependencyStatus status, unsigned launch) {
+  if (launch != _launch) return;  // asked for by a run that has ended
+  if (status != zv::DependencyStatus::Available) {
+    _checkPending = false;  // the next online level start tries again
+    return;
+  }
   service.EnsureDefaultApp();
   service.SetFatalUncaughtExceptions(true);
   service.LogEvent("Zorvane" + service.AppOpenEventName());

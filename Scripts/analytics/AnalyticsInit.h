@@ -19,13 +19,19 @@ class AnalyticsInit : public zv::Component {
 
   void Init_Analytics();
   void LogEvent(const char* name);  // sends a named event without parameters once initialised
+  // A fresh start of the application: not started, no check pending, and checks still out from
+  // the run before are ignored when they come back.
+  static void NewLaunch();
 
  protected:
   void OnCreate() override;
 
  private:
   // Runs on the service's worker thread: it may touch only the service and the shared flag.
-  static void StartUp(zv::AnalyticsService& service, zv::DependencyStatus status);
+  static void StartUp(zv::AnalyticsService& service, zv::DependencyStatus status, unsigned launch);
+
+  static std::atomic<bool> _checkPending;  // one check at a time: the start-up pair goes out once
+  static std::atomic<unsigned> _launch;
 };
 
 }  // namespace zorvane

@@ -10,6 +10,7 @@
 #include "Source/Scripts/Cars/CarMover.h"
 #include "Source/Scripts/MainSlotManager.h"
 #include "Source/Scripts/ReverseManager.h"
+#include "Source/Scripts/UI/Screens/PauseGameScreen.h"
 #include "platform/device/Network.h"
 #include "platform/device/Random.h"
 #include "platform/presentation/Camera.h"
@@ -102,9 +103,11 @@ void LevelManager::OnFirstRun() {
   int chosen = 0;
   if (forceLoadLevel) {
     chosen = levelNo;
+    _levelNumber = levelNo + 1;
   } else {
     const int n = store.GetInt(kLevelNo);
     chosen = n > static_cast<int>(levels.size()) ? store.GetInt(kLevel) : n - 1;
+    _levelNumber = n;
   }
   const int i = PlayableLevelIndex(chosen);
 
@@ -128,6 +131,7 @@ void LevelManager::OnFirstRun() {
     lives->timerText = lifeManagerText;
     lives->currentLivesText = currentLivesText;
     lives->timerText2 = getLiveTimerText;
+    lives->ShowCountdown();
   }
   Write(currentLivesText, store.GetInt(kCurrentLives));
   if (store.GetInt(kCurrentLives) == 0 && store.GetInt(kUnlimitedLives) == 0) {
@@ -146,7 +150,9 @@ void LevelManager::OnFirstRun() {
       Write(slots->tSlotText, store.GetInt(kTSlot));
       Show(slots->tPlusIcon, false);
     }
-    store.SetInt(kOldLevel, 0);
+    // One token per odd level reached: the level behind the menu, the map's choice and every
+    // retry start this level again, and none of them grants another.
+    store.SetInt(kOldLevel, levelNumber);
   }
 
   BoosterRow(levelNumber >= kPermanentSlotFromLevel, pParkingButton, pParkingLock);
@@ -187,6 +193,10 @@ void LevelManager::SettingButton() {
 
 void LevelManager::LevelComplete() {
   auto& store = world().Store();
+  _levelWon = true;
+  // Panels open over play would cover the win panel and offer a retry of a level already won.
+  Show(restartPanel, false);
+  if (PauseGameScreen* pause = pauseGameScreen.get()) pause->Close();
   store.SetInt(kOldLevel, store.GetInt(kLevelNo));
   LogAnalytics("Zorvane_LevelComplete");
   Show(coinBar, true);
@@ -197,14 +207,45 @@ void LevelManager::LevelComplete() {
   doubleCoin = 2 * levelCoin;
   Write(levelCompleteDoubleCoinText, doubleCoin);
 
-  store.SetInt(kLevelNo, store.GetInt(kLevelNo) + 1);
-  const int count = static_cast<int>(levels.size());
-  if (store.GetInt(kLevelNo) >= count && count > kFirstReplayLevel)
-    store.SetInt(kLevel, world().Random().Range(kFirstReplayLevel, count));
+  // Winning an earlier level again, chosen on the map, keeps the progress made: "Level no" only
+  // ever moves past the level won.
+  const int reached = store.GetInt(kLevelNo);
+  if (_levelNumber + 1 > reached) {
+    store.SetInt(kLevelNo, _levelNumber + 1);
+    const int count = static_cast<int>(levels.size());
+    if (store.GetInt(kLevelNo) >= count && count > kFirstReplayLevel)
+      store.SetInt(kLevel, world().Random().Range(kFirstReplayLevel, count));
+  }
 
   StartSequence(NotNowWait());
   Show(restartButton, false);
   if (zv::GameObject* icon = videoIcon.get()) PulseVideoIcon(world(), *icon);
+  if (!CanPlayRewardedAd()) OfferPlainReward();
+}
+
+bool LevelManager::CanPlayRewardedAd() {
+  const RewardedAdController* ad = RewardedAdController::instance.get();
+  return IsInternetConnectionAvailable() && ad && ad->HasShowableAd();
+}
+
+void LevelManager::OfferPlainReward() {
+  zv::GameObject* button = notNowButton.get();
+  if (!button || _levelCoinsPaid) return;
+  world().Tweens().KillTarget(*button);
+  button->transform().SetLocalScale(zv::Vec3(1.0f));
+  button->SetActive(true);
+}
+
+void LevelManager::RewardedAdEndedWithoutReward() {
+  if (_levelWon) OfferPlainReward();
+}
+
+void LevelManager::CollectLevelCoins() {
+  if (!_levelWon || _levelCoinsPaid) return;
+  _levelCoinsPaid = true;
+  if (zv::GameObject* icon = videoIcon.get()) StopPulse(world(), *icon);
+  auto& store = world().Store();
+  store.SetInt(kCoin, store.GetInt(kCoin) + levelCoin);
 }
 
 zv::Sequence LevelManager::NotNowWait() {
@@ -214,21 +255,27 @@ zv::Sequence LevelManager::NotNowWait() {
 }
 
 void LevelManager::NotNow(bool check) {
-  if (check) {
-    if (zv::GameObject* icon = videoIcon.get()) StopPulse(world(), *icon);
-    auto& store = world().Store();
-    store.SetInt(kCoin, store.GetInt(kCoin) + levelCoin);
-  }
+  if (check) CollectLevelCoins();
   world().LoadScene(kGameScene);
 }
 
 void LevelManager::DoubleCoin() {
-  if (!IsInternetConnectionAvailable()) return;
+  if (_levelCoinsPaid) return;
+  if (!CanPlayRewardedAd()) {
+    // Nothing to play: the plain reward stays on offer, and an ad is asked for so that a later
+    // press may find one.
+    OfferPlainReward();
+    RewardedAdController* ad = RewardedAdController::instance.get();
+    if (ad && isInternetAvailable && !ad->HasShowableAd()) ad->LoadAd();
+    return;
+  }
   Show(notNowButton, false);
   if (RewardedAdController* ad = RewardedAdController::instance.get()) ad->ShowAd(true);
 }
 
 void LevelManager::Grant_Double_Coin_Reward() {
+  if (_levelCoinsPaid) return;
+  _levelCoinsPaid = true;
   Show(notNowButton, false);
   if (zv::GameObject* icon = videoIcon.get()) StopPulse(world(), *icon);
   if (zv::GameObject* button = doubleCoinButton.get())
@@ -348,6 +395,7 @@ void LevelManager::GiveUpButton() {
 }
 
 void LevelManager::tryagainButton() {
+  if (_levelWon) return;  // a won level is never retried at the cost of a life
   if (world().Store().GetInt(kUnlimitedLives) == 0) {
     if (LifeManager* lives = LifeManager::instance.get()) {
       lives->TakeLife(1);
@@ -356,7 +404,26 @@ void LevelManager::tryagainButton() {
   }
   // Unlimited lives, or no lives manager in this run: the retry still starts the next attempt.
   isTouch = true;
-  world().LoadScene(kGameScene);
+  ReloadAttempt();
+}
+
+void LevelManager::ReloadAttempt() {
+  const int scene = world().ActiveSceneIndex();
+  world().LoadScene(scene == kMenuScene || !world().HasScene(scene) ? kGameScene : scene);
+}
+
+void LevelManager::BackToMenu() { world().LoadScene(kMenuScene); }
+
+void LevelManager::LivesCredited() {
+  auto& store = world().Store();
+  const int lives = store.GetInt(kCurrentLives);
+  if (store.GetInt(kUnlimitedLives) == 1) Write(currentLivesText, "Unlimited");
+  else Write(currentLivesText, lives);
+  zv::GameObject* panel = noLivePanel.get();
+  if (lives > 0 && panel && panel->ActiveSelf()) {
+    Show(noLivePanel, false);
+    isTouch = true;
+  }
 }
 
 void LevelManager::GetLifeThroughRewardedAd() {

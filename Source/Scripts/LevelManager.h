@@ -12,6 +12,7 @@ namespace zorvane {
 
 class CarManager;
 class CarMover;
+class PauseGameScreen;
 
 // The controller of one attempt at a level: level start, win, loss, revive and retry.
 class LevelManager : public zv::Component {
@@ -32,6 +33,7 @@ class LevelManager : public zv::Component {
   zv::Ref<zv::GameObject> videoIcon, doubleCoinButton, doubleCoinAnimation, animationCoinTarget,
       countinuButton;
   zv::Ref<zv::GameObject> noLivePanel;
+  zv::Ref<PauseGameScreen> pauseGameScreen;  // a win closes it
   zv::Ref<zv::GameObject> reverseButton, pParkingButton, tParkingButton;
   zv::Ref<zv::GameObject> reverseLock, pParkingLock, tParkingLock;
   zv::Ref<zv::Text> levelText;
@@ -65,6 +67,15 @@ class LevelManager : public zv::Component {
   zv::Sequence TextCoinWait();
   zv::Sequence IncreaseCoinsGradually(int amount, int currentCoins);
   zv::Sequence CoinAnimation(zv::Ref<zv::GameObject> coinParent);
+  // The win panel always has a way on: with no rewarded ad to play it offers the plain reward at
+  // once, and an ad that ends without its reward comes back to that offer.
+  bool CanPlayRewardedAd();
+  void OfferPlainReward();
+  void RewardedAdEndedWithoutReward();
+  // Pays the plain level coins unless this win has paid already (leaving by the home button).
+  void CollectLevelCoins();
+  bool LevelWon() const { return _levelWon; }
+  bool LevelCoinsPaid() const { return _levelCoinsPaid; }
 
   // Loss, revive and restart.
   void LevelFail();
@@ -74,6 +85,13 @@ class LevelManager : public zv::Component {
   void GiveUpButton();
   void tryagainButton();
   void GetLifeThroughRewardedAd();
+  // The no-lives panel's way out that needs no ad.
+  void BackToMenu();
+  // Lives came back while the attempt runs (a countdown ended, time away was credited): the
+  // lives count shows them, and a no-lives panel gives way to play.
+  void LivesCredited();
+  // Loads this attempt's scene again: a retry plays the level chosen on the map, not "Level no".
+  void ReloadAttempt();
 
   static constexpr int kRevivePrice = 200;
   static constexpr int kFirstReplayLevel = 5;  // replays past the last level draw from here up
@@ -82,15 +100,22 @@ class LevelManager : public zv::Component {
   static constexpr int kTemporarySlotFromLevel = 9;
   static constexpr int kPermanentSlotFromLevel = 13;
   static constexpr int kGameScene = 1;
+  static constexpr int kMenuScene = 0;
   // Longest wait for the revive's sent-back cars before play resumes anyway.
   static constexpr double kReviveResumeLimitSeconds = 1.0;
 
  protected:
   void OnCreate() override;
   void OnFirstRun() override;
+  // Quitting on the win panel still pays the level's coins.
+  void OnAppQuit() override { CollectLevelCoins(); }
 
  private:
   zv::Sequence ResumeAfterRevive(std::vector<zv::Ref<CarMover>> sentBack);
+
+  int _levelNumber = 0;  // 1-based number of the level played: the map's choice, else "Level no"
+  bool _levelWon = false;
+  bool _levelCoinsPaid = false;  // this win's coins, plain or doubled: paid once
 };
 
 }  // namespace zorvane

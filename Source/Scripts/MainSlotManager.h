@@ -31,13 +31,12 @@ class MainSlotManager : public zv::Component {
   void AddTemporarySlot();
   void IncreasePermanentSlotOnIAP(int num);
   void IncreaseTemporarySlotOnIAP(int num);
+  // The running level has a spot left to switch on.
+  bool LevelHasExtraSlots() const;
 
  protected:
   void OnCreate() override;
   void OnFirstRun() override;
-
- private:
-  bool LevelHasExtraSlots() const;
 };
 
 }  // namespace zorvane

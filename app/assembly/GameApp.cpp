@@ -37,7 +37,7 @@ void ResetProcessState() {
   ScoreCounter::SetPlayerCoins(0);
   AdsController::_isInitialized = false;
   AdsController::_initPending = false;
-  AnalyticsInit::isAnalyticsInitialized = false;
+  AnalyticsInit::NewLaunch();
 }
 
 namespace {
@@ -101,7 +101,7 @@ std::unique_ptr<GameApp> GameApp::Load(const GameContentOptions& options, std::v
   if (read(settingsFile, text)) {
     auto s = DeploymentSettings::Parse(text, settingsFile);
     if (s.settings) app->settings_ = *s.settings;
-    else errors.push_back({settingsFile, s.errorPointer, s.error});
+    else errors.push_back({settingsFile, s.errorPointer, s.expected});
   }
   if (!errors.empty()) return nullptr;
   return app;
@@ -109,6 +109,9 @@ std::unique_ptr<GameApp> GameApp::Load(const GameContentOptions& options, std::v
 
 void GameApp::Install(zv::World& world) {
   lastScene_ = -1;
+  // The lives and the other run-long controllers come with the first game scene: the start-up
+  // resume, which credits the time spent closed, waits for them.
+  world.HoldStartupResume();
   world.RegisterScene(kLoadingScene, "Loading", [this](zv::World& w) {
     BuildLoadingScene(w);
     lastScene_ = kLoadingScene;

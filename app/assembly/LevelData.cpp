@@ -1,6 +1,8 @@
 #include "app/assembly/LevelData.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -121,8 +123,9 @@ class Checker {
       return false;
     }
     const double v = j.get<double>();
-    if (!std::isfinite(v)) {
-      Error(ptr, "expected a finite number");
+    // A double beyond float's range would not convert.
+    if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max())) {
+      Error(ptr, "expected a finite number within the range of a float");
       return false;
     }
     out = static_cast<float>(v);
@@ -133,7 +136,10 @@ class Checker {
       Error(ptr, std::string("expected an integer, got ") + KindName(j));
       return false;
     }
-    const auto v = j.get<long long>();
+    // Read unsigned values as such: one above the signed range would wrap.
+    const long long v = j.is_number_unsigned()
+                            ? static_cast<long long>(std::min<unsigned long long>(j.get<unsigned long long>(), 1u << 30))
+                            : j.get<long long>();
     if (v < -1000000 || v > 1000000) {
       Error(ptr, "integer out of range");
       return false;
@@ -227,27 +233,101 @@ class Checker {
   std::vector<ContentError>& errors_;
 };
 
+// Finds the JSON pointer of the value being read when the parser gives up.
+class LocatingSax final : public nlohmann::json_sax<json> {
+ public:
+  std::string pointer;
+
+  bool null() override { return Value(); }
+  bool boolean(bool) override { return Value(); }
+  bool number_integer(number_integer_t) override { return Value(); }
+  bool number_unsigned(number_unsigned_t) override { return Value(); }
+  bool number_float(number_float_t, const string_t&) override { return Value(); }
+  bool string(string_t&) override { return Value(); }
+  bool binary(binary_t&) override { return Value(); }
+  bool start_object(std::size_t) override {
+    frames_.push_back({false, 0, {}, false});
+    return true;
+  }
+  bool key(string_t& k) override {
+    frames_.back().key = k;
+    frames_.back().hasKey = true;
+    return true;
+  }
+  bool end_object() override { return End(); }
+  bool start_array(std::size_t) override {
+    frames_.push_back({true, 0, {}, false});
+    return true;
+  }
+  bool end_array() override { return End(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    for (const Frame& f : frames_) {
+      if (f.array) {
+        pointer += "/" + std::to_string(f.index);
+      } else if (f.hasKey) {
+        std::string token;
+        for (char c : f.key) token += c == '~' ? std::string("~0") : c == '/' ? std::string("~1") : std::string(1, c);
+        pointer += "/" + token;
+      } else {
+        break;
+      }
+    }
+    return false;
+  }
+
+ private:
+  struct Frame {
+    bool array;
+    std::size_t index;
+    std::string key;
+    bool hasKey;
+  };
+  bool Value() {
+    if (!frames_.empty()) {
+      if (frames_.back().array) ++frames_.back().index;
+      else frames_.back().hasKey = false;
+    }
+    return true;
+  }
+  bool End() {
+    frames_.pop_back();
+    return Value();
+  }
+  std::vector<Frame> frames_;
+};
+
+std::string LineAndColumn(const std::string& text, std::size_t byte) {
+  std::size_t line = 1, col = 1;
+  const std::size_t end = std::min<std::size_t>(byte > 0 ? byte - 1 : 0, text.size());
+  for (std::size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      col = 1;
+    } else {
+      ++col;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+// Every failure of the JSON library becomes a message: a syntax error, and also a number too large
+// for a double ("1e400"), which the library reports as out of range rather than as a parse error.
 std::optional<json> Parse(const std::string& text, const std::string& file, std::vector<ContentError>& errors) {
   try {
     return json::parse(text);
   } catch (const json::parse_error& e) {
-    // Turn the byte offset into a line and column a person can find.
-    std::size_t line = 1, col = 1;
-    const std::size_t end = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
-    for (std::size_t i = 0; i < end; ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        col = 1;
-      } else {
-        ++col;
-      }
-    }
     std::string what = e.what();
     if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
-    errors.push_back({file, "", "not valid JSON at line " + std::to_string(line) + ", column " +
-                                     std::to_string(col) + ": " + what});
-    return std::nullopt;
+    errors.push_back({file, "", "not valid JSON at " + LineAndColumn(text, e.byte) + ": " + what});
+  } catch (const json::exception& e) {
+    LocatingSax sax;
+    json::sax_parse(text, &sax);
+    std::string what = e.what();
+    if (auto p = what.find("] "); !what.empty() && what[0] == '[' && p != std::string::npos) what.erase(0, p + 2);
+    errors.push_back({file, sax.pointer,
+                      (e.id == 406 ? "expected a number within the range of a double: " : "cannot be read: ") + what});
   }
+  return std::nullopt;
 }
 
 void ReadCar(Checker& c, const json& j, const std::string& ptr, CarData& car, bool inQueue) {

@@ -21,6 +21,8 @@
 #include "Source/Scripts/UI/Screens/MainMenu.h"
 #include "Source/Scripts/UI/Screens/MenuGameScreen.h"
 #include "Source/Scripts/UI/Screens/PauseGameScreen.h"
+#include "app/assembly/Availability.h"
+#include "app/assembly/CoinBalance.h"
 #include "app/assembly/Glue.h"
 #include "platform/presentation/Audio.h"
 #include "Source/Scripts/CarManager.h"
@@ -28,8 +30,10 @@
 #include "Source/Scripts/MainSlotManager.h"
 #include "Source/Scripts/ReverseManager.h"
 #include "app/assembly/GameApp.h"
+#include "app/assembly/SaveNotice.h"
 #include "app/assembly/UiKit.h"
 #include "platform/presentation/Camera.h"
+#include "platform/ui/Keys.h"
 #include "platform/store/Store.h"
 
 namespace zorvane::assembly {
@@ -52,6 +56,20 @@ const zv::Vec4 kGold{0.98f, 0.76f, 0.18f, 1.0f};
 const zv::Vec4 kGrey{0.45f, 0.48f, 0.55f, 1.0f};
 const zv::Vec4 kWhite{0.96f, 0.97f, 0.99f, 1.0f};
 
+// A control that says why when it cannot act: its click runs `op` only when `why` finds nothing
+// in the way, and it looks unavailable meanwhile.
+Availability& Guard(zv::Button& button, const std::string& opName, std::function<void()> op,
+                    std::function<const char*()> why, zv::Ref<zv::Text> message) {
+  auto& guard = button.gameObject().AddComponent<Availability>();
+  guard.why = std::move(why);
+  guard.message = message;
+  if (const zv::Image* image = button.gameObject().Find<zv::Image>()) guard.liveColour = image->color;
+  button.AddPersistentListener(opName, [g = zv::Ref<Availability>(guard), op = std::move(op)] {
+    if (Availability* a = g.get()) a->Tap(op);
+  });
+  return guard;
+}
+
 }  // namespace
 
 void GameApp::BuildLoadingScene(zv::World& world) {
@@ -62,6 +80,7 @@ void GameApp::BuildLoadingScene(zv::World& world) {
   auto& text = ui.Label("loadingText", canvas, kCentre, {0, -120}, {800, 120}, "Loading", 64);
   auto& loading = world.CreateObject("Loading").AddComponent<Loading>();
   loading.loadingText = text;
+  BuildSaveNotice(world);
 }
 
 void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
@@ -93,6 +112,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
     ads.AddComponent<RewardedAdController>()._adUnitId = settings_.rewardedAdUnitId;
   }
   if (!world.FindFirstActive<AnalyticsInit>()) world.CreateObject("Analytics").AddComponent<AnalyticsInit>();
+  world.EndStartup();
 
   zv::GameObject& hud = ui.Canvas("HUD", 10);
   zv::GameObject& controllers = world.CreateObject("Game screen");
@@ -140,6 +160,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   start.AddPersistentListener("SetActive", [b = zv::Ref<zv::GameObject>(start.gameObject())] {
     if (b) b->SetActive(false);
   });
+  zv::BindKey(start.gameObject(), zv::UiKey::Confirm);
 
   // ---- boosters
   zv::GameObject& boosters = ui.Node("Boosters", hud, kBottom, {0, 250}, {1000, 200});
@@ -162,18 +183,35 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   auto opensAt = [&](zv::GameObject& lock, int level) {
     ui.Label(lock.Name() + " caption", lock, kBottom, {0, 30}, {220, 50}, "Level " + std::to_string(level), 34);
   };
-  auto [rev, revLock] = booster("reverseButton", "reverseLock", -330, "Reverse", Call(reverse, &ReverseManager::Reverse),
+  auto [rev, revLock] = booster("reverseButton", "reverseLock", -330, "Reverse", nullptr,
                                 "reverseMovesText", reverse.reverseMovesText, "plusIcon", reverse.plusIcon,
                                 Call(reverse, &ReverseManager::AddReverseMovePanel), "AddReverseMovePanel");
   ui.Label("Reverse caption", *rev, kBottom, {0, 30}, {220, 50}, "Undo", 34);
-  auto [tSlot, tLock] = booster("tParkingButton", "tParkingLock", 0, "AddTemporarySlot",
-                                Call(slots, &MainSlotManager::AddTemporarySlot), "tSlotText", slots.tSlotText,
+  auto [tSlot, tLock] = booster("tParkingButton", "tParkingLock", 0, "AddTemporarySlot", nullptr,
+                                "tSlotText", slots.tSlotText,
                                 "tPlusIcon", slots.tPlusIcon);
   ui.Label("Temporary caption", *tSlot, kBottom, {0, 30}, {220, 50}, "+1 spot", 34);
   auto [pSlot, pLock] = booster("pParkingButton", "pParkingLock", 330, "AddPermanentSlot",
                                 Call(slots, &MainSlotManager::AddPermanentSlot), "pSlotText", slots.pSlotText,
                                 "pPlusIcon", slots.pPlusIcon);
   ui.Label("Permanent caption", *pSlot, kBottom, {0, 30}, {220, 50}, "+1 forever", 30);
+  // A booster that cannot act says why above the row.
+  zv::Text& boosterStatus = ui.Label("boosterStatusText", hud, kBottom, {0, 390}, {900, 70}, "", 44);
+  zv::KeyValueStore& store = world.Store();
+  Guard(*rev->Find<zv::Button>(), "Reverse", Call(reverse, &ReverseManager::Reverse),
+        [r = zv::Ref<ReverseManager>(reverse), &store]() -> const char* {
+          if (store.GetInt(keys::kReverseMoves) <= 0) return "No undo moves left";
+          if (const ReverseManager* m = r.get(); m && m->car.empty()) return "Nothing to undo yet";
+          return nullptr;
+        },
+        boosterStatus);
+  Guard(*tSlot->Find<zv::Button>(), "AddTemporarySlot", Call(slots, &MainSlotManager::AddTemporarySlot),
+        [m = zv::Ref<MainSlotManager>(slots), &store]() -> const char* {
+          if (store.GetInt(keys::kTSlot) <= 0) return "No extra spots left";
+          if (const MainSlotManager* s = m.get(); s && !s->LevelHasExtraSlots()) return "No room for another spot";
+          return nullptr;
+        },
+        boosterStatus);
   opensAt(*revLock, LevelManager::kReverseFromLevel);
   opensAt(*tLock, LevelManager::kTemporarySlotFromLevel);
   opensAt(*pLock, LevelManager::kPermanentSlotFromLevel);
@@ -204,9 +242,20 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   zv::GameObject& coins = ui.Node("doubleCoinAnimation", win, kCentre, {0, -80}, {100, 100});
   for (int i = 0; i < 8; ++i) ui.Picture("Flying coin " + std::to_string(i + 1), coins, kCentre, {i * 12.0f - 42, 0}, {70, 70}, "coin", kGold);
   zv::GameObject& doubleGroup = ui.Node("Double reward", win, kCentre, {0, -80}, {600, 200});
-  lm.doubleCoinButton = ui.Button("doubleCoinButton", doubleGroup, kCentre, {0, 0}, {560, 170}, "Double it",
-                                  "DoubleCoin", Call(lm, &LevelManager::DoubleCoin), kGold)
-                            .gameObject();
+  zv::Button& doubleButton =
+      ui.Button("doubleCoinButton", doubleGroup, kCentre, {0, 0}, {560, 170}, "Double it", "", nullptr, kGold);
+  lm.doubleCoinButton = doubleButton.gameObject();
+  zv::Text& doubleStatus = ui.Label("doubleStatusText", win, kCentre, {0, -205}, {900, 70}, "", 44);
+  // Offline or with no video to play, the plain reward is on offer instead (LevelManager).
+  Guard(doubleButton, "DoubleCoin", Call(lm, &LevelManager::DoubleCoin),
+        [l = zv::Ref<LevelManager>(lm)]() -> const char* {
+          const LevelManager* m = l.get();
+          if (!m || m->LevelCoinsPaid()) return nullptr;
+          if (!m->isInternetAvailable) return "No connection for a video";
+          const RewardedAdController* ad = RewardedAdController::instance.get();
+          return ad && ad->HasShowableAd() ? nullptr : "No video right now";
+        },
+        doubleStatus);
   lm.videoIcon = ui.Picture("videoIcon", doubleGroup, kCentre, {-230, 0}, {100, 100}, "video").gameObject();
   lm.notNowButton = ui.Button("notNowButton", win, kCentre, {0, -330}, {420, 130}, "No thanks", "NotNow",
                               Call(lm, &LevelManager::NotNow, true), kGrey)
@@ -216,6 +265,9 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
                                 Call(lm, &LevelManager::NotNow, false), kGreen)
                           .gameObject();
   lm.countinuButton->transform().SetLocalScale(zv::Vec3(0.0f));
+  // Enter goes on with whichever of the two is shown.
+  zv::BindKey(*lm.notNowButton, zv::UiKey::Confirm);
+  zv::BindKey(*lm.countinuButton, zv::UiKey::Confirm);
   lm.doubleCoinAnimation = coins;
   lm.animationCoinTarget = ui.Node("animationCoinTarget", win, kCentre, {0, 140}, {10, 10});
   win.SetActive(false);
@@ -225,8 +277,14 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   ui.Label("Fail title", fail, kCentre, {0, 520}, {900, 160}, "No more space!", 96);
   lm.levelFailTotalCoins = ui.Label("levelFailTotalCoins", fail, kCentre, {30, 300}, {400, 110}, "0", 64);
   ui.Picture("Fail coin icon", fail, kCentre, {-130, 300}, {80, 80}, "coin", kGold);
-  ui.Button("ReviveLevel", fail, kCentre, {0, 80}, {600, 170}, "Revive for 200", "ReviveLevel",
-            Call(lm, &LevelManager::ReviveLevel), kGold);
+  zv::Text& reviveStatus = ui.Label("reviveStatusText", fail, kCentre, {0, 200}, {900, 70}, "", 44);
+  Guard(ui.Button("ReviveLevel", fail, kCentre, {0, 80}, {600, 170},
+                  "Revive for " + std::to_string(LevelManager::kRevivePrice), "", nullptr, kGold),
+        "ReviveLevel", Call(lm, &LevelManager::ReviveLevel),
+        [&store]() -> const char* {
+          return store.GetInt(keys::kCoin) < LevelManager::kRevivePrice ? "Not enough coins" : nullptr;
+        },
+        reviveStatus);
   lm.giveupbtn = ui.Button("giveupbtn", fail, kCentre, {0, -160}, {460, 140}, "Give up", "GiveUpButton",
                            Call(lm, &LevelManager::GiveUpButton), kGrey)
                      .gameObject();
@@ -239,8 +297,9 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   zv::GameObject& restart = ui.Panel("restartPanel", panels, kDim);
   lm.restartPanel = restart;
   ui.Label("Restart title", restart, kCentre, {0, 420}, {900, 160}, "Restart the level?", 84);
-  ui.Button("KeepPayingInRestartPanel", restart, kCentre, {0, 120}, {560, 150}, "Keep playing",
+  zv::Button& keepPlaying = ui.Button("KeepPayingInRestartPanel", restart, kCentre, {0, 120}, {560, 150}, "Keep playing",
             "KeepPayingInRestartPanel", Call(lm, &LevelManager::KeepPayingInRestartPanel), kGreen);
+  zv::BindKey(keepPlaying.gameObject(), zv::UiKey::Back);
   lm.giveupbtnrestart_p = ui.Button("giveupbtnrestart_p", restart, kCentre, {0, -120}, {460, 140}, "Give up",
                                     "GiveUpButton", Call(lm, &LevelManager::GiveUpButton), kGrey)
                               .gameObject();
@@ -253,35 +312,45 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   zv::GameObject& noLives = ui.Panel("noLivePanel", panels, kDim);
   lm.noLivePanel = noLives;
   ui.Label("No lives title", noLives, kCentre, {0, 420}, {900, 160}, "Out of lives", 96);
+  ui.Label("Next life caption", noLives, kCentre, {0, 305}, {700, 70}, "Next life in", 44);
   lm.getLiveTimerText = ui.Label("getLiveTimerText", noLives, kCentre, {0, 220}, {500, 110}, "30:00", 72);
   ui.Button("GetLifeThroughRewardedAd", noLives, kCentre, {0, -20}, {600, 170}, "Watch an ad for a life",
             "GetLifeThroughRewardedAd", Call(lm, &LevelManager::GetLifeThroughRewardedAd), kGold);
+  // Offline or without an ad the player waits for the countdown, or leaves.
+  zv::Button& livesBack = ui.Button("BackToMenu", noLives, kCentre, {0, -240}, {460, 140}, "Menu", "BackToMenu",
+                                    Call(lm, &LevelManager::BackToMenu), kGrey);
+  zv::BindKey(livesBack.gameObject(), zv::UiKey::Back);
   noLives.SetActive(false);
 
   zv::GameObject& buyMoves = ui.Panel("buyReversseMovePanel", panels, kDim);
   reverse.buyReversseMovePanel = buyMoves;
   ui.Label("Buy moves title", buyMoves, kCentre, {0, 520}, {900, 140}, "More undo moves", 84);
   reverse.coinText = ui.Label("coinText", buyMoves, kCentre, {0, 360}, {500, 100}, "0", 60);
-  const int packs[] = {1, 3, 5};
-  for (int i = 0; i < 3; ++i) {
-    const int n = packs[i];
-    ui.Button("AddReverseMoves " + std::to_string(n), buyMoves, kCentre, {0, 160.0f - 190.0f * i}, {600, 150},
-              std::to_string(n) + " for " + std::to_string(ReverseManager::PriceOf(n)), "AddReverseMoves",
-              Call(reverse, &ReverseManager::AddReverseMoves, n), kGold);
+  // Only packs with a price: any other count is free by the price table.
+  for (int n = 1; n <= 3; ++n) {
+    const int price = ReverseManager::PriceOf(n);
+    // Too few coins greys the pack; a tap still reaches the shop, whose status line says why.
+    Guard(ui.Button("AddReverseMoves " + std::to_string(n), buyMoves, kCentre, {0, 160.0f - 190.0f * (n - 1)},
+                    {600, 150}, std::to_string(n) + " for " + std::to_string(price), "", nullptr, kGold),
+          "AddReverseMoves", Call(reverse, &ReverseManager::AddReverseMoves, n),
+          [&store, price]() -> const char* { return store.GetInt(keys::kCoin) < price ? "Not Enough Coins" : nullptr; },
+          zv::Ref<zv::Text>());
   }
   reverse.buyStatusText = ui.Label("buyStatusText", buyMoves, kCentre, {0, -420}, {800, 90}, "", 48);
-  ui.Button("Continu", buyMoves, kCentre, {0, -580}, {420, 130}, "Back", "Continu",
+  zv::Button& movesBack = ui.Button("Continu", buyMoves, kCentre, {0, -580}, {420, 130}, "Back", "Continu",
             Call(reverse, &ReverseManager::Continu), kGrey);
+  zv::BindKey(movesBack.gameObject(), zv::UiKey::Back);
   buyMoves.SetActive(false);
 
   zv::GameObject& buySlots = ui.Panel("buyPanel", panels, kDim);
   slots.buyPanel = buySlots;
   ui.Label("Buy spots title", buySlots, kCentre, {0, 420}, {900, 140}, "No spots left to add", 72);
-  ui.Button("Close buyPanel", buySlots, kCentre, {0, -200}, {420, 130}, "Back", "SetActive",
+  zv::Button& slotsBack = ui.Button("Close buyPanel", buySlots, kCentre, {0, -200}, {420, 130}, "Back", "SetActive",
             [p = zv::Ref<zv::GameObject>(buySlots)] {
               if (p) p->SetActive(false);
             },
             kGrey);
+  zv::BindKey(slotsBack.gameObject(), zv::UiKey::Back);
   buySlots.SetActive(false);
 
   zv::GameObject& settings = ui.Panel("settingPanel", panels, kDim);
@@ -293,6 +362,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   auto& bar = hud.AddComponent<GameButtonScreen>();
   bar._homeButton = &ui.Button("_homeButton", hud, kTopLeft, {110, -370}, {160, 120}, "Home", "", nullptr, kGrey);
   bar._pauseButton = &ui.Button("_pauseButton", hud, kTopRight, {-90, -370}, {120, 120}, "II", "", nullptr, kGrey);
+  zv::BindKey(bar._pauseButton->gameObject(), zv::UiKey::Back);
 
   zv::GameObject& screens = ui.Canvas("Screens", 15);
   zv::GameObject& pause = ui.Panel("PauseGameScreen", screens, kDim);
@@ -300,11 +370,17 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   pauseScreen._canvasGroup = pause.Find<zv::CanvasGroup>();
   ui.Label("Pause title", pause, kCentre, {0, 300}, {900, 160}, "Paused", 110);
   pauseScreen._button = &ui.Button("UnpauseButton", pause, kCentre, {0, 0}, {460, 150}, "Resume", "", nullptr, kGreen);
+  zv::BindKey(pauseScreen._button->gameObject(), zv::UiKey::Back);
+  zv::BindKey(pauseScreen._button->gameObject(), zv::UiKey::Confirm);
   zv::CanvasGroup& pauseGroup = *pause.Find<zv::CanvasGroup>();
   pauseGroup.alpha = 0.0f;
   pauseGroup.interactable = pauseGroup.blocksTouches = false;
+  lm.pauseGameScreen = pauseScreen;
 
-  zv::GameObject& done = ui.Node("LevelCompletedScreen", screens, kTop, {0, -260}, {1000, 200});
+  // The level-completed banner comes with the win panel: it sits above that panel's dim, in the
+  // strip between the coin bar and the panel's title, so its home button can be reached.
+  zv::GameObject& completedCanvas = ui.Canvas("Completed", 25);
+  zv::GameObject& done = ui.Node("LevelCompletedScreen", completedCanvas, kTop, {0, -250}, {1000, 140});
   done.AddComponent<zv::Image>().color = kDim;
   zv::CanvasGroup& doneGroup = done.AddComponent<zv::CanvasGroup>();
   doneGroup.alpha = 0.0f;
@@ -314,6 +390,8 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   completed._fadeTime = 2.0f;
   ui.Label("Collected caption", done, kCentre, {-200, 0}, {500, 100}, "Score", 52);
   completed._button = &ui.Button("HomeButton", done, kCentre, {360, 0}, {220, 120}, "Home", "", nullptr, kGrey);
+  // Leaving for home pays the level's coins if neither reward was taken.
+  completed._button->AddPersistentListener("CollectLevelCoins", Call(lm, &LevelManager::CollectLevelCoins));
   zv::GameObject& score = ui.Node("_coinsScore", done, kCentre, {110, 0}, {200, 100});
   auto& scoreText = score.AddComponent<zv::Text>();
   scoreText.text = "0";
@@ -344,6 +422,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   menuScreen._canvasGroup = menu.Find<zv::CanvasGroup>();
   ui.Label("Menu title", menu, kCentre, {0, 420}, {1000, 220}, "ZORVANE", 160);
   menuScreen._button = &ui.Button("PlayButton", menu, kCentre, {0, -100}, {520, 170}, "Play", "", nullptr, kGreen);
+  zv::BindKey(menuScreen._button->gameObject(), zv::UiKey::Confirm);
 
   zv::GameObject& map = ui.Panel("LevelSelectScreen", menuCanvas, {0.12f, 0.30f, 0.22f, 0.97f});
   zv::CanvasGroup& mapGroup = *map.Find<zv::CanvasGroup>();
@@ -353,11 +432,14 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   auto& confirmPanel = confirm.AddComponent<ConfirmPanel>();
   confirmPanel.levelSceneBase = kLevelSceneBase;
   ui.Label("Confirm title", confirm, kCentre, {0, 260}, {900, 140}, "Play this level?", 84);
-  ui.Button("Play", confirm, kCentre, {0, 0}, {460, 150}, "Play", "Play", Call(confirmPanel, &ConfirmPanel::Play), kGreen);
-  ui.Button("Cancel", confirm, kCentre, {0, -200}, {460, 140}, "Cancel", "Cancel",
+  zv::Button& playLevel = ui.Button("Play", confirm, kCentre, {0, 0}, {460, 150}, "Play", "Play", Call(confirmPanel, &ConfirmPanel::Play), kGreen);
+  zv::Button& cancelLevel = ui.Button("Cancel", confirm, kCentre, {0, -200}, {460, 140}, "Cancel", "Cancel",
             Call(confirmPanel, &ConfirmPanel::Cancel), kGrey);
+  zv::BindKey(playLevel.gameObject(), zv::UiKey::Confirm);
+  zv::BindKey(cancelLevel.gameObject(), zv::UiKey::Back);
   confirm.SetActive(false);
   const int reached = world.Store().GetInt(keys::kLevelNo);
+  zv::Text& mapStatus = ui.Label("mapStatusText", map, kTop, {100, -300}, {640, 90}, "", 44);
   // Twelve buttons a page, three to a row.
   constexpr std::size_t kPerPage = 12;
   auto& pages = map.AddComponent<LevelMapPages>();
@@ -380,6 +462,19 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
     lb._levelText = ui.Label("_levelText " + std::to_string(n), b.gameObject(), kCentre, {0, 0}, {200, 200},
                              std::to_string(n), 90);
     b.AddPersistentListener("ShowConfirmPanel", Call(lb, &LevelButton::ShowConfirmPanel));
+    // A locked level switches its button off; a second one behind it says what opens the level.
+    if (!lb._isActive) {
+      auto& hint = b.gameObject().AddComponent<zv::Button>();
+      auto& guard = b.gameObject().AddComponent<Availability>();
+      guard.liveColour = guard.offColour = kGold;  // the padlock is the look
+      guard.why = [text = "Win level " + std::to_string(n - 1) + " to open level " + std::to_string(n)] {
+        return text.c_str();
+      };
+      guard.message = mapStatus;
+      hint.AddPersistentListener("Locked", [g = zv::Ref<Availability>(guard)] {
+        if (Availability* a = g.get()) a->Tap(nullptr);
+      });
+    }
   }
   if (pages.pages.size() > 1) {
     pages.previous = ui.Button("PreviousPage", map, kCentre, {-330, -620}, {200, 150}, "<", "Previous",
@@ -392,11 +487,18 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   auto& mainMenu = menuCanvas.AddComponent<MainMenu>();
   mainMenu._menuGameScreen = menuScreen;
   mainMenu._levelSelectScreen = select;
+  zv::Button& mapBack = ui.Button("MapBackButton", map, kTopLeft, {140, -300}, {220, 110}, "Back",
+                                   "OnBackButtonClick", Call(mainMenu, &MainMenu::OnBackButtonClick), kGrey);
+  zv::BindKey(mapBack.gameObject(), zv::UiKey::Back);
   zv::CanvasGroup& menuGroup = *menu.Find<zv::CanvasGroup>();
   menuGroup.alpha = fromLoading ? 1.0f : 0.0f;
   menuGroup.interactable = menuGroup.blocksTouches = fromLoading;
   mapGroup.alpha = 0.0f;
   mapGroup.interactable = mapGroup.blocksTouches = false;
+
+  // Every coin balance on screen follows "Coin" (the win panel's counts up by itself).
+  auto& balances = controllers.AddComponent<CoinBalance>();
+  balances.texts = {lm.gamePlayCoin, reverse.coinText, lm.levelFailTotalCoins};
 
   // ---- settings panel
   auto& setting = panels.AddComponent<SettingScript>();
@@ -427,6 +529,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   setting.rateUsButton = ui.Button("rateUsButton", settings, kCentre, {0, -160}, {520, 140}, "Rate us", "", nullptr, kGold).gameObject();
   setting.privicyButton = ui.Button("privicyButton", settings, kCentre, {0, -330}, {520, 140}, "Privacy policy", "", nullptr, kGrey).gameObject();
   setting.backButton = ui.Button("backButton", settings, kCentre, {0, -520}, {420, 140}, "Back", "", nullptr, kGreen).gameObject();
+  zv::BindKey(*setting.backButton, zv::UiKey::Back);
 
   // ---- sound
   zv::GameObject& speaker = world.CreateObject("Sound");
@@ -448,6 +551,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
     tut.SetActive(false);
     built_.front().root->AddComponent<ShowWhileActive>().target = tut;
   }
+  BuildSaveNotice(world);
 }
 
 }  // namespace zorvane::assembly

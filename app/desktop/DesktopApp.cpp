@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
+#include <stdexcept>
 
 #include "Source/Scripts/Cars/CarMover.h"
 #include "app/assembly/GameApp.h"
@@ -23,6 +25,7 @@
 #include "app/audio/OpenAlOutput.h"
 #endif
 #include "app/render/GlRenderer.h"
+#include "platform/cli/CommandLine.h"
 #include "platform/core/World.h"
 #include "platform/device/Clock.h"
 #include "platform/device/Haptics.h"
@@ -33,7 +36,8 @@
 #include "platform/presentation/Camera.h"
 #include "platform/services/HouseAdService.h"
 #include "platform/services/LocalAnalyticsService.h"
-#include "platform/store/SqliteStore.h"
+#include "platform/store/ProgressStore.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/UiQuery.h"
 #include "platform/ui/Widgets.h"
@@ -42,18 +46,18 @@ namespace zorvane::desktop {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: zorvane [--content DIR] [--font FILE] [--data DIR] [--size WxH]\n"
-    "               [--autotest SHOT.png] [--bench LEVEL SHOT.png]\n";
-
 using Clock = std::chrono::steady_clock;
 
 class Desktop {
  public:
-  Desktop(const DesktopOptions& o, std::unique_ptr<assembly::GameApp> app, std::unique_ptr<zv::SqliteStore> store,
+  Desktop(const DesktopOptions& o, std::unique_ptr<assembly::GameApp> app, std::unique_ptr<zv::ProgressStore> store,
           const std::filesystem::path& dataDir)
       : o_(o), app_(std::move(app)), store_(std::move(store)), analytics_(dataDir, clock_),
-        random_(static_cast<std::uint32_t>(std::random_device{}())) {}
+        random_(static_cast<std::uint32_t>(std::random_device{}())) {
+    // An error nobody catches becomes a crash report in the data folder once the analytics
+    // start-up has turned fatal reporting on.
+    zv::LocalAnalyticsService::InstallTerminateHandler(analytics_);
+  }
 
   ~Desktop() {
     world_.reset();
@@ -91,6 +95,12 @@ class Desktop {
       double x = 0, y = 0;
       glfwGetCursorPos(w, &x, &y);
       static_cast<Desktop*>(glfwGetWindowUserPointer(w))->Pointer(action == GLFW_PRESS, x, y);
+    });
+    glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int, int action, int) {
+      if (action != GLFW_PRESS) return;
+      auto* desk = static_cast<Desktop*>(glfwGetWindowUserPointer(w));
+      if (key == GLFW_KEY_ESCAPE) desk->Key(zv::UiKey::Back);
+      else if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) desk->Key(zv::UiKey::Confirm);
     });
     glfwSetWindowIconifyCallback(window_, [](GLFWwindow* w, int iconified) {
       static_cast<Desktop*>(glfwGetWindowUserPointer(w))->Iconified(iconified == GLFW_TRUE);
@@ -189,6 +199,15 @@ class Desktop {
     std::cout << "autotest: car " << id << (after ? " moved " + std::to_string(moved) : std::string(" is gone"))
               << "; frame time mean " << MeanMs() << " ms, worst " << worstMs_ << " ms\n";
     if (moved < 2.0f) return Fail("the tapped car did not leave its place");
+    // Esc pauses and resumes through the keys' path, at the window's own size.
+    for (const bool shown : {true, false}) {
+      Key(zv::UiKey::Back);
+      RunSeconds(0.2);
+      const zv::GameObject* pause = FindObject("PauseGameScreen");
+      if (!pause || zv::IsVisible(*pause) != shown)
+        return Fail(shown ? "Esc did not pause the game" : "Esc did not resume the game");
+    }
+    std::cout << "autotest: Esc paused and resumed\n";
     world_->Quit();
     std::cout << "autotest: passed\n";
     return 0;
@@ -209,7 +228,15 @@ class Desktop {
     return 0;
   }
 
-  bool Scripted() const { return !o_.autotestShot.empty() || o_.benchLevel > 0; }
+  // Plays into the game scene, where the analytics start-up runs when online, then fails with an
+  // error nobody catches: the crash reporter's check.
+  [[noreturn]] void CrashCheck() {
+    RunSeconds(4.0);
+    std::cout << "crash check: throwing an error nobody catches\n" << std::flush;
+    throw std::runtime_error("crash check: an error nobody catches");
+  }
+
+  bool Scripted() const { return !o_.autotestShot.empty() || o_.benchLevel > 0 || o_.crashCheck; }
 
  private:
   static std::string& lastGlfwError() {
@@ -238,6 +265,11 @@ class Desktop {
     world_->QueuePointer({down ? zv::PointerEvent::Kind::Down : zv::PointerEvent::Kind::Up, ToPixels(x, y)});
   }
 
+  // Keys wait for the next frame, where the interface decides what they reach.
+  void Key(zv::UiKey key) {
+    if (world_ && !iconified_) pendingKeys_.push_back(key);
+  }
+
   void Iconified(bool on) {
     if (iconified_ == on || !world_) return;
     iconified_ = on;
@@ -252,6 +284,8 @@ class Desktop {
     const auto t0 = Clock::now();
     const zv::Vec2 fb = FramebufferSize();
     router_.SetScreenSize(fb);
+    for (zv::UiKey key : pendingKeys_) zv::PressKey(*world_, key, fb);
+    pendingKeys_.clear();
     world_->Frame(dt);
     const auto t1 = Clock::now();
     logicMs_ += std::chrono::duration<double, std::milli>(t1 - t0).count();
@@ -301,6 +335,12 @@ class Desktop {
     return nullptr;
   }
 
+  zv::GameObject* FindObject(std::string_view name) const {
+    for (zv::RectTransform* r : world_->FindActive<zv::RectTransform>())
+      if (r->gameObject().Name() == name) return &r->gameObject();
+    return nullptr;
+  }
+
   const assembly::BuiltLevel* ShownLevel() const {
     for (const assembly::BuiltLevel& lv : app_->BuiltLevels())
       if (lv.root && lv.root->ActiveInHierarchy()) return &lv;
@@ -332,7 +372,7 @@ class Desktop {
   const DesktopOptions& o_;
   std::unique_ptr<assembly::GameApp> app_;
   // The services outlive the world, which is declared last and reset first.
-  std::unique_ptr<zv::SqliteStore> store_;
+  std::unique_ptr<zv::ProgressStore> store_;
   zv::SystemClock clock_;
   zv::SystemNetwork network_;
   zv::SystemUrlOpener urls_;
@@ -350,55 +390,52 @@ class Desktop {
   std::unique_ptr<zv::World> world_;
   std::unique_ptr<audio::GameSounds> sounds_;
   bool iconified_ = false;
+  std::vector<zv::UiKey> pendingKeys_;
   long frames_ = 0;
   double totalMs_ = 0, worstMs_ = 0, logicMs_ = 0;
 };
 
-struct BadOption {
-  std::string message;
-};
-
-DesktopOptions Parse(const std::vector<std::string>& args, const std::string& contentDir) {
-  DesktopOptions o;
+// Fills `o` from the command line; an exit status when the program stops there (help, version,
+// a mistake).
+std::optional<int> Parse(const std::vector<std::string>& args, const std::string& contentDir, DesktopOptions& o) {
+  using zv::cli::UsageError;
   o.contentDir = contentDir;
-  auto need = [&](std::size_t& i) -> const std::string& {
-    if (i + 1 >= args.size()) throw BadOption{"option " + args[i] + " needs a value"};
-    return args[++i];
-  };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--content") o.contentDir = need(i);
-    else if (a == "--font") o.fontPath = need(i);
-    else if (a == "--data") o.dataDir = need(i);
-    else if (a == "--size") {
-      const std::string& v = need(i);
-      if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 64 || o.height < 64 ||
-          o.width > 8192 || o.height > 8192)
-        throw BadOption{"--size expects WIDTHxHEIGHT, got \"" + v + "\""};
-    } else if (a == "--autotest") o.autotestShot = need(i);
-    else if (a == "--bench") {
-      const std::string& n = need(i);
-      o.benchLevel = std::atoi(n.c_str());
-      if (o.benchLevel < 1) throw BadOption{"--bench needs a level number from 1"};
-      o.benchShot = need(i);
-    } else if (a == "--help" || a == "-h") throw BadOption{""};
-    else throw BadOption{"unknown option " + a};
-  }
+  zv::cli::Parser cli("zorvane", ZV_VERSION, "[options]");
+  cli.Option("--content", "DIR", "the content folder", [&](const std::string& v) { o.contentDir = v; })
+      .Option("--font", "FILE", "the interface font (default: fonts/DejaVuSans.ttf in the content)",
+              [&](const std::string& v) { o.fontPath = v; })
+      .Option("--data", "DIR", "where progress is saved (default: $XDG_DATA_HOME/zorvane)",
+              [&](const std::string& v) { o.dataDir = v; })
+      .Option("--size", "WxH", "window size (default 540x960)",
+              [&](const std::string& v) {
+                if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 64 || o.height < 64 ||
+                    o.width > 8192 || o.height > 8192)
+                  throw UsageError{"--size expects WIDTHxHEIGHT, got \"" + v + "\""};
+              })
+      .Option("--autotest", "SHOT.png", "scripted check: level 1 from the menu, a tap, screenshots",
+              [&](const std::string& v) { o.autotestShot = v; })
+      .Option("--bench", {"LEVEL", "SHOT.png"}, "frame times of a level, and a screenshot",
+              [&](const std::vector<std::string>& v) {
+                o.benchLevel = std::atoi(v[0].c_str());
+                if (o.benchLevel < 1) throw UsageError{"--bench needs a level number from 1"};
+                o.benchShot = v[1];
+              })
+      .Flag("--crash-check", "plays into the game, then fails with an error nobody catches (a crash report)",
+            [&] { o.crashCheck = true; })
+      .Epilogue(
+          "Keys: Esc goes back (closes the open panel, pauses or resumes play), Enter presses the\n"
+          "panel's main button.\n"
+          "Exit status: 0 fine, 1 the scripted check failed, 2 bad options or content, 3 no display.");
+  if (auto status = cli.Parse(args, std::cout, std::cerr)) return status;
   if (o.fontPath.empty()) o.fontPath = o.contentDir + "/fonts/DejaVuSans.ttf";
-  return o;
+  return std::nullopt;
 }
 
 }  // namespace
 
 int Run(const std::vector<std::string>& args, const std::string& defaultContentDir) {
   DesktopOptions o;
-  try {
-    o = Parse(args, defaultContentDir);
-  } catch (const BadOption& b) {
-    if (!b.message.empty()) std::cerr << "zorvane: " << b.message << "\n";
-    std::cerr << kUsage;
-    return b.message.empty() ? 0 : 2;
-  }
+  if (const auto status = Parse(args, defaultContentDir, o)) return *status;
   std::vector<content::ContentError> errors;
   auto app = assembly::GameApp::Load({o.contentDir, {}}, errors);
   if (!app) {
@@ -414,18 +451,12 @@ int Run(const std::vector<std::string>& args, const std::string& defaultContentD
     std::cerr << "zorvane: no data folder: set HOME or XDG_DATA_HOME, or pass --data DIR\n";
     return 2;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(dataDir, ec);
-  if (ec) {
-    std::cerr << "zorvane: cannot create the data folder " << dataDir << ": " << ec.message() << "\n";
-    return 2;
-  }
+  // A bad save file, a folder that cannot be made or a second copy of the game never stops the
+  // game: the store plays on and the notice in the window tells the player.
+  auto store = zv::ProgressStore::Open(dataDir + "/progress.db");
+  if (!store->StartupDetails().empty()) std::cerr << "zorvane: " << store->StartupDetails() << "\n";
+  zv::ProgressStore& progress = *store;
   std::string why;
-  auto store = zv::SqliteStore::Open(dataDir + "/progress.db", &why);
-  if (!store) {
-    std::cerr << "zorvane: " << why << "\n";
-    return 2;
-  }
   Desktop desk(o, std::move(app), std::move(store), dataDir);
   if (!desk.OpenWindow(&why)) {
     std::cerr << "zorvane: " << why << "\n"
@@ -433,9 +464,11 @@ int Run(const std::vector<std::string>& args, const std::string& defaultContentD
     return 3;
   }
   desk.StartGame();
-  if (!o.autotestShot.empty()) return desk.Autotest();
-  if (o.benchLevel > 0) return desk.Bench();
-  return desk.Play();
+  if (o.crashCheck) desk.CrashCheck();
+  const int status = !o.autotestShot.empty() ? desk.Autotest() : o.benchLevel > 0 ? desk.Bench() : desk.Play();
+  const std::string unsaved = progress.Close();
+  if (!unsaved.empty()) std::cerr << "zorvane: " << unsaved << "\n";
+  return status;
 }
 
 }  // namespace zorvane::desktop

@@ -16,6 +16,7 @@ struct DesktopOptions {
   std::string autotestShot;   // non-empty: run the scripted check and save a screenshot here
   int benchLevel = 0;         // > 0: time frames of this level (1-based) and save a screenshot
   std::string benchShot;
+  bool crashCheck = false;    // play a few seconds, then fail with an error nobody catches
 };
 
 // Returns the process exit status: 0 fine, 1 the scripted check failed, 2 bad options or

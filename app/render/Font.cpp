@@ -34,6 +34,10 @@ bool Font::Load(const std::string& path, std::string* error) {
     return false;
   }
   glyphs_.clear();
+  // The browser gets a font cut down to the game's texts: what it lacks falls back to '?', never
+  // to an empty box.
+  present_.assign(kCount, false);
+  for (int i = 0; i < kCount; ++i) present_[i] = stbtt_FindGlyphIndex(&info, kFirst + i) != 0;
   for (const auto& b : baked)
     glyphs_.push_back(Glyph{static_cast<float>(b.x0), static_cast<float>(b.y0), static_cast<float>(b.x1),
                             static_cast<float>(b.y1), b.xoff, b.yoff, b.xadvance});
@@ -59,8 +63,13 @@ std::uint32_t Font::NextCodePoint(std::string_view s, std::size_t& i) {
 
 const Font::Glyph* Font::Find(std::uint32_t cp) const {
   if (cp == 0xA0) cp = ' ';
-  if (cp < kFirst || cp >= static_cast<std::uint32_t>(kFirst + kCount) || glyphs_.empty()) cp = '?';
+  if (!Has(cp)) cp = '?';
   return &glyphs_[cp - kFirst];
+}
+
+bool Font::Has(std::uint32_t cp) const {
+  if (cp == 0xA0) cp = ' ';
+  return cp >= kFirst && cp < static_cast<std::uint32_t>(kFirst + kCount) && !glyphs_.empty() && present_[cp - kFirst];
 }
 
 float Font::LineWidth(std::string_view line, float pixelHeight) const {

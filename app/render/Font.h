@@ -29,6 +29,9 @@ class Font {
   // A texel that is fully covered, for solid shapes drawn with the same texture.
   zv::Vec2 SolidUv() const { return solidUv_; }
 
+  // Whether the font has a glyph of its own for `cp` (the rest draw as '?').
+  bool Has(std::uint32_t cp) const;
+
   // Width in pixels of one line at `pixelHeight`.
   float LineWidth(std::string_view line, float pixelHeight) const;
   // Appends the quads of one line whose baseline starts at `origin`.
@@ -49,6 +52,7 @@ class Font {
 
   std::vector<std::uint8_t> pixels_;
   std::vector<Glyph> glyphs_;
+  std::vector<bool> present_;  // by code point - kFirst
   zv::Vec2 solidUv_{0.0f};
   float ascent_ = 0.0f, descent_ = 0.0f;
 };

@@ -21,17 +21,22 @@
 #include "Scripts/LifeManager.h"
 #include "Source/Scripts/Parking Point/Customer.h"
 #include "Source/Scripts/Parking Point/ParkingPoint.h"
+#include "app/assembly/Availability.h"
 #include "app/assembly/GameApp.h"
+#include "platform/cli/CommandLine.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "platform/input/ScenePointerRouter.h"
 #include "platform/physics/Physics.h"
 #include "platform/presentation/Camera.h"
+#include "platform/services/HouseAdService.h"
 #include "platform/services/ScriptedAdService.h"
 #include "platform/services/ScriptedAnalyticsService.h"
 #include "platform/store/MemoryStore.h"
+#include "platform/store/ProgressStore.h"
 #include "platform/store/SqliteStore.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/UiQuery.h"
 #include "platform/ui/Widgets.h"
@@ -41,12 +46,6 @@ namespace zorvane::sim {
 namespace {
 
 using json = nlohmann::json;
-
-constexpr const char* kUsage =
-    "usage: zorvane-sim [options] [SCRIPT]\n"
-    "  --content DIR  --levels F1,F2,...  --save FILE  --set KEY=VALUE  --online | --offline\n"
-    "  --ads fill|nofill|noinit|nostatus|late:S  --analytics ok|fail|late:S  --seed N\n"
-    "  --clock \"YYYY-MM-DD HH:MM:SS\"  --utc-offset +HH:MM  --fps N  --json  --trace\n";
 
 struct Setting {
   std::string key;
@@ -125,78 +124,96 @@ std::optional<Setting> ParseValue(const std::string& key, const std::string& v) 
   return s;
 }
 
-Options ParseOptions(const std::vector<std::string>& args, const std::string& defaultContent) {
-  Options o;
+// Fills `o` from the command line; an exit status when the program stops there (help, version,
+// a mistake).
+std::optional<int> ParseOptions(const std::vector<std::string>& args, const std::string& defaultContent, Options& o,
+                                std::ostream& out, std::ostream& err) {
+  using zv::cli::UsageError;
   o.content = defaultContent;
-  auto need = [&](std::size_t& i) -> const std::string& {
-    if (i + 1 >= args.size()) throw BadInput{"option " + args[i] + " needs a value"};
-    return args[++i];
-  };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--content") o.content = need(i);
-    else if (a == "--levels") o.levels = Split(need(i), ',');
-    else if (a == "--save") o.save = need(i);
-    else if (a == "--set") {
-      const std::string& kv = need(i);
-      const auto eq = kv.find('=');
-      if (eq == std::string::npos || eq == 0) throw BadInput{"--set expects KEY=VALUE, got \"" + kv + "\""};
-      auto s = ParseValue(kv.substr(0, eq), kv.substr(eq + 1));
-      if (!s) throw BadInput{"--set " + kv + ": the value is not an integer, a float or a \"text\""};
-      o.sets.push_back(*s);
-    } else if (a == "--online") o.online = true;
-    else if (a == "--offline") o.online = false;
-    else if (a == "--ads") {
-      const std::string& v = need(i);
-      if (v.rfind("late:", 0) == 0) {
-        if (!ParseNumber(v.substr(5), o.adsLate) || o.adsLate < 0) throw BadInput{"--ads late:S needs seconds"};
-        o.ads = "late";
-      } else if (v == "fill" || v == "nofill" || v == "noinit" || v == "nostatus") {
-        o.ads = v;
-      } else {
-        throw BadInput{"--ads: unknown behaviour \"" + v + "\""};
-      }
-    } else if (a == "--analytics") {
-      const std::string& v = need(i);
-      if (v.rfind("late:", 0) == 0) {
-        if (!ParseNumber(v.substr(5), o.analyticsLate) || o.analyticsLate < 0)
-          throw BadInput{"--analytics late:S needs seconds"};
-        o.analytics = "late";
-      } else if (v == "ok" || v == "fail") {
-        o.analytics = v;
-      } else {
-        throw BadInput{"--analytics: unknown behaviour \"" + v + "\""};
-      }
-    } else if (a == "--seed") {
-      long long s;
-      if (!ParseInt(need(i), s) || s < 0 || s > UINT32_MAX) throw BadInput{"--seed needs a whole number"};
-      o.seed = static_cast<std::uint32_t>(s);
-    } else if (a == "--clock") {
-      const std::string& v = need(i);
-      zv::LocalDateTime t;
-      if (std::sscanf(v.c_str(), "%d-%d-%d %d:%d:%d", &t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second) != 6 ||
-          !zv::UnixMillisFromCivil(t, 0))
-        throw BadInput{"--clock expects \"YYYY-MM-DD HH:MM:SS\", got \"" + v + "\""};
-      o.clock = t;
-    } else if (a == "--utc-offset") {
-      const std::string& v = need(i);
-      int h = 0, m = 0;
-      char sign = 0;
-      if (std::sscanf(v.c_str(), "%c%d:%d", &sign, &h, &m) != 3 || (sign != '+' && sign != '-') || h > 14 || m > 59)
-        throw BadInput{"--utc-offset expects +HH:MM or -HH:MM, got \"" + v + "\""};
-      o.utcOffset = (sign == '-' ? -1 : 1) * (h * 3600 + m * 60);
-    } else if (a == "--fps") {
-      long long f;
-      if (!ParseInt(need(i), f) || f < 1 || f > 1000) throw BadInput{"--fps needs a whole number from 1 to 1000"};
-      o.fps = static_cast<int>(f);
-    } else if (a == "--json") o.json = true;
-    else if (a == "--trace") o.trace = true;
-    else if (a == "--help" || a == "-h") throw BadInput{""};
-    else if (!a.empty() && a[0] == '-') throw BadInput{"unknown option " + a};
-    else if (o.script.empty()) o.script = a;
-    else throw BadInput{"only one script file, got " + o.script + " and " + a};
-  }
-  return o;
+  zv::cli::Parser cli("zorvane-sim", ZV_VERSION, "[options] [SCRIPT]");
+  cli.Option("--content", "DIR", "the content folder", [&](const std::string& v) { o.content = v; })
+      .Option("--levels", "F1,F2,...", "play these level files instead of the shipped ones",
+              [&](const std::string& v) { o.levels = Split(v, ','); })
+      .Option("--save", "FILE", "keep progress in this SQLite file (default: in memory)",
+              [&](const std::string& v) { o.save = v; })
+      .Option("--set", "KEY=VALUE", "saved value before start: integer, float (with '.') or \"text\"",
+              [&](const std::string& kv) {
+                const auto eq = kv.find('=');
+                if (eq == std::string::npos || eq == 0) throw UsageError{"--set expects KEY=VALUE, got \"" + kv + "\""};
+                auto s = ParseValue(kv.substr(0, eq), kv.substr(eq + 1));
+                if (!s) throw UsageError{"--set " + kv + ": the value is not an integer, a float or a \"text\""};
+                o.sets.push_back(*s);
+              })
+      .Flag("--online", "the network is reachable", [&] { o.online = true; })
+      .Flag("--offline", "the network is not reachable (the default)", [&] { o.online = false; })
+      .Option("--ads", "fill|nofill|noinit|nostatus|late:S|early|house",
+              "how the ad service behaves (early: rewarded videos close before their reward; house: the window build's own ads)",
+              [&](const std::string& v) {
+                if (v.rfind("late:", 0) == 0) {
+                  if (!ParseNumber(v.substr(5), o.adsLate) || o.adsLate < 0)
+                    throw UsageError{"--ads late:S needs seconds"};
+                  o.ads = "late";
+                } else if (v == "fill" || v == "nofill" || v == "noinit" || v == "nostatus" || v == "early" ||
+                           v == "house") {
+                  o.ads = v;
+                } else {
+                  throw UsageError{"--ads: unknown behaviour \"" + v + "\""};
+                }
+              })
+      .Option("--analytics", "ok|fail|late:S", "how the analytics service behaves",
+              [&](const std::string& v) {
+                if (v.rfind("late:", 0) == 0) {
+                  if (!ParseNumber(v.substr(5), o.analyticsLate) || o.analyticsLate < 0)
+                    throw UsageError{"--analytics late:S needs seconds"};
+                  o.analytics = "late";
+                } else if (v == "ok" || v == "fail") {
+                  o.analytics = v;
+                } else {
+                  throw UsageError{"--analytics: unknown behaviour \"" + v + "\""};
+                }
+              })
+      .Option("--seed", "N", "seed of the random numbers (default 1)",
+              [&](const std::string& v) {
+                long long s;
+                if (!ParseInt(v, s) || s < 0 || s > UINT32_MAX) throw UsageError{"--seed needs a whole number"};
+                o.seed = static_cast<std::uint32_t>(s);
+              })
+      .Option("--clock", "\"YYYY-MM-DD HH:MM:SS\"", "local time at start (default 2025-01-01 12:00:00)",
+              [&](const std::string& v) {
+                zv::LocalDateTime t;
+                if (std::sscanf(v.c_str(), "%d-%d-%d %d:%d:%d", &t.year, &t.month, &t.day, &t.hour, &t.minute,
+                                &t.second) != 6 ||
+                    !zv::UnixMillisFromCivil(t, 0))
+                  throw UsageError{"--clock expects \"YYYY-MM-DD HH:MM:SS\", got \"" + v + "\""};
+                o.clock = t;
+              })
+      .Option("--utc-offset", "+HH:MM", "the time zone's offset from UTC (default +00:00)",
+              [&](const std::string& v) {
+                int h = 0, m = 0;
+                char sign = 0;
+                if (std::sscanf(v.c_str(), "%c%d:%d", &sign, &h, &m) != 3 || (sign != '+' && sign != '-') || h > 14 ||
+                    m > 59)
+                  throw UsageError{"--utc-offset expects +HH:MM or -HH:MM, got \"" + v + "\""};
+                o.utcOffset = (sign == '-' ? -1 : 1) * (h * 3600 + m * 60);
+              })
+      .Option("--fps", "N", "frames per second of game time (default 60)",
+              [&](const std::string& v) {
+                long long f;
+                if (!ParseInt(v, f) || f < 1 || f > 1000) throw UsageError{"--fps needs a whole number from 1 to 1000"};
+                o.fps = static_cast<int>(f);
+              })
+      .Flag("--json", "print the whole game state as JSON at the end", [&] { o.json = true; })
+      .Flag("--trace", "print every game event as it happens", [&] { o.trace = true; })
+      .Positional([&](const std::string& a) {
+        if (!o.script.empty()) throw UsageError{"only one script file, got " + o.script + " and " + a};
+        o.script = a;
+      })
+      .Epilogue(
+          "The script (standard input without SCRIPT) has one line a step: tap|press|release CAR,\n"
+          "click NAME, key escape|enter, wait SECONDS, frames N, idle [MAX], pause, resume, quit,\n"
+          "relaunch, clock +S|-S, online on|off, set KEY VALUE, dump.\n"
+          "Exit status: 0 the script ran, 2 a bad option, file or script line.");
+  return cli.Parse(args, out, err);
 }
 
 const char* StateName(int s) {
@@ -211,6 +228,7 @@ class Sim {
   Sim(const Options& o, std::unique_ptr<assembly::GameApp> app, std::unique_ptr<zv::KeyValueStore> store,
       std::ostream& out)
       : o_(o), app_(std::move(app)), store_(std::move(store)), out_(out) {
+    progress_ = dynamic_cast<zv::ProgressStore*>(store_.get());
     clock_ = std::make_unique<zv::FakeClock>(o.clock, o.utcOffset);
     network_ = std::make_unique<zv::FakeNetwork>(o.online);
     random_ = std::make_unique<zv::SeededRandom>(o.seed);
@@ -219,6 +237,7 @@ class Sim {
     if (o.ads == "noinit") ads.start = zv::ScriptedAdService::Start::Failed;
     if (o.ads == "nostatus") ads.start = zv::ScriptedAdService::Start::NoStatus;
     if (o.ads == "late") ads.startDelaySeconds = o.adsLate;
+    if (o.ads == "early") ads.watchToEnd = false;
     ads_ = std::make_unique<zv::ScriptedAdService>(ads);
     zv::ScriptedAnalyticsService::Script an;
     if (o.analytics == "fail") an.status = zv::DependencyStatus::Failed;
@@ -230,6 +249,7 @@ class Sim {
 
   ~Sim() {
     world_.reset();
+    house_.reset();
   }
 
   // Runs one script line; throws BadInput for a line it cannot run.
@@ -262,6 +282,10 @@ class Sim {
       std::string name = w[1];
       for (std::size_t i = 2; i < w.size(); ++i) name += " " + w[i];
       Click(name);
+    } else if (cmd == "key") {
+      arity(1, 1);
+      if (w[1] != "escape" && w[1] != "enter") Bad("key takes escape or enter");
+      PressKey(w[1] == "escape" ? zv::UiKey::Back : zv::UiKey::Confirm);
     } else if (cmd == "wait") {
       arity(1, 1);
       double s;
@@ -294,6 +318,11 @@ class Sim {
       Trace("relaunch");
       world_->Quit();
       StartApplication();
+    } else if (cmd == "kill") {
+      // The process dies: no pause or quit reaches the game, only what it already saved stays.
+      arity(0, 0);
+      Trace("kill");
+      StartApplication();
     } else if (cmd == "clock") {
       arity(1, 1);
       double s;
@@ -308,6 +337,14 @@ class Sim {
       auto s = ParseValue(w[1], w[2]);
       if (!s) Bad("set: the value is not an integer, a float or a \"text\"");
       Apply(*s);
+      // Said only once the value is on disk (or kept unsaved), so a crash test knows what to expect.
+      Trace("set " + w[1] + " " + w[2] + (progress_ && progress_->PendingCount() > 0 ? " (not saved yet)" : ""));
+      out_.flush();
+    } else if (cmd == "disk") {
+      arity(1, 1);
+      if (w[1] != "full" && w[1] != "ok") Bad("disk takes full or ok");
+      Trace("disk " + w[1]);
+      zv::SqliteStore::InjectWriteFault(w[1] == "full" ? zv::StoreTrouble::DiskFull : zv::StoreTrouble::None);
     } else if (cmd == "dump") {
       arity(0, 0);
       out_ << State().dump(1) << "\n";
@@ -401,9 +438,13 @@ class Sim {
       visible.push_back(o.Name());
       if (const auto* t = o.Find<zv::Text>()) texts[o.Name()] = t->text;
     }
-    for (zv::Button* b : world_->FindActive<zv::Button>())
+    for (zv::Button* b : world_->FindActive<zv::Button>()) {
+      // A control that cannot act says so (it looks unavailable; a tap on it says why).
+      const auto* guard = b->gameObject().Find<assembly::Availability>();
       buttons.push_back({{"name", b->gameObject().Name()},
-                         {"clickable", zv::WhyNotClickable(*b, kScreen) == zv::ClickBlocker::None}});
+                         {"clickable", zv::WhyNotClickable(*b, kScreen) == zv::ClickBlocker::None},
+                         {"available", !guard || guard->Available()}});
+    }
     s["visible"] = visible;
     s["buttons"] = buttons;
     s["texts"] = texts;
@@ -490,8 +531,13 @@ class Sim {
     known_.clear();
     assembly::ResetProcessState();
     ++launches_;
+    // The house ads of the window build live with one run of the application, like its world.
+    house_.reset();
+    if (o_.ads == "house") house_ = std::make_unique<zv::HouseAdService>();
+    zv::AdService* ads = house_ ? static_cast<zv::AdService*>(house_.get()) : ads_.get();
     world_ = std::make_unique<zv::World>(zv::WorldServices{store_.get(), clock_.get(), network_.get(), &urls_,
-                                                           random_.get(), &haptics_, ads_.get(), analytics_.get()});
+                                                           random_.get(), &haptics_, ads, analytics_.get()});
+    if (house_) house_->Attach(*world_);
     world_->SetFrameTime(1.0f / static_cast<float>(o_.fps));
     world_->SetLogSink([this](std::string_view l) { Trace("log " + std::string(l)); });
     router_.SetScreenSize(kScreen);
@@ -586,6 +632,14 @@ class Sim {
     Frame();
   }
 
+  // A key goes where the window build sends it: to what the interface binds it to now.
+  void PressKey(zv::UiKey key) {
+    // What it pressed is still there to name: objects go at the end of a frame.
+    const zv::KeyBinding* target = zv::PressKey(*world_, key, kScreen);
+    Trace("key " + std::string(zv::ToString(key)) + ": " + (target ? target->gameObject().Name() : "nothing to press"));
+    Frame();
+  }
+
   void RunFor(double seconds) {
     const double end = world_->Time() + seconds - 1e-9;
     while (world_->Time() < end) Frame();
@@ -619,6 +673,8 @@ class Sim {
   }
 
   void Frame() {
+    world_->Ads().DispatchEvents(world_->Time());
+    if (progress_) progress_->Pump();
     ads_->DispatchEvents(world_->Time());
     world_->Frame();
     analytics_->WaitForChecks();
@@ -682,6 +738,7 @@ class Sim {
   const Options& o_;
   std::unique_ptr<assembly::GameApp> app_;
   std::unique_ptr<zv::KeyValueStore> store_;
+  zv::ProgressStore* progress_ = nullptr;  // when progress is saved to a file
   std::ostream& out_;
   std::unique_ptr<zv::FakeClock> clock_;
   std::unique_ptr<zv::FakeNetwork> network_;
@@ -689,6 +746,7 @@ class Sim {
   zv::RecordingUrlOpener urls_;
   zv::RecordingHaptics haptics_;
   std::unique_ptr<zv::ScriptedAdService> ads_;
+  std::unique_ptr<zv::HouseAdService> house_;  // --ads house: declared before the world it outlives
   std::unique_ptr<zv::ScriptedAnalyticsService> analytics_;
   zv::ScenePointerRouter router_;
   std::unique_ptr<zv::World> world_;
@@ -705,14 +763,12 @@ class Sim {
 
 int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
         const std::string& defaultContentDir) {
+  // A disk fault set by a script ends with its run (after the store has closed).
+  struct FaultReset {
+    ~FaultReset() { zv::SqliteStore::InjectWriteFault(zv::StoreTrouble::None); }
+  } faultReset;
   Options o;
-  try {
-    o = ParseOptions(args, defaultContentDir);
-  } catch (const BadInput& b) {
-    if (!b.message.empty()) err << "zorvane-sim: " << b.message << "\n";
-    err << kUsage;
-    return b.message.empty() ? 0 : 2;
-  }
+  if (const auto status = ParseOptions(args, defaultContentDir, o, out, err)) return *status;
   std::vector<content::ContentError> errors;
   std::vector<std::string> levelPaths = o.levels;
   auto app = assembly::GameApp::Load({o.content, levelPaths}, errors);
@@ -721,15 +777,16 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     return 2;
   }
   std::unique_ptr<zv::KeyValueStore> store;
+  zv::ProgressStore* progress = nullptr;
   if (o.save.empty()) {
     store = std::make_unique<zv::MemoryStore>();
   } else {
-    std::string why;
-    auto s = zv::SqliteStore::Open(o.save, &why);
-    if (!s) {
-      err << "zorvane-sim: " << why << "\n";
-      return 2;
-    }
+    // A bad save file never stops the game: it says what it did and plays on.
+    zv::ProgressStore::Options saving;
+    saving.retryThread = false;  // retried from the frame loop, so runs come out the same
+    auto s = zv::ProgressStore::Open(o.save, saving);
+    if (!s->StartupDetails().empty()) err << "zorvane-sim: " << s->StartupDetails() << "\n";
+    progress = s.get();
     store = std::move(s);
   }
   std::ifstream file;
@@ -756,6 +813,10 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     }
   }
   sim.Finish();
+  if (progress) {
+    const std::string unsaved = progress->Close();
+    if (!unsaved.empty()) err << "zorvane-sim: " << unsaved << "\n";
+  }
   return 0;
 }
 
@@ -770,15 +831,14 @@ Session::~Session() = default;
 std::unique_ptr<Session> Session::Open(const std::vector<std::string>& args, const std::string& defaultContentDir,
                                        std::ostream& out, std::string& error) {
   auto impl = std::make_unique<Impl>();
-  try {
-    impl->options = ParseOptions(args, defaultContentDir);
-  } catch (const BadInput& b) {
-    error = b.message.empty() ? std::string(kUsage) : b.message;
+  std::ostringstream said, why;
+  if (ParseOptions(args, defaultContentDir, impl->options, said, why)) {
+    error = why.str().empty() ? said.str() : why.str();
     return nullptr;
   }
   const Options& o = impl->options;
-  if (!o.script.empty()) {
-    error = "a session takes its lines one by one, not a script file";
+  if (!o.script.empty() || !o.save.empty()) {
+    error = "a session takes its lines one by one and keeps progress in memory: no script or save file";
     return nullptr;
   }
   std::vector<content::ContentError> errors;
@@ -787,14 +847,7 @@ std::unique_ptr<Session> Session::Open(const std::vector<std::string>& args, con
     for (const auto& e : errors) error += e.ToString() + "\n";
     return nullptr;
   }
-  std::unique_ptr<zv::KeyValueStore> store;
-  if (o.save.empty()) {
-    store = std::make_unique<zv::MemoryStore>();
-  } else {
-    auto s = zv::SqliteStore::Open(o.save, &error);
-    if (!s) return nullptr;
-    store = std::move(s);
-  }
+  std::unique_ptr<zv::KeyValueStore> store = std::make_unique<zv::MemoryStore>();
   impl->sim = std::make_unique<Sim>(impl->options, std::move(app), std::move(store), out);
   return std::unique_ptr<Session>(new Session(std::move(impl)));
 }

@@ -15,7 +15,8 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
 // The simulator kept open between script lines, for tools that choose each line from the state.
 class Session {
  public:
-  // The options of Run, without a script file. Null on bad input, with the reason in `error`.
+  // The options of Run, without a script or save file (progress stays in memory). Null on bad
+  // input, with the reason in `error`.
   static std::unique_ptr<Session> Open(const std::vector<std::string>& args, const std::string& defaultContentDir,
                                        std::ostream& out, std::string& error);
   ~Session();

@@ -1,8 +1,9 @@
 #include <iostream>
 
+#include "app/assembly/ContentDir.h"
 #include "app/sim/Simulator.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  return zorvane::sim::Run(args, std::cin, std::cout, std::cerr, ZV_DEFAULT_CONTENT);
+  return zorvane::sim::Run(args, std::cin, std::cout, std::cerr, zorvane::assembly::ContentDir(ZV_DEFAULT_CONTENT));
 }

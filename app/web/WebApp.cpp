@@ -88,6 +88,7 @@ class WebGame {
     last_ = now;
     const zv::Vec2 size = CanvasSize();
     router_.SetScreenSize(size);
+    store_.Pump();  // retries what local storage refused
     world_->Frame(dt);
     const auto& ids = sounds_->Observe(*world_);
     if (!sounds_->SoundOn()) sound_.StopAll();
@@ -131,6 +132,11 @@ class WebGame {
     s["persistent"] = store_.Persistent();
     s["levelNo"] = store_.GetInt("Level no", 0);
     s["coins"] = store_.GetInt("Coin", 0);
+    s["unsaved"] = store_.PendingCount();
+    s["notice"] = "";  // the save notice as the player sees it
+    if (world_)
+      for (zv::Text* t : world_->FindActive<zv::Text>())
+        if (t->gameObject().Name() == "saveNoticeText") s["notice"] = t->text;
     LevelManager* lm = LevelManager::instance.get();
     s["levelManager"] = nullptr;
     if (lm) {

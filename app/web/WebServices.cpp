@@ -18,6 +18,23 @@ EM_JS(void, zv_web_vibrate, (int ms), {
   try { if (navigator.vibrate) navigator.vibrate(ms); } catch (e) {}
 });
 EM_JS(void, zv_web_log_event, (const char* name), { console.log("analytics: " + UTF8ToString(name)); });
+// Errors nobody catches (the game's own abort included) go to the same log, once fatal reporting
+// is on: the page's stand-in for a crash report.
+EM_JS(void, zv_web_fatal_reports, (int on), {
+  Module.zvFatalReports = on !== 0;
+  if (Module.zvCrashHooks || typeof window === "undefined") return;
+  Module.zvCrashHooks = true;
+  var report = function(what) {
+    if (Module.zvFatalReports) console.error("analytics: crash: " + what);
+  };
+  window.addEventListener("error", function(e) {
+    report(e.error && e.error.message ? e.error.message : String(e.message));
+  });
+  window.addEventListener("unhandledrejection", function(e) {
+    var r = e.reason;
+    report(r && r.message ? r.message : String(r));
+  });
+});
 // clang-format on
 
 void RunDone(void* arg) {
@@ -43,6 +60,8 @@ void WebHaptics::Vibrate(int milliseconds) {
 void WebAnalytics::CheckDependencies(std::function<void(zv::DependencyStatus)> done) {
   emscripten_async_call(RunDone, new std::function<void(zv::DependencyStatus)>(std::move(done)), 0);
 }
+
+void WebAnalytics::SetFatalUncaughtExceptions(bool on) { zv_web_fatal_reports(on ? 1 : 0); }
 
 void WebAnalytics::LogEvent(std::string_view name) { zv_web_log_event(std::string(name).c_str()); }
 

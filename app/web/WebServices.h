@@ -31,12 +31,13 @@ class WebHaptics final : public zv::Haptics {
 };
 
 // Nothing to install in a page: the check reports Available on the next turn of the event
-// loop; events go to the browser console.
+// loop; events go to the browser console, and so, with fatal reporting on, do errors nobody
+// catches ("analytics: crash: ...").
 class WebAnalytics final : public zv::AnalyticsService {
  public:
   void CheckDependencies(std::function<void(zv::DependencyStatus)> done) override;
   void EnsureDefaultApp() override {}
-  void SetFatalUncaughtExceptions(bool) override {}
+  void SetFatalUncaughtExceptions(bool on) override;
   std::string AppOpenEventName() const override { return "app_open"; }
   void LogEvent(std::string_view name) override;
 };

@@ -364,7 +364,7 @@ void World::Frame(float dt) {
   }
 
   RunFirstRuns();
-  if (!startupResumeSent_) {
+  if (!startupResumeSent_ && !startupHeld_) {
     startupResumeSent_ = true;
     BroadcastPause(false);
   }

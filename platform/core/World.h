@@ -161,6 +161,11 @@ class World {
   void Resume();
   void Quit();
   bool IsPaused() const { return paused_; }
+  // The resume that reports start-up goes out once, in the first frame, after the first runs. An
+  // application whose start-up spans scene loads holds it until EndStartup; it then reaches what
+  // exists at that moment, after the first runs of the frame in which start-up ends.
+  void HoldStartupResume() { startupHeld_ = true; }
+  void EndStartup() { startupHeld_ = false; }
 
   // ---- input
   void QueuePress(Component& collider);
@@ -292,6 +297,7 @@ class World {
   bool inFixedStep_ = false;
   bool paused_ = false;
   bool startupResumeSent_ = false;
+  bool startupHeld_ = false;
   bool quitting_ = false;
   bool inFrame_ = false;
   std::function<void(std::string_view)> logSink_;

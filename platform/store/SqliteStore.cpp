@@ -2,8 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <filesystem>
 #include <system_error>
 
@@ -32,6 +38,68 @@ CREATE TABLE zv_kv(
 )sql";
 
 std::string Quote(const std::string& path) { return "'" + path + "'"; }
+
+std::atomic<int> injectedFault{static_cast<int>(StoreTrouble::None)};
+
+StoreTrouble Injected() { return static_cast<StoreTrouble>(injectedFault.load(std::memory_order_relaxed)); }
+
+const char* InjectedMessage(StoreTrouble t) {
+  switch (t) {
+    case StoreTrouble::Locked: return "database is locked";
+    case StoreTrouble::DiskFull: return "database or disk is full";
+    case StoreTrouble::ReadOnly: return "attempt to write a readonly database";
+    case StoreTrouble::Damaged: return "database disk image is malformed";
+    default: return "disk I/O error";
+  }
+}
+
+// The cause behind an SQLite result code, for the player's message.
+StoreTrouble Classify(int code) {
+  if (code == SQLITE_IOERR_SHORT_READ) return StoreTrouble::Damaged;  // a truncated file
+  switch (code & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_DONE:
+    case SQLITE_ROW: return StoreTrouble::None;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return StoreTrouble::Locked;
+    case SQLITE_FULL: return StoreTrouble::DiskFull;
+    case SQLITE_CORRUPT: return StoreTrouble::Damaged;
+    case SQLITE_NOTADB: return StoreTrouble::NotAStore;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_CANTOPEN: return StoreTrouble::ReadOnly;
+    default: return StoreTrouble::Io;
+  }
+}
+
+StoreTrouble Classify(sqlite3* db) { return Classify(sqlite3_extended_errcode(db)); }
+
+// An SQLite URI for a path: every byte but the plain ones percent-encoded.
+std::string FileUri(const std::string& path) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out = "file:";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+// Opens a file for reading only. Without a log beside it the file is opened as immutable, so that
+// not even a -shm or -wal file appears next to it; with a log, the log's writes must be read too.
+int OpenReadOnly(const std::string& path, sqlite3** db) {
+  std::error_code ec;
+  const bool hasLog = std::filesystem::exists(path + "-wal", ec);
+  if (hasLog) return sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READONLY, nullptr);
+  return sqlite3_open_v2((FileUri(path) + "?immutable=1").c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                         nullptr);
+}
 
 // Keys are arbitrary bytes; show them readably and briefly in messages.
 std::string Printable(std::string_view bytes) {
@@ -111,27 +179,40 @@ bool QueryText(sqlite3* db, const char* sql, std::string* out) {
 struct Probe {
   enum class Verdict { Empty, Ours, Refused } verdict = Verdict::Refused;
   std::string reason;
+  StoreTrouble trouble = StoreTrouble::NotAStore;
 };
 
 // Reads what is in the file without being able to change it: a read-only
 // connection neither rolls back a stray journal nor checkpoints a foreign log.
-Probe ProbeFile(const std::string& path) {
+Probe ProbeFile(const std::string& path, int busyMs) {
   Probe result;
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  const int rc = OpenReadOnly(path, &raw);
   Connection db(raw);
   if (rc != SQLITE_OK) {
     result.reason = std::string("cannot be read: ") + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+    result.trouble = raw ? Classify(raw) : Classify(rc);
     return result;
   }
   sqlite3_extended_result_codes(raw, 1);
-  sqlite3_busy_timeout(raw, 2000);
+  sqlite3_busy_timeout(raw, busyMs);
 
   int64_t appId = 0, version = 0, objects = 0;
   if (!QueryInt(raw, "PRAGMA application_id", &appId) ||
       !QueryInt(raw, "PRAGMA user_version", &version) ||
       !QueryInt(raw, "SELECT count(*) FROM sqlite_master", &objects)) {
-    result.reason = std::string("is not a valid store (") + sqlite3_errmsg(raw) + ")";
+    result.trouble = Classify(raw);
+    switch (result.trouble) {
+      case StoreTrouble::Locked: result.reason = "is locked by another program"; break;
+      case StoreTrouble::DiskFull:
+      case StoreTrouble::Io:
+      case StoreTrouble::ReadOnly: result.reason = std::string("cannot be read (") + sqlite3_errmsg(raw) + ")"; break;
+      case StoreTrouble::Damaged: result.reason = std::string("is damaged (") + sqlite3_errmsg(raw) + ")"; break;
+      default:
+        result.trouble = StoreTrouble::NotAStore;
+        result.reason = std::string("is not a valid store (") + sqlite3_errmsg(raw) + ")";
+        break;
+    }
     return result;
   }
   if (appId == 0 && version == 0 && objects == 0) {
@@ -158,6 +239,7 @@ Probe ProbeFile(const std::string& path) {
   }
   std::string check;
   if (!QueryText(raw, "PRAGMA quick_check", &check) || check != "ok") {
+    result.trouble = check.empty() && Classify(raw) == StoreTrouble::Locked ? StoreTrouble::Locked : StoreTrouble::Damaged;
     result.reason = "is damaged (integrity check: " + (check.empty() ? std::string(sqlite3_errmsg(raw)) : check) + ")";
     return result;
   }
@@ -175,25 +257,51 @@ bool Exec(sqlite3* db, const char* sql, std::string* message) {
 
 }  // namespace
 
-std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string* error) {
+const char* Describe(StoreTrouble trouble) {
+  switch (trouble) {
+    case StoreTrouble::None: return "saved";
+    case StoreTrouble::Locked: return "locked by another program";
+    case StoreTrouble::DiskFull: return "disk full";
+    case StoreTrouble::Damaged: return "the save file is damaged";
+    case StoreTrouble::NotAStore: return "the save file is not a store";
+    case StoreTrouble::ReadOnly: return "the save file is read-only";
+    case StoreTrouble::Io: return "disk error";
+  }
+  return "disk error";
+}
+
+void SqliteStore::InjectWriteFault(StoreTrouble trouble) {
+  injectedFault.store(static_cast<int>(trouble), std::memory_order_relaxed);
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string* error, StoreTrouble* cause,
+                                               int busyMs) {
   std::string scratch;
   std::string& message = error ? *error : scratch;
+  StoreTrouble scratchCause = StoreTrouble::None;
+  StoreTrouble& why = cause ? *cause : scratchCause;
+  why = StoreTrouble::None;
   const std::string where = "store file " + Quote(path);
 
   std::error_code ec;
   const bool exists = std::filesystem::exists(path, ec);
   if (ec) {
     message = where + ": cannot be checked: " + ec.message();
+    why = StoreTrouble::Io;
     return nullptr;
   }
   if (exists && std::filesystem::is_directory(path, ec)) {
     message = where + " is a directory";
+    why = StoreTrouble::NotAStore;
     return nullptr;
   }
+  bool ours = false;
   if (exists) {
-    const Probe found = ProbeFile(path);
+    const Probe found = ProbeFile(path, std::min(busyMs, 200));
+    ours = found.verdict == Probe::Verdict::Ours;
     if (found.verdict == Probe::Verdict::Refused) {
       message = where + " " + found.reason + "; the file was left untouched";
+      why = found.trouble;
       return nullptr;
     }
   }
@@ -203,40 +311,58 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
   Connection db(raw);
   if (rc != SQLITE_OK) {
     message = where + " cannot be opened: " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+    why = raw ? Classify(raw) : Classify(rc);
     return nullptr;
   }
   sqlite3_extended_result_codes(raw, 1);
-  sqlite3_busy_timeout(raw, 2000);
+  sqlite3_busy_timeout(raw, busyMs);
   // sqlite silently falls back to read-only when the file is write-protected;
   // every later save would then fail.
   if (sqlite3_db_readonly(raw, "main") == 1) {
     message = where + " is read-only; progress could not be saved";
+    why = StoreTrouble::ReadOnly;
     return nullptr;
   }
   // Our schema has no triggers or views; never run any found in a file.
   sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
 
+  // Each failure names its real cause: a lock held elsewhere or a full disk is no damage.
+  const auto failed = [&](const std::string& what) {
+    why = Injected() != StoreTrouble::None ? Injected() : Classify(raw);
+    if (why == StoreTrouble::None) why = StoreTrouble::Io;
+    message = where + ": " + what + " (" + Describe(why) + ")";
+    return nullptr;
+  };
   std::string failure;
   std::string mode;
+  if (Injected() != StoreTrouble::None) return failed(std::string("cannot be set up: ") + InjectedMessage(Injected()));
   if (!QueryText(raw, "PRAGMA journal_mode = WAL", &mode) || mode != "wal") {
-    message = where + ": cannot switch to WAL journal (got '" + mode + "'): " + sqlite3_errmsg(raw);
-    return nullptr;
+    return failed("cannot switch to WAL journal (got '" + mode + "'): " + sqlite3_errmsg(raw));
   }
-  if (!Exec(raw, "PRAGMA synchronous = FULL", &failure)) {
-    message = where + ": cannot set synchronous mode: " + failure;
-    return nullptr;
-  }
+  if (!Exec(raw, "PRAGMA synchronous = FULL", &failure)) return failed("cannot set synchronous mode: " + failure);
 
   // Create the schema under a write lock, re-checking that the file is still
-  // empty: another process may have created it since the probe.
-  if (!Exec(raw, "BEGIN IMMEDIATE", &failure)) {
-    message = where + ": cannot lock for setup: " + failure;
-    return nullptr;
+  // empty: another process may have created it since the probe. A store known
+  // to be ours needs no setup, and so opens even while another program holds
+  // its write lock (its writes then fail and are retried).
+  if (ours) {
+    std::unique_ptr<SqliteStore> store(new SqliteStore(db.release(), path));
+    if (!store->Prepare(&failure)) {
+      message = where + ": " + failure;
+      why = StoreTrouble::NotAStore;
+      return nullptr;
+    }
+    return store;
   }
+  if (!Exec(raw, "BEGIN IMMEDIATE", &failure)) return failed("cannot lock for setup: " + failure);
   int64_t appId = -1, objects = -1;
   if (!QueryInt(raw, "PRAGMA application_id", &appId) ||
       !QueryInt(raw, "SELECT count(*) FROM sqlite_master", &objects)) {
-    message = where + " is not a valid store (" + sqlite3_errmsg(raw) + ")";
+    const StoreTrouble t = Classify(raw);
+    message = where + (t == StoreTrouble::NotAStore || t == StoreTrouble::Io ? std::string(" is not a valid store (")
+                                                                             : std::string(" cannot be read (")) +
+              sqlite3_errmsg(raw) + ")";
+    why = t == StoreTrouble::Io ? StoreTrouble::NotAStore : t;
     Exec(raw, "ROLLBACK", &failure);
     return nullptr;
   }
@@ -245,17 +371,18 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
                               std::to_string(kApplicationId) + ";PRAGMA user_version = " +
                               std::to_string(kSchemaVersion) + ";";
     if (!Exec(raw, setup.c_str(), &failure)) {
-      message = where + ": cannot create the schema: " + failure;
+      failed("cannot create the schema: " + failure);
       Exec(raw, "ROLLBACK", &failure);
       return nullptr;
     }
   } else if (appId != kApplicationId) {
     message = where + " changed while opening and is no longer a store; the file was left untouched";
+    why = StoreTrouble::NotAStore;
     Exec(raw, "ROLLBACK", &failure);
     return nullptr;
   }
   if (!Exec(raw, "COMMIT", &failure)) {
-    message = where + ": cannot finish setup: " + failure;
+    failed("cannot finish setup: " + failure);
     Exec(raw, "ROLLBACK", &failure);
     return nullptr;
   }
@@ -263,9 +390,164 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
   std::unique_ptr<SqliteStore> store(new SqliteStore(db.release(), path));
   if (!store->Prepare(&failure)) {
     message = where + ": " + failure;
+    why = StoreTrouble::NotAStore;
     return nullptr;
   }
   return store;
+}
+
+namespace {
+
+// Reads every well-formed row of our table into `found`; returns the error that stopped a scan.
+std::string ReadRows(sqlite3* db, std::map<std::string, KeyValueStore::Entry>& found) {
+  using Entry = KeyValueStore::Entry;
+  std::string lastError;
+  // A damaged page ends a scan; reading from both ends gets the rows on either side of it.
+  for (const char* sql : {"SELECT key, kind, value FROM zv_kv ORDER BY key",
+                          "SELECT key, kind, value FROM zv_kv ORDER BY key DESC"}) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+      lastError = sqlite3_errmsg(db);
+      sqlite3_finalize(stmt);
+      continue;
+    }
+    int step;
+    while ((step = sqlite3_step(stmt)) == SQLITE_ROW) {
+      if (sqlite3_column_type(stmt, 0) != SQLITE_BLOB || sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) continue;
+      Entry e;
+      e.key = ColumnBytes(stmt, 0);
+      const int64_t kind = sqlite3_column_int64(stmt, 1);
+      const int type = sqlite3_column_type(stmt, 2);
+      const int64_t v = sqlite3_column_int64(stmt, 2);
+      if (kind == kInt && type == SQLITE_INTEGER && v >= INT32_MIN && v <= INT32_MAX) {
+        e.kind = Entry::Kind::Int;
+        e.i = static_cast<int32_t>(v);
+      } else if (kind == kFloat && type == SQLITE_INTEGER && v >= 0 && v <= UINT32_MAX) {
+        e.kind = Entry::Kind::Float;
+        e.f = std::bit_cast<float>(static_cast<uint32_t>(v));
+      } else if (kind == kText && type == SQLITE_BLOB) {
+        e.kind = Entry::Kind::Text;
+        e.s = ColumnBytes(stmt, 2);
+      } else {
+        continue;
+      }
+      found.emplace(e.key, std::move(e));
+    }
+    if (step != SQLITE_DONE) lastError = sqlite3_errmsg(db);
+    sqlite3_finalize(stmt);
+  }
+  return lastError;
+}
+
+// A truncated file reads as malformed as a whole. A copy in memory, padded to whole pages and
+// with the page count in its header set to what is there, gives back the pages that remain.
+std::string ReadPaddedCopy(const std::string& path, std::map<std::string, KeyValueStore::Entry>& found) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec || size < 100 || size > (64u << 20)) return "no copy to read";
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return "cannot be read";
+  std::string bytes(size, '\0');
+  const std::size_t got = std::fread(bytes.data(), 1, size, f);
+  std::fclose(f);
+  if (got != size || bytes.compare(0, 16, std::string("SQLite format 3\0", 16)) != 0) return "not a database";
+  const unsigned raw = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
+  const std::size_t page = raw == 1 ? 65536 : raw;
+  if (page < 512 || page > 65536 || (page & (page - 1)) != 0) return "no page size";
+  const std::size_t pages = (bytes.size() + page - 1) / page;
+  bytes.resize(pages * page, '\0');
+  for (int i = 0; i < 4; ++i) bytes[28 + i] = static_cast<char>((pages >> (24 - 8 * i)) & 0xFF);
+  bytes[18] = bytes[19] = 1;  // read it as a plain file, not through a log
+  sqlite3* raw_db = nullptr;
+  if (sqlite3_open_v2(":memory:", &raw_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close(raw_db);
+    return "no memory database";
+  }
+  Connection db(raw_db);
+  auto* buffer = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
+  if (!buffer) return "out of memory";
+  std::memcpy(buffer, bytes.data(), bytes.size());
+  if (sqlite3_deserialize(raw_db, "main", buffer, bytes.size(), bytes.size(),
+                          SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) != SQLITE_OK)
+    return sqlite3_errmsg(raw_db);
+  sqlite3_db_config(raw_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  return ReadRows(raw_db, found);
+}
+
+}  // namespace
+
+std::vector<KeyValueStore::Entry> SqliteStore::Recover(const std::string& path, std::string* note) {
+  std::string scratch;
+  std::string& said = note ? *note : scratch;
+  std::map<std::string, Entry> found;
+  std::string lastError;
+  {
+    sqlite3* raw = nullptr;
+    const int rc = OpenReadOnly(path, &raw);
+    Connection db(raw);
+    if (rc != SQLITE_OK) {
+      lastError = std::string("cannot be read: ") + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+    } else {
+      sqlite3_extended_result_codes(raw, 1);
+      sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+      lastError = ReadRows(raw, found);
+    }
+  }
+  if (!lastError.empty()) ReadPaddedCopy(path, found);
+  said = lastError.empty() ? "every value was read" : "reading stopped at: " + lastError;
+  std::vector<Entry> out;
+  out.reserve(found.size());
+  for (auto& [key, e] : found) out.push_back(std::move(e));
+  return out;
+}
+
+void SqliteStore::SetBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds); }
+
+StoreTrouble SqliteStore::Apply(const std::vector<Change>& changes, std::string* error) {
+  std::string failure;
+  const auto fail = [&](StoreTrouble t, const std::string& what) {
+    if (t == StoreTrouble::None) t = StoreTrouble::Io;
+    if (error) *error = "store file " + Quote(path_) + ": saving failed: " + what;
+    lastError_ = "store file " + Quote(path_) + ": saving failed: " + what;
+    lastTrouble_ = t;
+    return t;
+  };
+  if (Injected() != StoreTrouble::None) return fail(Injected(), InjectedMessage(Injected()));
+  if (!Exec(db_, "BEGIN IMMEDIATE", &failure)) return fail(Classify(db_), failure);
+  for (const Change& c : changes) {
+    sqlite3_stmt* stmt = c.value ? upsert_ : erase_;
+    StatementScope scope(stmt);
+    BindBytes(stmt, 1, c.key);
+    if (c.value) {
+      const Entry& e = *c.value;
+      switch (e.kind) {
+        case Entry::Kind::Int:
+          sqlite3_bind_int(stmt, 2, kInt);
+          sqlite3_bind_int64(stmt, 3, e.i);
+          break;
+        case Entry::Kind::Float:
+          sqlite3_bind_int(stmt, 2, kFloat);
+          sqlite3_bind_int64(stmt, 3, std::bit_cast<uint32_t>(e.f));
+          break;
+        case Entry::Kind::Text:
+          sqlite3_bind_int(stmt, 2, kText);
+          BindBytes(stmt, 3, e.s);
+          break;
+      }
+    }
+    if (sqlite3_step(stmt) != SQLITE_DONE) {
+      const StoreTrouble t = Classify(db_);
+      const std::string what = std::string("key ") + Printable(c.key) + ": " + sqlite3_errmsg(db_);
+      Exec(db_, "ROLLBACK", &failure);
+      return fail(t, what);
+    }
+  }
+  if (!Exec(db_, "COMMIT", &failure)) {
+    const StoreTrouble t = Classify(db_);
+    Exec(db_, "ROLLBACK", &failure);
+    return fail(t, failure);
+  }
+  return StoreTrouble::None;
 }
 
 SqliteStore::SqliteStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
@@ -296,6 +578,7 @@ bool SqliteStore::Prepare(std::string* error) {
 }
 
 void SqliteStore::Fail(const std::string& what, std::string_view key) const {
+  lastTrouble_ = Classify(db_);
   lastError_ = "store file " + Quote(path_) + ": " + what + " key " + Printable(key) + " failed: " + sqlite3_errmsg(db_);
 }
 
@@ -331,6 +614,11 @@ std::string SqliteStore::GetString(std::string_view key, std::string_view fallba
 }
 
 void SqliteStore::Write(std::string_view key, int kind, int64_t integer, std::string_view text, bool isText) {
+  if (Injected() != StoreTrouble::None) {
+    lastTrouble_ = Injected();
+    lastError_ = "store file " + Quote(path_) + ": writing key " + Printable(key) + " failed: " + InjectedMessage(Injected());
+    return;
+  }
   StatementScope scope(upsert_);
   BindBytes(upsert_, 1, key);
   sqlite3_bind_int(upsert_, 2, kind);

@@ -3,12 +3,20 @@
 #include "platform/store/Store.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace zv {
+
+// Why a store could not be opened or written, as far as the player needs to know.
+enum class StoreTrouble { None, Locked, DiskFull, Damaged, NotAStore, ReadOnly, Io };
+
+// Short words for messages: "locked by another program", "disk full", ...
+const char* Describe(StoreTrouble trouble);
 
 // Saved progress and settings in a single SQLite file.
 //
@@ -27,7 +35,31 @@ class SqliteStore final : public KeyValueStore {
 public:
   // Opens or creates the store at `path`. On failure returns null and sets
   // *error (if given) to a message naming the file and the problem.
-  static std::unique_ptr<SqliteStore> Open(const std::string& path, std::string* error);
+  // *cause (if given) says why it failed. Opening waits at most `busyMs` for a lock held by
+  // another connection.
+  static std::unique_ptr<SqliteStore> Open(const std::string& path, std::string* error,
+                                           StoreTrouble* cause = nullptr, int busyMs = 2000);
+
+  // Every row that can still be read from a store file that Open refuses (damaged, truncated,
+  // read-only), each checked as Open's schema would check it. Opens the file read-only and
+  // leaves nothing beside it. *note (if given) says how the reading went.
+  static std::vector<Entry> Recover(const std::string& path, std::string* note);
+
+  // For tests: every later write fails with this trouble (None: writes work again), as a full
+  // disk or a lock held elsewhere would make it fail.
+  static void InjectWriteFault(StoreTrouble trouble);
+
+  // How long a write waits for a lock held by another connection.
+  void SetBusyTimeout(int milliseconds);
+
+  // One change of a batch: a value to set, or (no value) a key to delete.
+  struct Change {
+    std::string key;
+    std::optional<Entry> value;
+  };
+  // Applies every change in one transaction: all land or none. Returns None, or the trouble
+  // (with *error set) that kept them from landing.
+  StoreTrouble Apply(const std::vector<Change>& changes, std::string* error);
 
   ~SqliteStore() override;
   SqliteStore(const SqliteStore&) = delete;
@@ -51,7 +83,11 @@ public:
   // I/O error, file locked by another process) is recorded here. Empty until
   // something fails; stays set until ClearError().
   const std::string& LastError() const { return lastError_; }
-  void ClearError() { lastError_.clear(); }
+  StoreTrouble LastTrouble() const { return lastTrouble_; }
+  void ClearError() {
+    lastError_.clear();
+    lastTrouble_ = StoreTrouble::None;
+  }
 
 private:
   SqliteStore(sqlite3* db, std::string path);
@@ -70,6 +106,7 @@ private:
   sqlite3_stmt* eraseAll_ = nullptr;
   sqlite3_stmt* list_ = nullptr;
   mutable std::string lastError_;
+  mutable StoreTrouble lastTrouble_ = StoreTrouble::None;
 };
 
 }  // namespace zv

@@ -106,7 +106,10 @@ namespace zv {
 
 WebStore::WebStore(std::string prefix) : prefix_(std::move(prefix)) {
   persistent_ = zv_ls_usable() != 0;
-  if (!persistent_) return;
+  if (!persistent_) {
+    problem_ = "Progress not saved: this browser does not let the game store it (storage turned off)";
+    return;
+  }
   char* dump = zv_ls_dump(prefix_.c_str());
   const std::string_view all(dump);
   std::size_t at = 0;
@@ -155,10 +158,38 @@ std::string WebStore::GetString(std::string_view key, std::string_view fallback)
 
 void WebStore::Write(std::string_view key, const std::string& value) {
   if (!persistent_) return;
-  const std::string full = prefix_ + Encode(key);
-  // A full storage keeps this session's value in memory; the next write tries again.
-  zv_ls_set(full.c_str(), value.c_str());
+  // Later values queue behind earlier ones that did not land.
+  pending_[prefix_ + Encode(key)] = value;
+  Flush();
 }
+
+bool WebStore::Flush() {
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (!zv_ls_set(it->first.c_str(), it->second.c_str())) {
+      // The session keeps every value in memory; the report says it is not saved yet.
+      if (problem_.empty()) {
+        problem_ = "Progress not saved: the browser's storage is full";
+        ++version_;
+      }
+      return false;
+    }
+    it = pending_.erase(it);
+  }
+  if (!problem_.empty()) {
+    problem_.clear();
+    ++savedAgain_;
+    ++version_;
+  }
+  return true;
+}
+
+void WebStore::Pump() {
+  if (!persistent_ || pending_.empty() || ++pumps_ < pumpsPerRetry) return;
+  pumps_ = 0;
+  Flush();
+}
+
+SaveReport WebStore::Report() const { return {problem_, "", savedAgain_}; }
 
 void WebStore::SetInt(std::string_view key, int32_t value) {
   cache_.SetInt(key, value);
@@ -179,12 +210,17 @@ void WebStore::SetString(std::string_view key, std::string_view value) {
 
 void WebStore::DeleteKey(std::string_view key) {
   cache_.DeleteKey(key);
-  if (persistent_) zv_ls_remove((prefix_ + Encode(key)).c_str());
+  if (!persistent_) return;
+  const std::string full = prefix_ + Encode(key);
+  pending_.erase(full);
+  zv_ls_remove(full.c_str());
 }
 
 void WebStore::DeleteAll() {
   cache_.DeleteAll();
-  if (persistent_) zv_ls_remove_prefix(prefix_.c_str());
+  if (!persistent_) return;
+  pending_.clear();
+  zv_ls_remove_prefix(prefix_.c_str());
 }
 
 std::vector<KeyValueStore::Entry> WebStore::Entries() const { return cache_.Entries(); }

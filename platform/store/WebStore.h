@@ -2,9 +2,11 @@
 // Saved progress in the browser's local storage. Built only for the browser.
 #ifdef __EMSCRIPTEN__
 
+#include <map>
 #include <string>
 
 #include "platform/store/MemoryStore.h"
+#include "platform/store/SaveStatus.h"
 
 namespace zv {
 
@@ -15,11 +17,22 @@ namespace zv {
 // An entry is stored as key "<prefix><key>" with value "i:<int>", "f:<float>" or "s:<text>";
 // key and text bytes outside printable ASCII, and '%', are written as %XX so that any bytes
 // survive the trip through JavaScript strings.
-class WebStore final : public KeyValueStore {
+//
+// A write local storage refuses (full, or it throws) is kept and tried again with the next write
+// and every pumpsPerRetry-th Pump(); meanwhile the report says progress is not saved.
+class WebStore final : public KeyValueStore, public SaveStatus {
 public:
   explicit WebStore(std::string prefix = "zorvane:");
 
   bool Persistent() const { return persistent_; }
+  std::size_t PendingCount() const { return pending_.size(); }
+  // Call once a frame.
+  void Pump();
+  int pumpsPerRetry = 60;
+
+  uint64_t ReportVersion() const override { return version_; }
+  SaveReport Report() const override;
+  void DismissStartup() override {}
 
   bool HasKey(std::string_view key) const override;
   int32_t GetInt(std::string_view key, int32_t fallback = 0) const override;
@@ -36,10 +49,16 @@ public:
 
 private:
   void Write(std::string_view key, const std::string& value);
+  bool Flush();  // true when nothing is left to write
 
   std::string prefix_;
   MemoryStore cache_;
   bool persistent_ = false;
+  std::map<std::string, std::string> pending_;  // full storage key -> stored value
+  std::string problem_;
+  uint64_t savedAgain_ = 0;
+  uint64_t version_ = 1;
+  int pumps_ = 0;
 };
 
 }  // namespace zv

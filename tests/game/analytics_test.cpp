@@ -24,7 +24,7 @@ class AnalyticsTest : public ::testing::Test {
  protected:
   AnalyticsTest() : scene(t), analytics(dynamic_cast<ScriptedAnalyticsService&>(t.world.Analytics())) {
     AnalyticsInit::isAnalyticsInst.Reset();
-    AnalyticsInit::isAnalyticsInitialized = false;
+    AnalyticsInit::NewLaunch();
     LevelManager::isTouch = false;
   }
   void Start(bool online = true) {
@@ -66,11 +66,13 @@ TEST_F(AnalyticsTest, TheStartUpRunsOnTheWorkerOnceAndTheLevelEventsFollow) {
   EXPECT_EQ(analytics.Events(), (Events{kStartUp[0], kStartUp[1], "Zorvane_LevelComplete", "Zorvane_LevelFail"}));
 }
 
-TEST_F(AnalyticsTest, TwoEarlyRequestsEachSendTheirStartUpEvents) {
+// Level starts that come before a slow check answers wait for it: the pair goes out once. A check
+// that fails lets the next request try again; one from an ended run is ignored.
+TEST_F(AnalyticsTest, EarlyRequestsWaitForTheCheckOutAndThePairGoesOnce) {
   analytics.SetScript({.late = true});
   Start();
   AnalyticsInit::isAnalyticsInst->Init_Analytics();  // before the first check came back
-  EXPECT_EQ(analytics.WaitingChecks(), 2u);
+  EXPECT_EQ(analytics.WaitingChecks(), 1u);
 
   WinAndLose();  // before the start-up finished: not reported
   AnalyticsInit::isAnalyticsInst->LogEvent("Zorvane_LevelComplete");
@@ -78,9 +80,21 @@ TEST_F(AnalyticsTest, TwoEarlyRequestsEachSendTheirStartUpEvents) {
 
   ASSERT_TRUE(analytics.CompleteNextCheck());
   EXPECT_EQ(analytics.Events(), kStartUp);
+  AnalyticsInit::isAnalyticsInst->Init_Analytics();
+  EXPECT_EQ(analytics.WaitingChecks(), 0u);
+  EXPECT_EQ(analytics.Events(), kStartUp);
+  EXPECT_TRUE(AnalyticsInit::isAnalyticsInitialized);
+
+  AnalyticsInit::NewLaunch();
+  AnalyticsInit::isAnalyticsInst->Init_Analytics();
+  AnalyticsInit::NewLaunch();  // that run ends before its check answers
+  AnalyticsInit::isAnalyticsInst->Init_Analytics();
+  EXPECT_EQ(analytics.WaitingChecks(), 2u);
+  ASSERT_TRUE(analytics.CompleteNextCheck());
+  EXPECT_EQ(analytics.Events(), kStartUp) << "the ended run's check sends nothing";
+  EXPECT_FALSE(AnalyticsInit::isAnalyticsInitialized);
   ASSERT_TRUE(analytics.CompleteNextCheck());
   EXPECT_EQ(analytics.Events(), (Events{kStartUp[0], kStartUp[1], kStartUp[0], kStartUp[1]}));
-  EXPECT_TRUE(AnalyticsInit::isAnalyticsInitialized);
 }
 
 TEST_F(AnalyticsTest, AFailedCheckTriesAgainAtTheNextOnlineLevelStart) {
@@ -90,7 +104,7 @@ TEST_F(AnalyticsTest, AFailedCheckTriesAgainAtTheNextOnlineLevelStart) {
     testing::LevelFlowScene s(tw);
     auto& fake = dynamic_cast<ScriptedAnalyticsService&>(tw.world.Analytics());
     AnalyticsInit::isAnalyticsInst.Reset();
-    AnalyticsInit::isAnalyticsInitialized = false;
+    AnalyticsInit::NewLaunch();
     fake.SetScript({.status = failure});
     tw.SetOnline(true);
     s.AddLives();

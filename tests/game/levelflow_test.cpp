@@ -136,7 +136,7 @@ TEST_F(LevelFlowTest, BoostersOpenAtTheirLevels) {
   }
 }
 
-TEST_F(LevelFlowTest, FreeTemporaryTokenOnOddLevelsFromElevenAndAgainOnReplay) {
+TEST_F(LevelFlowTest, FreeTemporaryTokenOnceForEachOddLevelFromEleven) {
   struct Case {
     int levelNo, oldLevel;
     bool granted;
@@ -151,7 +151,7 @@ TEST_F(LevelFlowTest, FreeTemporaryTokenOnOddLevelsFromElevenAndAgainOnReplay) {
     w.store.SetInt("TSlot", 0);
     s.Load();
     EXPECT_EQ(w.store.GetInt("TSlot"), c.granted ? 1 : 0);
-    EXPECT_EQ(w.store.GetInt("Old Level"), c.granted ? 0 : c.oldLevel);
+    EXPECT_EQ(w.store.GetInt("Old Level"), c.granted ? c.levelNo : c.oldLevel);
     EXPECT_EQ(s.tSlotText->text, c.granted ? "1" : "0");
   }
 
@@ -161,8 +161,8 @@ TEST_F(LevelFlowTest, FreeTemporaryTokenOnOddLevelsFromElevenAndAgainOnReplay) {
   EXPECT_EQ(Int("TSlot"), 2);
   EXPECT_FALSE(scene.tPlusIcon->ActiveSelf());
   scene.Load();  // a restart or retry of the same level
-  EXPECT_EQ(Int("TSlot"), 3);
-  EXPECT_EQ(scene.tSlotText->text, "3");
+  EXPECT_EQ(Int("TSlot"), 2);
+  EXPECT_EQ(scene.tSlotText->text, "2");
 }
 
 TEST_F(LevelFlowTest, NoLivesPanelClosesTheGateUnlessLivesAreUnlimited) {
@@ -290,16 +290,14 @@ TEST_F(LevelFlowTest, WinPanelPulsesAndGrowsNotNowAfterThreeSeconds) {
   t.StepSeconds(2.0);  // and back
   EXPECT_NEAR(scene.videoIcon->transform().LocalScale().x, 1.0f, 0.02f);
 
-  // The not-now button stays small for 3 s, then grows to full size within a second.
+  // With no rewarded ad to play, the plain reward is on offer at once.
   zv::testing::TestWorld w;
   LevelFlowScene s(w);
   s.Load();
   s.lm->carManager->totalLevelCars = 6;
   s.lm->LevelComplete();
-  w.StepSeconds(2.9);
-  EXPECT_FLOAT_EQ(s.notNowButton->transform().LocalScale().x, 0.5f);
-  w.StepSeconds(1.2);
   EXPECT_FLOAT_EQ(s.notNowButton->transform().LocalScale().x, 1.0f);
+  EXPECT_TRUE(s.notNowButton->ActiveSelf());
 
   // Taking the plain reward stops the pulse where it is.
   s.lm->NotNow(true);
@@ -485,7 +483,7 @@ class LevelFlowServicesTest : public LevelFlowTest {
     // Run-wide flags outlive a test.
     AdsController::_isInitialized = false;
     AdsController::_initPending = false;
-    AnalyticsInit::isAnalyticsInitialized = false;
+    AnalyticsInit::NewLaunch();
   }
   // Starts an attempt with lives and services; online unless told otherwise.
   void Start(bool online = true) {
@@ -567,7 +565,7 @@ TEST_F(LevelFlowServicesTest, FailShowsAnInterstitialAtOnce) {
   Start();
   t.StepSeconds(3.5);
   analytics.WaitForChecks();
-  AnalyticsInit::isAnalyticsInitialized = false;  // as if the start-up had not finished
+  AnalyticsInit::NewLaunch();  // as if the start-up had not finished
   const std::size_t events = analytics.Events().size();
   scene.lm->LevelFail();
   EXPECT_EQ(Count("Interstitial.Show(interstitial)"), 1u);
@@ -589,14 +587,21 @@ TEST_F(LevelFlowServicesTest, DoubleCoinWatchesAnAdForTheDoubleReward) {
   EXPECT_TRUE(scene.notNowButton->ActiveSelf());
   EXPECT_EQ(Count("Rewarded.Show"), 0u);
 
-  // Closed early: no coins, the not-now button stays hidden, the button can be pressed again.
+  // Closed early: no coins, and the plain reward is offered again at full size.
   t.SetOnline(true);
   ads.script.watchToEnd = false;
   scene.lm->DoubleCoin();
-  t.Step(3);
   EXPECT_FALSE(scene.notNowButton->ActiveSelf());
+  t.Step(3);
+  EXPECT_TRUE(scene.notNowButton->ActiveSelf());
+  EXPECT_FLOAT_EQ(scene.notNowButton->transform().LocalScale().x, 1.0f);
   EXPECT_EQ(Int("Coin"), 10);
-  EXPECT_NE(scene.doubleCoinButton->Find<zv::Button>(), nullptr);
+  // The ad is spent: a second press finds none and leaves the offer up.
+  scene.lm->DoubleCoin();
+  EXPECT_TRUE(scene.notNowButton->ActiveSelf());
+  scene.lm->NotNow(true);
+  scene.lm->Grant_Double_Coin_Reward();  // a reward after the plain one pays nothing more
+  EXPECT_EQ(Int("Coin"), 22);
 
   // Watched to the end, on a fresh ad.
   scene.Load();
@@ -605,9 +610,21 @@ TEST_F(LevelFlowServicesTest, DoubleCoinWatchesAnAdForTheDoubleReward) {
   Win(12);
   scene.lm->DoubleCoin();
   t.Step(2);
-  EXPECT_EQ(Int("Coin"), 34);
+  EXPECT_EQ(Int("Coin"), 46);
   t.Step(30);
-  EXPECT_EQ(scene.winTotal->text, "34");
+  EXPECT_EQ(scene.winTotal->text, "46");
+}
+
+// With a video ready, the not-now button stays small for 3 s, then grows to full size within a
+// second.
+TEST_F(LevelFlowServicesTest, WithAVideoReadyNotNowGrowsAfterThreeSeconds) {
+  Start();
+  t.StepSeconds(3.5);
+  Win(6);
+  t.StepSeconds(2.9);
+  EXPECT_FLOAT_EQ(scene.notNowButton->transform().LocalScale().x, 0.5f);
+  t.StepSeconds(1.2);
+  EXPECT_FLOAT_EQ(scene.notNowButton->transform().LocalScale().x, 1.0f);
 }
 
 TEST_F(LevelFlowServicesTest, NoLivesPanelEarnsALifeFromARewardedAd) {

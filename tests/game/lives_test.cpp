@@ -277,7 +277,9 @@ TEST_F(LivesTest, ReopenedAfterOneHundredFiftyMinutesIsFull) {
   EXPECT_EQ(Stock(), 5);
 }
 
-TEST_F(LivesTest, ResumeWithoutAUsableLossMomentCreditsNothing) {
+// A loss moment that cannot be read credits nothing for the time away, but lives below the maximum
+// still get a countdown of their own, from the launch.
+TEST_F(LivesTest, ResumeWithoutAUsableLossMomentCreditsNothingButCountsDown) {
   for (const char* saved : {"", "yesterday", "-8584975036854775808junk", "+1"}) {
     SCOPED_TRACE(saved);
     LivesRig fresh;
@@ -285,23 +287,27 @@ TEST_F(LivesTest, ResumeWithoutAUsableLossMomentCreditsNothing) {
     fresh.t.store.SetFloat("regenerationTimer", 900.0f);
     fresh.t.store.SetString("TimeStartRegenerating", saved);
     fresh.Start();
+    EXPECT_EQ(fresh.Stock(), 1);
+    EXPECT_TRUE(fresh.lives->isRegenerating);
     fresh.Seconds(10 * 3600);
     fresh.t.world.Pause();
     fresh.t.world.Resume();
     fresh.t.Step(3);
-    EXPECT_EQ(fresh.Stock(), 1);
-    EXPECT_FALSE(fresh.lives->isRegenerating);
+    EXPECT_EQ(fresh.Stock(), 2) << "only the countdown started at launch, none for the unreadable moment";
     EXPECT_EQ(fresh.t.store.GetString("TimeStartRegenerating"), saved);
   }
 }
 
-TEST_F(LivesTest, ResumeDoesNothingBeforeTheFirstPauseOrQuit) {
+// A save from a run that was killed before any pause or quit: nothing to credit, but the missing
+// lives count down again rather than never coming back.
+TEST_F(LivesTest, ResumeBeforeTheFirstPauseOrQuitStartsACountdown) {
   t.store.SetInt("CurrentLives", 2);
   t.store.SetString("TimeStartRegenerating", LossText(600));
   Start();
   t.Step(2);
   EXPECT_EQ(Stock(), 2);
-  EXPECT_FALSE(lives->isRegenerating);
+  EXPECT_TRUE(lives->isRegenerating);
+  EXPECT_EQ(timer->text, "30:00");
 }
 
 TEST_F(LivesTest, RetryWithoutLivesRecordsTheLossOnly) {
@@ -309,8 +315,16 @@ TEST_F(LivesTest, RetryWithoutLivesRecordsTheLossOnly) {
   Start();
   lives->TakeLife(1);
   EXPECT_EQ(Stock(), 0);
-  EXPECT_FALSE(lives->isRegenerating);
   EXPECT_EQ(t.store.GetString("TimeStartRegenerating"), BinaryDate::Encode(t.clock.UnixMillis()));
+}
+
+// A loss saves the countdown at once, so a kill before the next pause loses no time.
+TEST_F(LivesTest, ALossSavesTheCountdown) {
+  Start();
+  ASSERT_FALSE(t.store.HasKey("regenerationTimer"));
+  lives->TakeLife(1);
+  EXPECT_EQ(Stock(), 4);
+  EXPECT_FLOAT_EQ(t.store.GetFloat("regenerationTimer"), 1800.0f);
 }
 
 TEST_F(LivesTest, RewardedLifeSetsOneAndReopensPlay) {

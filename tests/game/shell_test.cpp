@@ -603,6 +603,9 @@ TEST(DeploymentSettingsTest, ErrorsNameTheFileThePlaceAndWhatWasExpected) {
     EXPECT_THAT(r.error, ::testing::StartsWith("content/settings.json: at " + (c.pointer.empty() ? "/" : c.pointer)))
         << c.text;
     EXPECT_THAT(r.error, ::testing::HasSubstr(c.says)) << c.text;
+    EXPECT_THAT(r.error, ::testing::EndsWith(": " + r.expected)) << "the same expectation alone";
+    EXPECT_THAT(r.expected, ::testing::HasSubstr(c.says)) << c.text;
+    EXPECT_THAT(r.expected, ::testing::Not(::testing::HasSubstr("settings.json"))) << c.text;
   }
 }
 

@@ -87,7 +87,11 @@ async function main() {
   try {
     const page = context.pages()[0] || (await context.newPage());
     page.on("pageerror", (e) => errors.push(String(e)));
-    page.on("console", (m) => { if (m.type() === "error") errors.push(`${m.text()} (${m.location().url})`); });
+    const logged = [];
+    page.on("console", (m) => {
+      logged.push(m.text());
+      if (m.type() === "error") errors.push(`${m.text()} (${m.location().url})`);
+    });
     page.on("response", (r) => { if (r.status() >= 400) errors.push(`${r.status()} ${r.url()}`); });
     await page.goto(url);
     await page.waitForFunction(() => window.zorvane && window.zorvane.state().frames > 10, null, { timeout: 60000 });
@@ -152,6 +156,63 @@ async function main() {
     if (!hidden.paused || later.frames !== hidden.frames) throw new Error("the game ran on in a hidden tab");
     await setHidden(false);
     await waitFor(page, "the game to resume", (t) => !t.paused && t.frames > later.frames + 5, 10);
+
+    // Online, the analytics start-up turns fatal reporting on: an error nobody catches reaches the
+    // console analytics log.
+    if (logged.includes("analytics: Zorvane_Open")) {
+      await page.evaluate(() => setTimeout(() => { throw new Error("crash check"); }, 0));
+      const end = Date.now() + 5000;
+      while (!logged.includes("analytics: crash: crash check") && Date.now() < end) await sleep(100);
+      if (!logged.includes("analytics: crash: crash check"))
+        throw new Error(`an uncaught error did not reach the analytics log:\n${logged.join("\n")}`);
+      // The deliberate error is not one of the page's.
+      for (let i = errors.length - 1; i >= 0; i--) if (errors[i].includes("crash check")) errors.splice(i, 1);
+      console.log("an uncaught error reached the analytics log");
+    } else {
+      console.log("offline page: the crash report check is skipped");
+    }
+    await page.close();
+
+    // Local storage that throws on a write (full): the game plays on what it holds, says so,
+    // and the values land once the storage takes them again.
+    const full = await context.newPage();
+    full.on("pageerror", (e) => errors.push(String(e)));
+    await full.addInitScript(() => {
+      window.localStorage.clear();
+      window.__zvFull = true;
+      const setItem = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (k, v) {
+        if (window.__zvFull && String(k).startsWith("zorvane:")) throw new DOMException("full", "QuotaExceededError");
+        return setItem.call(this, k, v);
+      };
+    });
+    await full.goto(url);
+    await full.waitForFunction(() => window.zorvane && window.zorvane.state().frames > 10, null, { timeout: 60000 });
+    s = await waitFor(full, "the notice of a full storage",
+                      (t) => t.levelNo === 1 && t.notice === "Progress not saved: the browser's storage is full", 60);
+    await full.screenshot({ path: path.join(artefacts, "storage-full.png") });
+    if (s.levelNo !== 1 || !(s.unsaved > 0)) throw new Error(`what the game set is not kept: ${JSON.stringify(s)}`);
+    if (await full.evaluate(() => window.localStorage.getItem("zorvane:Level%20no")) !== null)
+      throw new Error("a refused write reached local storage");
+    await full.evaluate(() => { window.__zvFull = false; });
+    s = await waitFor(full, "the values to land", (t) => t.unsaved === 0 && t.notice === "Progress saved again", 20);
+    const landed = await full.evaluate(() => window.localStorage.getItem("zorvane:Level%20no"));
+    if (landed !== "i:1") throw new Error(`after the retry local storage holds ${JSON.stringify(landed)}`);
+    console.log("a full local storage: notice shown, values kept and saved once it took them");
+    await full.close();
+
+    // Local storage that always throws (private mode, turned off): played in memory, and said.
+    const off = await context.newPage();
+    off.on("pageerror", (e) => errors.push(String(e)));
+    await off.addInitScript(() => {
+      Storage.prototype.setItem = function () { throw new DOMException("denied", "SecurityError"); };
+    });
+    await off.goto(url);
+    await off.waitForFunction(() => window.zorvane && window.zorvane.state().frames > 10, null, { timeout: 60000 });
+    s = await waitFor(off, "the notice of no storage", (t) => t.levelNo === 1 && t.notice.includes("storage turned off"), 60);
+    if (s.persistent || s.levelNo !== 1) throw new Error(`not played in memory: ${JSON.stringify(s)}`);
+    console.log("no local storage: played in memory, notice shown");
+    await off.close();
     if (errors.length) throw new Error(`the page reported errors:\n${errors.join("\n")}`);
     console.log(`passed; screenshots in ${artefacts}`);
   } finally {

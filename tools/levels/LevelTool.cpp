@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/cli/CommandLine.h"
 #include "tools/levels/Generator.h"
 #include "tools/levels/Rating.h"
 #include "tools/levels/Solver.h"
@@ -17,13 +18,15 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: zorvane-levels [--content DIR] COMMAND ...\n"
-    "  validate FILE...\n"
-    "  solve FILE [--seconds S] [--script]\n"
-    "  rate FILE... [--seconds S] [--plays N] [--seed N]\n"
-    "  generate --seed N [--difficulty 1..10] [--groups G] [--colours C] [--points P]\n"
-    "           [--queues Q] [--black B] [--cones K] [--reserve R] [--extra-slots E] [--score S]\n";
+constexpr const char* kCommands =
+    "Commands:\n"
+    "  validate FILE...   the game's checks plus lot geometry\n"
+    "  solve FILE         a winning tap order (--script: as a zorvane-sim script)\n"
+    "  rate FILE...       difficulty numbers as JSON\n"
+    "  generate --seed N  a new winnable level on standard output\n"
+    "\n"
+    "Exit status: 0 fine, 1 a level failed its check or has no winning order, 2 bad usage,\n"
+    "3 the search ran out of time.";
 
 bool ReadText(const std::string& path, std::string& text) {
   std::ifstream f(path, std::ios::binary);
@@ -122,59 +125,47 @@ int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
   long long queues = -1, black = -1, cones = 0, reserve = 0, extraSlots = 0;
   double score = -1;
   bool script = false;
-  for (std::size_t i = 0; i < argsIn.size(); ++i) {
-    const std::string& a = argsIn[i];
-    auto value = [&](std::string& v) {
-      if (i + 1 >= argsIn.size()) return false;
-      v = argsIn[++i];
-      return true;
+  using zv::cli::UsageError;
+  zv::cli::Parser cli("zorvane-levels", ZV_VERSION, "[options] COMMAND [FILE...]");
+  // A whole number option within its range, or the option's own complaint.
+  auto whole = [](long long& to, long long lo, long long hi, std::string complaint) {
+    return [&to, lo, hi, complaint](const std::string& v) {
+      if (!ParseInt(v, to) || to < lo || to > hi) throw UsageError{complaint};
     };
-    std::string v;
-    auto intOpt = [&](long long& to, long long lo, long long hi) {
-      return value(v) && ParseInt(v, to) && to >= lo && to <= hi;
-    };
-    if (a == "--content") {
-      if (!value(contentDir)) return err << kUsage, 2;
-    } else if (a == "--seconds") {
-      if (!value(v) || !ParseSeconds(v, seconds)) return err << "--seconds needs seconds\n" << kUsage, 2;
-    } else if (a == "--plays") {
-      if (!intOpt(plays, 0, 1000000)) return err << "--plays needs a count\n" << kUsage, 2;
-    } else if (a == "--seed") {
-      if (!intOpt(seed, 0, 4294967295LL)) return err << "--seed needs a number\n" << kUsage, 2;
-    } else if (a == "--difficulty") {
-      if (!intOpt(difficulty, 1, 10)) return err << "--difficulty needs 1 to 10\n" << kUsage, 2;
-    } else if (a == "--groups") {
-      if (!intOpt(groups, 1, 11)) return err << "--groups needs 1 to 11\n" << kUsage, 2;
-    } else if (a == "--colours") {
-      if (!intOpt(colours, 1, 8)) return err << "--colours needs 1 to 8\n" << kUsage, 2;
-    } else if (a == "--points") {
-      if (!intOpt(points, 1, 9)) return err << "--points needs 1 to 9\n" << kUsage, 2;
-    } else if (a == "--queues") {
-      if (!intOpt(queues, 0, 4)) return err << "--queues needs 0 to 4\n" << kUsage, 2;
-    } else if (a == "--black") {
-      if (!intOpt(black, 0, 8)) return err << "--black needs 0 to 8\n" << kUsage, 2;
-    } else if (a == "--cones") {
-      if (!intOpt(cones, 0, 12)) return err << "--cones needs 0 to 12\n" << kUsage, 2;
-    } else if (a == "--reserve") {
-      if (!intOpt(reserve, 0, 33)) return err << "--reserve needs 0 to 33\n" << kUsage, 2;
-    } else if (a == "--extra-slots") {
-      if (!intOpt(extraSlots, 0, 8)) return err << "--extra-slots needs 0 to 8\n" << kUsage, 2;
-    } else if (a == "--score") {
-      if (!value(v) || !ParseSeconds(v, score)) return err << "--score needs a number\n" << kUsage, 2;
-    } else if (a == "--script") {
-      script = true;
-    } else if (a.size() > 1 && a[0] == '-') {
-      return err << "unknown option " << a << "\n" << kUsage, 2;
-    } else {
-      args.push_back(a);
-    }
-  }
-  if (args.empty()) return err << kUsage, 2;
+  };
+  cli.Option("--content", "DIR", "the content folder (templates are read from DIR/templates)",
+             [&](const std::string& v) { contentDir = v; })
+      .Option("--seconds", "S", "search limit per solve (default 5)",
+              [&](const std::string& v) {
+                if (!ParseSeconds(v, seconds)) throw UsageError{"--seconds needs seconds"};
+              })
+      .Flag("--script", "solve: print the order as a zorvane-sim script", [&] { script = true; })
+      .Option("--plays", "N", "rate: random plays (default 500)", whole(plays, 0, 1000000, "--plays needs a count"))
+      .Option("--seed", "N", "rate, generate: the random seed", whole(seed, 0, 4294967295LL, "--seed needs a number"))
+      .Option("--difficulty", "1..10", "generate: how hard (default 3)",
+              whole(difficulty, 1, 10, "--difficulty needs 1 to 10"))
+      .Option("--groups", "G", "generate: passenger groups", whole(groups, 1, 11, "--groups needs 1 to 11"))
+      .Option("--colours", "C", "generate: car colours", whole(colours, 1, 8, "--colours needs 1 to 8"))
+      .Option("--points", "P", "generate: parking spots", whole(points, 1, 9, "--points needs 1 to 9"))
+      .Option("--queues", "Q", "generate: car queues", whole(queues, 0, 4, "--queues needs 0 to 4"))
+      .Option("--black", "B", "generate: black cars", whole(black, 0, 8, "--black needs 0 to 8"))
+      .Option("--cones", "K", "generate: cones", whole(cones, 0, 12, "--cones needs 0 to 12"))
+      .Option("--reserve", "R", "generate: gold passengers and cars", whole(reserve, 0, 33, "--reserve needs 0 to 33"))
+      .Option("--extra-slots", "E", "generate: spots for the slot boosters",
+              whole(extraSlots, 0, 8, "--extra-slots needs 0 to 8"))
+      .Option("--score", "S", "generate: keep the try rated nearest this score",
+              [&](const std::string& v) {
+                if (!ParseSeconds(v, score)) throw UsageError{"--score needs a number"};
+              })
+      .Positional([&](const std::string& a) { args.push_back(a); })
+      .Epilogue(kCommands);
+  if (const auto status = cli.Parse(argsIn, out, err)) return *status;
+  if (args.empty()) return cli.Fail("no command given (validate, solve, rate or generate)", err);
   const std::string cmd = args[0];
   const std::vector<std::string> files(args.begin() + 1, args.end());
 
   if (cmd == "validate") {
-    if (files.empty()) return err << kUsage, 2;
+    if (files.empty()) return cli.Fail("validate needs one FILE or more", err);
     int status = 0;
     for (const auto& f : files) {
       const Checked c = CheckFile(f, contentDir);
@@ -188,7 +179,7 @@ int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
     return status;
   }
   if (cmd == "solve") {
-    if (files.size() != 1) return err << kUsage, 2;
+    if (files.size() != 1) return cli.Fail("solve takes one FILE", err);
     const Checked c = CheckFile(files[0], contentDir);
     if (!c.ok()) return PrintErrors(c, err), 1;
     const SolveResult r = Solve(c.model, seconds);
@@ -202,7 +193,7 @@ int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
     return r.verdict == Verdict::NoWin ? 1 : 3;
   }
   if (cmd == "rate") {
-    if (files.empty()) return err << kUsage, 2;
+    if (files.empty()) return cli.Fail("rate needs one FILE or more", err);
     json all = json::array();
     int status = 0;
     for (const auto& f : files) {
@@ -229,7 +220,8 @@ int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
     return status;
   }
   if (cmd == "generate") {
-    if (!files.empty() || seed < 0) return err << "generate needs --seed N\n" << kUsage, 2;
+    if (!files.empty()) return cli.Fail("generate takes no FILE", err);
+    if (seed < 0) return cli.Fail("generate needs --seed N", err);
     std::vector<content::ContentError> errors;
     const auto tpl = FindTemplate("standard", contentDir, errors);
     if (!tpl) return err << contentDir << "/templates: no lot template named \"standard\"\n", 1;
@@ -251,8 +243,7 @@ int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
     out << *text;
     return 0;
   }
-  err << "unknown command \"" << cmd << "\"\n" << kUsage;
-  return 2;
+  return cli.Fail("unknown command \"" + cmd + "\"", err);
 }
 
 }  // namespace zorvane::levels

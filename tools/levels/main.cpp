@@ -1,8 +1,9 @@
 #include <iostream>
 
+#include "app/assembly/ContentDir.h"
 #include "tools/levels/LevelTool.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  return zorvane::levels::Run(args, std::cout, std::cerr, ZV_DEFAULT_CONTENT);
+  return zorvane::levels::Run(args, std::cout, std::cerr, zorvane::assembly::ContentDir(ZV_DEFAULT_CONTENT));
 }

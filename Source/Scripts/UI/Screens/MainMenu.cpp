@@ -1,5 +1,6 @@
 #include "Source/Scripts/UI/Screens/MainMenu.h"
 
+#include "Source/Scripts/UI/Screens/CanvasGroupExtension.h"
 #include "Source/Scripts/UI/Screens/LevelSelectScreen.h"
 #include "Source/Scripts/UI/Screens/MenuGameScreen.h"
 
@@ -17,6 +18,12 @@ void MainMenu::OnDisable() {
 void MainMenu::OnPlayButtonClick() {
   if (MenuGameScreen* m = _menuGameScreen.get()) m->Close();
   if (LevelSelectScreen* s = _levelSelectScreen.get()) s->Open();
+}
+
+void MainMenu::OnBackButtonClick() {
+  if (LevelSelectScreen* s = _levelSelectScreen.get())
+    if (zv::CanvasGroup* g = s->CanvasGroup()) CanvasGroupExtensions::InstantClose(*g);
+  if (MenuGameScreen* m = _menuGameScreen.get()) m->Open();
 }
 
 }  // namespace zorvane

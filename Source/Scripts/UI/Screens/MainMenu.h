@@ -6,13 +6,15 @@ namespace zorvane {
 class LevelSelectScreen;
 class MenuGameScreen;
 
-// Leads from the menu screen to the level-select canvas.
+// Leads from the menu screen to the level-select canvas, and back.
 class MainMenu : public zv::Component {
  public:
   zv::Ref<MenuGameScreen> _menuGameScreen;        // scene
   zv::Ref<LevelSelectScreen> _levelSelectScreen;  // scene
 
   void OnPlayButtonClick();
+  // The map's back button: closes the map and opens the menu again.
+  void OnBackButtonClick();
 
  protected:
   void OnEnable() override;

@@ -1,0 +1,32 @@
+#pragma once
+// Keeps coin balances on screen true: each text shows "Coin" as saved, whoever changed it.
+#include <string>
+#include <vector>
+
+#include "Scripts/ProgressKeys.h"
+#include "platform/core/World.h"
+#include "platform/store/Store.h"
+#include "platform/ui/Widgets.h"
+
+namespace zorvane::assembly {
+
+class CoinBalance : public zv::Component {
+ public:
+  std::vector<zv::Ref<zv::Text>> texts;
+
+ protected:
+  void OnFrame() override {
+    const int coins = world().Store().GetInt(keys::kCoin);
+    if (_written && coins == _shown) return;
+    _written = true;
+    _shown = coins;
+    for (const zv::Ref<zv::Text>& t : texts)
+      if (zv::Text* text = t.get()) text->text = std::to_string(coins);
+  }
+
+ private:
+  int _shown = 0;
+  bool _written = false;
+};
+
+}  // namespace zorvane::assembly

@@ -1,0 +1,13 @@
+// A lot template: read and checked, or refused with a message; never a crash.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "app/assembly/LevelData.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const auto r = zorvane::content::ReadTemplate(text, "fuzz.json");
+  if (!r.lot && r.errors.empty()) std::abort();
+  return 0;
+}
