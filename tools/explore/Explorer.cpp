@@ -73,6 +73,7 @@ class Runner {
   const json& State() const { return state_; }
   const json& Reach() const { return reach_; }
   bool Refused() const { return refused_; }
+  const std::string& Refusal() const { return refusal_; }
 
   // Runs a move and checks what follows; the first problem found.
   std::optional<Problem> Do(const Action& a) {
@@ -203,7 +204,11 @@ class Runner {
 
   void Run(const std::string& line) {
     script_.push_back(line);
-    if (!session_->Line(line).empty()) refused_ = true;
+    const std::string why = session_->Line(line);
+    if (!why.empty() && !refused_) {
+      refused_ = true;
+      refusal_ = "\"" + line + "\": " + why;
+    }
   }
 
   void Refresh() {
@@ -433,6 +438,7 @@ class Runner {
   std::vector<std::string> script_;
   std::vector<Action> actions_;
   bool refused_ = false;
+  std::string refusal_;
   int prevCoin_ = 0, prevMoves_ = 0, prevTSlot_ = 0, prevLoads_ = 0;
   int maxWon_ = 0;
   int sceneLevelNo_ = 1;  // "Level no" when the scene being played was loaded
@@ -602,7 +608,7 @@ std::optional<Finding> Replay(const std::vector<std::string>& args, const std::v
   Runner r(args, content, skip);
   for (const Action& a : actions) {
     auto p = r.Do(a);
-    if (r.Refused()) return std::nullopt;  // a line the game state no longer allows
+    if (r.Refused()) return Make({"refused", "the simulator refused " + r.Refusal()}, 0, args, r);
     if (p) return Make(*p, 0, args, r);
   }
   if (probeAtEnd)

@@ -44,7 +44,8 @@ std::optional<Finding> Explore(std::uint32_t seed, const Config& config, int* mo
                                std::vector<std::string>* script = nullptr);
 
 // Plays the moves again with every check; the first finding, if any. A dead end is looked for
-// after the last move when `probeAtEnd` is set.
+// after the last move when `probeAtEnd` is set. A line the game no longer takes (a control that
+// is not there) ends the replay with the check "refused".
 std::optional<Finding> Replay(const std::vector<std::string>& args, const std::vector<Action>& actions,
                               const std::string& content, bool probeAtEnd = false,
                               const std::set<std::string>& skip = {});

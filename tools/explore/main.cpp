@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
         return 0;
       }
       std::cout << replay << ": " << found->check << ": " << found->detail << "\n";
-      return 1;
+      return found->check == "refused" ? 2 : 1;
     }
 
     if (seeds.empty()) seeds = {1, 2, 3, 4, 5};
