@@ -278,6 +278,8 @@ class Runner {
                                                     std::to_string(Int(reach_, "launches")) + " launch(es)"});
     const int levelNo = Int(p, "Level no");
     const int tslot = Int(p, "TSlot");
+    // The stock starts at one spot; more on its first showing is a token of this level.
+    if (prevTSlot_ < 0 && p.contains("TSlot") && tslot > 1) tokens_.insert(levelNo);
     if (prevTSlot_ >= 0 && tslot > prevTSlot_) {
       if (tslot - prevTSlot_ > 1 || !tokens_.insert(levelNo).second)
         out.push_back(Problem{"token-twice", "\"TSlot\" went from " + std::to_string(prevTSlot_) + " to " +
