@@ -152,6 +152,51 @@ constexpr Field kFields[] = {
     {"rewardedAdUnitId", &DeploymentSettings::rewardedAdUnitId, Kind::UnitId},
 };
 
+struct PacingField {
+  const char* key;
+  bool whole;    // a whole number, else any number of seconds
+  double least;  // smallest value that makes sense
+  int zv::AdPacingRules::*count;
+  double zv::AdPacingRules::*seconds;
+};
+
+constexpr PacingField kPacingFields[] = {
+    {"interstitialsFromLevel", true, 1, &zv::AdPacingRules::firstLevel, nullptr},
+    {"levelEndsBetweenInterstitials", true, 1, &zv::AdPacingRules::levelEndsBetween, nullptr},
+    {"secondsBetweenInterstitials", false, 0, nullptr, &zv::AdPacingRules::secondsBetween},
+    {"lossRetryWindowSeconds", false, 0, nullptr, &zv::AdPacingRules::retryWindowSeconds},
+};
+constexpr double kLongestPacingValue = 1e6;  // about eleven days, or a million levels
+
+// Reads "adPacing" into `rules`; an error result names the bad place.
+std::optional<DeploymentSettingsResult> ParsePacing(const json& doc, std::string_view fileName,
+                                                    zv::AdPacingRules& rules) {
+  const auto it = doc.find("adPacing");
+  if (it == doc.end()) return std::nullopt;
+  if (!it->is_object())
+    return Fail(fileName, "/adPacing", std::string("expected an object of pacing rules, found ") + it->type_name());
+  for (const auto& [key, value] : it->items()) {
+    const std::string pointer = "/adPacing/" + PointerToken(key);
+    const PacingField* field = nullptr;
+    for (const PacingField& f : kPacingFields)
+      if (key == f.key) field = &f;
+    if (!field)
+      return Fail(fileName, pointer,
+                  "unknown pacing rule; expected interstitialsFromLevel, levelEndsBetweenInterstitials, "
+                  "secondsBetweenInterstitials or lossRetryWindowSeconds");
+    const std::string wanted = field->whole ? "a whole number of at least " + std::to_string(int(field->least))
+                                            : std::string("a number of seconds, 0 or more");
+    if (!value.is_number()) return Fail(fileName, pointer, "expected " + wanted + ", found " + value.type_name());
+    const double v = value.get<double>();
+    if (field->whole && !value.is_number_integer()) return Fail(fileName, pointer, "expected " + wanted);
+    if (!(v >= field->least) || v > kLongestPacingValue)
+      return Fail(fileName, pointer, "expected " + wanted + " and at most 1000000, found " + value.dump());
+    if (field->count) rules.*field->count = static_cast<int>(v);
+    else rules.*field->seconds = v;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 DeploymentSettingsResult DeploymentSettings::Parse(std::string_view text, std::string_view fileName) {
@@ -180,6 +225,16 @@ DeploymentSettingsResult DeploymentSettings::Parse(std::string_view text, std::s
     if (f.kind == Kind::UnitId && !IsPlainId(value))
       return Fail(fileName, pointer, "expected a non-empty identifier without spaces");
     s.*f.member = value;
+  }
+  if (auto bad = ParsePacing(doc, fileName, s.adPacing)) return std::move(*bad);
+  if (const auto lang = doc.find("language"); lang != doc.end()) {
+    const bool ok = lang->is_string() && !lang->get_ref<const std::string&>().empty() &&
+                    lang->get_ref<const std::string&>().size() <= 16 &&
+                    lang->get_ref<const std::string&>().find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") ==
+                        std::string::npos;
+    if (!ok)
+      return Fail(fileName, "/language", "expected a language name of lower-case letters, digits and '-', such as \"en\"");
+    s.language = lang->get<std::string>();
   }
   DeploymentSettingsResult r;
   r.settings = std::move(s);

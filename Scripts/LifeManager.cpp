@@ -1,4 +1,5 @@
 #include "Scripts/LifeManager.h"
+#include "Scripts/UiText.h"
 #include "Scripts/ProgressKeys.h"
 
 #include <cmath>
@@ -51,7 +52,7 @@ void LifeManager::OnCreate() {
   if (!store.HasKey(kUnlimitedLives)) store.SetInt(kUnlimitedLives, 0);
   if (_duplicate) return;
 
-  if (store.GetInt(kCurrentLives) == maxLives) SetText(timerText, "Full");
+  if (store.GetInt(kCurrentLives) == maxLives) SetText(timerText, Tr(Ui::LivesFull).c_str());
   gameObject().KeepAcrossLoads();
 }
 
@@ -82,14 +83,28 @@ void LifeManager::ReloadAttempt() {
 
 void LifeManager::ShowCountdown() {
   if (world().Store().GetInt(kCurrentLives) >= maxLives) {
-    SetText(timerText, "Full");
-    SetText(timerText2, "Full");
+    SetText(timerText, Tr(Ui::LivesFull).c_str());
+    SetText(timerText2, Tr(Ui::LivesFull).c_str());
   } else if (isRegenerating) {
     char label[24];
     FormatCountdown(regenerationTimer, label);
     SetText(timerText, label);
     SetText(timerText2, label);
   }
+}
+
+void LifeManager::StartAfresh() {
+  if (_countdown) StopSequence(_countdown);
+  _countdown = 0;
+  isRegenerating = false;
+  regenerationTimer = 0.0f;
+  startTime = 0;
+  auto& store = world().Store();
+  store.SetInt(kCurrentLives, maxLives);
+  store.SetString(kTimeStartRegenerating, "");
+  store.SetInt(kUnlimitedLives, 0);
+  currentLives = maxLives;
+  ShowCountdown();
 }
 
 // Lives came back: the count on screen follows at once, and the level may open play again.

@@ -31,6 +31,8 @@ class LifeManager : public zv::Component {
   // Writes the state of the stock into the countdown texts just handed over: "Full", or the
   // running countdown.
   void ShowCountdown();
+  // Saved progress was reset: a full stock, no countdown, no loss remembered.
+  void StartAfresh();
 
   // Local wall-clock time of the device, in milliseconds.
   std::int64_t LocalNowMillis();

@@ -1,4 +1,5 @@
 #include "Scripts/Loading.h"
+#include "Scripts/UiText.h"
 
 #include "platform/ui/Widgets.h"
 
@@ -18,7 +19,7 @@ zv::Sequence Loading::AnimateDots() {
     if (count == 0) co_return;  // nothing to cycle through
     if (currentDotCount < 0 || currentDotCount >= count) currentDotCount = 0;
     if (zv::Text* t = loadingText.get())
-      t->text = "Loading" + dots.substr(0, static_cast<std::size_t>(currentDotCount));
+      t->text = Tr(Ui::Loading) + dots.substr(0, static_cast<std::size_t>(currentDotCount));
     currentDotCount = (currentDotCount + 1) % count;
     co_await zv::WaitSeconds(dotAppearTime);
   }

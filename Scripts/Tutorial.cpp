@@ -1,6 +1,8 @@
 #include "Scripts/Tutorial.h"
 #include "Scripts/ProgressKeys.h"
 
+#include "Source/Scripts/Cars/CarCollisionHandler.h"
+#include "Source/Scripts/Cars/CarMover.h"
 #include "platform/store/Store.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Layout.h"
@@ -28,6 +30,7 @@ void Tutorial::NextClick() {
   const zv::RectTransform* point = points.front().get();
   if (!point) return;
   const zv::Vec2 to = point->anchoredPosition;
+  _moving = true;
   zv::Ref<zv::RectTransform> handRef(h);
   zv::Ref<Tutorial> self(this);
   world()
@@ -45,10 +48,50 @@ void Tutorial::NextClick() {
       .OnComplete([self] {
         Tutorial* t = self.get();
         if (!t) return;
+        t->_moving = false;
         t->scaling = true;
         t->Scaling();
         if (!t->points.empty()) t->points.erase(t->points.begin());
+        if (!t->cars.empty()) {
+          t->_shown = t->cars.front();
+          t->_showing = true;
+          t->cars.erase(t->cars.begin());
+        }
       });
+}
+
+bool Tutorial::SentOff(const zv::Ref<zv::GameObject>& car) {
+  const zv::GameObject* obj = car.get();
+  if (!obj) return true;
+  const CarMover* mover = obj->Find<CarMover>();
+  const CarCollisionHandler* handler = obj->Find<CarCollisionHandler>();
+  return (mover && (mover->IsMoving() || mover->addToPointCheck)) || (handler && handler->onRoad);
+}
+
+void Tutorial::OnFrame() {
+  if (!_showing || _moving || !SentOff(_shown)) return;
+  // Cars tapped ahead of the hand need no showing any more.
+  while (!points.empty() && !cars.empty() && SentOff(cars.front())) {
+    points.erase(points.begin());
+    cars.erase(cars.begin());
+  }
+  if (points.empty()) {
+    Done();
+    return;
+  }
+  _showing = false;
+  _shown.Reset();
+  NextClick();
+}
+
+void Tutorial::Done() {
+  _showing = false;
+  _shown.Reset();
+  scaling = false;
+  if (zv::RectTransform* h = hand.get()) {
+    world().Tweens().KillTarget(h->gameObject());
+    h->gameObject().SetActive(false);
+  }
 }
 
 void Tutorial::Scaling() {

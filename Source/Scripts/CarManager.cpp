@@ -98,6 +98,10 @@ void CarManager::CustomerSitedForStart() {
 
 // ---- match
 
+bool CarManager::Boards(const Customer& customer, const Car& car) {
+  return customer.uniqueNumber == car.uniqueNumber && customer.reserve == car.reserve;
+}
+
 void CarManager::CheckSame() {
   CheckGameOver();
   AllCustomers* front = FrontGroup();
@@ -115,9 +119,7 @@ void CarManager::CheckSame() {
       const auto& customerObj = front->customers[seat];
       if (!customerObj) continue;
       const Customer* customer = customerObj->Find<Customer>();
-      if (!customer || customer->uniqueNumber != car->uniqueNumber ||
-          customer->reserve != car->reserve)
-        continue;
+      if (!customer || !Boards(*customer, *car)) continue;
 
       zv::Ref<zv::GameObject> chosen = parked;  // the list entry goes away below
       if (reverse) EraseFirst(reverse->car, mover);
@@ -141,8 +143,10 @@ void CarManager::CheckSame() {
 
       // No queue may take a boarded car back, the last car of a queue (which has no
       // `carToCome`) included.
-      for (CarSpawner* queue : world().FindActive<CarSpawner>())
+      world().ForEachActive<CarSpawner>([&](CarSpawner* queue) {
         EraseFirst(queue->carsExited, chosen.get());
+        return true;
+      });
       return;
     }
   }
@@ -313,7 +317,8 @@ void CarManager::CheckGameOver() {
     for (const auto& customerObj : front->customers) {
       if (!customerObj) continue;
       const Customer* customer = customerObj->Find<Customer>();
-      if (customer && customer->uniqueNumber == car->uniqueNumber) return;
+      // A car of the right colour without the passenger's mark can never take it.
+      if (customer && Boards(*customer, *car)) return;
     }
   }
   const bool anyWaiting = std::any_of(front->customers.begin(), front->customers.end(),

@@ -10,7 +10,9 @@ class Animator;
 namespace zorvane {
 
 class ParkingPoint;
+class Car;
 class CarMover;
+class Customer;
 
 // One group of the customer queue; index in `customers` is the seat.
 struct AllCustomers {
@@ -28,6 +30,11 @@ struct Stairs {
 // The parking and boarding controller of a level.
 class CarManager : public zv::Component {
  public:
+  CarManager() {
+    // Room kept for a level in play, so that parking and boarding never allocate.
+    carsOnParkingPoint.reserve(16);
+    _climbs.reserve(16);
+  }
   static zv::Ref<CarManager> instance;  // set when the controller first runs
 
   int carsOnPoint = 0;
@@ -56,6 +63,8 @@ class CarManager : public zv::Component {
   void CustomerSited();
   // Starts the one-frame confirmation of a lost level when the lot is full without a match.
   void CheckGameOver();
+  // A customer boards only a car of its colour and its mark; the loss test asks the same.
+  static bool Boards(const Customer& customer, const Car& car);
 
  protected:
   void OnFirstRun() override;

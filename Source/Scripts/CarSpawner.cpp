@@ -158,6 +158,8 @@ void CarSpawner::BackToGroundAll() {
   reverse->CarGoingToPoint();
 }
 
+bool CarSpawner::IsWaiting(const zv::GameObject& car) const { return Contains(carsToExit, &car); }
+
 void CarSpawner::CarPutBack(const zv::GameObject& car) {
   if (!_exitDeferred || carsToExit.empty() || carsToExit.front().get() != &car) return;
   ExitCar();

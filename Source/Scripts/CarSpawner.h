@@ -12,6 +12,7 @@ namespace zorvane {
 // A queue of hidden cars that roll into the lot one at a time onto the same spot.
 class CarSpawner : public zv::Component {
  public:
+  CarSpawner() { carsExited.reserve(16); }  // rolling in never allocates
   std::vector<zv::Ref<zv::GameObject>> carsToExit;  // scene: waiting cars, first rolls in next
   zv::Ref<zv::GameObject> placedPoint;              // scene: where rolled-in cars stand
   zv::Vec3 placedPosition{0.0f};
@@ -32,6 +33,8 @@ class CarSpawner : public zv::Component {
   void BackToGroundAll();
   // A car put back into this queue has finished shrinking and waits hidden again.
   void CarPutBack(const zv::GameObject& car);
+  // The car waits in this queue (again), hidden or still shrinking on its way back in.
+  bool IsWaiting(const zv::GameObject& car) const;
 
  protected:
   void OnFirstRun() override;

@@ -1,6 +1,8 @@
 #include "Source/Scripts/LevelManager.h"
+#include "Scripts/UiText.h"
 #include "Scripts/ProgressKeys.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Scripts/LifeManager.h"
@@ -72,6 +74,11 @@ void FlyTo(zv::World& world, zv::GameObject& coin, zv::Vec3 to) {
 void ShowInterstitial() {
   if (InterstitialAdController* ad = InterstitialAdController::instance.get()) ad->ShowAd();
 }
+// Tells the ad service's pacing where play stands. The level is the player's progress, so a level
+// replayed from the map counts as far as the player has come.
+void NotePlay(zv::World& world, zv::PlayMoment moment, int played) {
+  world.Ads().NotePlay(moment, std::max(played, world.Store().GetInt(kLevelNo)));
+}
 }  // namespace
 
 // ---- level start
@@ -84,13 +91,24 @@ void LevelManager::OnCreate() {
   if (!store.HasKey(kOldLevel)) store.SetInt(kOldLevel, 1);
 }
 
-int LevelManager::PlayableLevelIndex(int chosen) const {
-  const int count = static_cast<int>(levels.size());
+namespace {
+int FoldLevel(int chosen, int count) {
   if (count == 0) return -1;
   if (chosen >= 0 && chosen < count) return chosen;
-  if (count <= kFirstReplayLevel) return ((chosen % count) + count) % count;
-  const int span = count - kFirstReplayLevel;
-  return kFirstReplayLevel + (((chosen - kFirstReplayLevel) % span) + span) % span;
+  if (count <= LevelManager::kFirstReplayLevel) return ((chosen % count) + count) % count;
+  const int span = count - LevelManager::kFirstReplayLevel;
+  return LevelManager::kFirstReplayLevel + (((chosen - LevelManager::kFirstReplayLevel) % span) + span) % span;
+}
+}  // namespace
+
+int LevelManager::PlayableLevelIndex(int chosen) const { return FoldLevel(chosen, static_cast<int>(levels.size())); }
+
+int LevelManager::LevelToPlay(const zv::KeyValueStore& store, bool forced, int levelNo, int count) {
+  if (forced) return FoldLevel(levelNo, count);
+  // Defaults as OnCreate writes them.
+  const int n = store.HasKey(kLevelNo) ? store.GetInt(kLevelNo) : 1;
+  const int replay = store.HasKey(kLevel) ? store.GetInt(kLevel) : 0;
+  return FoldLevel(n > count ? replay : n - 1, count);
 }
 
 void LevelManager::OnFirstRun() {
@@ -100,16 +118,11 @@ void LevelManager::OnFirstRun() {
   Write(levelText, store.GetInt(kLevelNo));
   instance = zv::Ref<LevelManager>(this);
 
-  int chosen = 0;
-  if (forceLoadLevel) {
-    chosen = levelNo;
-    _levelNumber = levelNo + 1;
-  } else {
-    const int n = store.GetInt(kLevelNo);
-    chosen = n > static_cast<int>(levels.size()) ? store.GetInt(kLevel) : n - 1;
-    _levelNumber = n;
-  }
-  const int i = PlayableLevelIndex(chosen);
+  // The number shown for this attempt: the forced level's, else the saved one.
+  _levelNumber = forceLoadLevel ? levelNo + 1 : store.GetInt(kLevelNo);
+  const int i = LevelToPlay(store, forceLoadLevel, levelNo, static_cast<int>(levels.size()));
+  if (i >= 0 && !levels[i] && buildLevel) buildLevel(i);
+  NotePlay(world(), zv::PlayMoment::LevelStarted, _levelNumber);
 
   if (i >= 0) {
     if (zv::Camera* cam = mainCamera.get()) {
@@ -138,7 +151,7 @@ void LevelManager::OnFirstRun() {
     Show(noLivePanel, true);
     isTouch = false;
   }
-  if (store.GetInt(kUnlimitedLives) == 1) Write(currentLivesText, "Unlimited");
+  if (store.GetInt(kUnlimitedLives) == 1) Write(currentLivesText, Tr(Ui::LivesUnlimited).c_str());
 
   const int levelNumber = store.GetInt(kLevelNo);
   BoosterRow(levelNumber >= kReverseFromLevel, reverseButton, reverseLock);
@@ -194,6 +207,7 @@ void LevelManager::SettingButton() {
 void LevelManager::LevelComplete() {
   auto& store = world().Store();
   _levelWon = true;
+  NotePlay(world(), zv::PlayMoment::LevelWon, _levelNumber);
   // Panels open over play would cover the win panel and offer a retry of a level already won.
   Show(restartPanel, false);
   if (PauseGameScreen* pause = pauseGameScreen.get()) pause->Close();
@@ -337,6 +351,7 @@ void LevelManager::LevelFail() {
   Show(coinBar, true);
   isTouch = false;
   Write(levelFailTotalCoins, world().Store().GetInt(kCoin));
+  NotePlay(world(), zv::PlayMoment::LevelLost, _levelNumber);
   ShowInterstitial();
 }
 
@@ -345,6 +360,7 @@ void LevelManager::ReviveLevel() {
   if (store.GetInt(kCoin) < kRevivePrice) return;
   isTouch = true;
   store.SetInt(kCoin, store.GetInt(kCoin) - kRevivePrice);
+  NotePlay(world(), zv::PlayMoment::PlayResumed, _levelNumber);
   Write(levelCompleteTotalCoins, store.GetInt(kCoin));
   Show(levelFailPanel, false);
   std::vector<zv::Ref<CarMover>> sentBack;
@@ -417,7 +433,7 @@ void LevelManager::BackToMenu() { world().LoadScene(kMenuScene); }
 void LevelManager::LivesCredited() {
   auto& store = world().Store();
   const int lives = store.GetInt(kCurrentLives);
-  if (store.GetInt(kUnlimitedLives) == 1) Write(currentLivesText, "Unlimited");
+  if (store.GetInt(kUnlimitedLives) == 1) Write(currentLivesText, Tr(Ui::LivesUnlimited).c_str());
   else Write(currentLivesText, lives);
   zv::GameObject* panel = noLivePanel.get();
   if (lives > 0 && panel && panel->ActiveSelf()) {

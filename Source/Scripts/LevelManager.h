@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "platform/core/World.h"
@@ -56,6 +57,12 @@ class LevelManager : public zv::Component {
   // The level index played for a chosen one: an index outside the level list (a saved replay
   // index from a build with more levels) falls back into the replay range.
   int PlayableLevelIndex(int chosen) const;
+  // The level index a game scene of `count` levels opens with: `levelNo` when forced, else the one
+  // saved progress names (keys not saved yet read as on a first launch); -1 without levels. The
+  // scene builder asks it too, to build only that level.
+  static int LevelToPlay(const zv::KeyValueStore& store, bool forced, int levelNo, int count);
+  // Builds level i when the scene was built without it (set by the scene builder).
+  std::function<void(int)> buildLevel;
 
   // Win.
   void LevelComplete();

@@ -1,4 +1,5 @@
 #include "Source/Scripts/ReverseManager.h"
+#include "Scripts/UiText.h"
 
 #include <algorithm>
 #include <string>
@@ -152,7 +153,7 @@ void ReverseManager::AddReverseMoves(int moves) {
   if (store.GetInt(kCoinKey) < price) {
     if (buyStatusText) {
       buyStatusText->color = zv::Vec4(1.0f, 0.0f, 0.0f, 1.0f);
-      buyStatusText->text = "Not Enough Coins";
+      buyStatusText->text = Tr(Ui::ShopNotEnoughCoins);
     }
   } else {
     store.SetInt(kCoinKey, store.GetInt(kCoinKey) - price);
@@ -162,7 +163,7 @@ void ReverseManager::AddReverseMoves(int moves) {
     Show(plusIcon, false);
     if (buyStatusText) {
       buyStatusText->color = zv::Vec4(0.0f, 1.0f, 0.0f, 1.0f);
-      buyStatusText->text = "Successfully Purchase";
+      buyStatusText->text = Tr(Ui::ShopPurchased);
     }
   }
   StartSequence(wait());

@@ -19,6 +19,7 @@ class CarSpawner;
 // take back from.
 class ReverseManager : public zv::Component {
  public:
+  ReverseManager() { car.reserve(16); }  // parking never allocates
   static zv::Ref<ReverseManager> instance;  // set when the component is created
   std::vector<zv::Ref<CarMover>> car;       // the parked-car list, last = most recently turned in
 

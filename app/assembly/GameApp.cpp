@@ -5,11 +5,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "Scripts/ProgressReset.h"
 #include "Scripts/ads/AdsController.h"
 #include "Scripts/analytics/AnalyticsInit.h"
 #include "Source/Scripts/LevelManager.h"
 #include "Source/Scripts/Triggers/WinningZoneTrigger.h"
 #include "Source/Scripts/UI/Score/ScoreCounter.h"
+#include "platform/services/HouseAdService.h"
 
 namespace zorvane::assembly {
 
@@ -38,6 +40,7 @@ void ResetProcessState() {
   AdsController::_isInitialized = false;
   AdsController::_initPending = false;
   AnalyticsInit::NewLaunch();
+  ProgressReset::justReset = false;
 }
 
 namespace {
@@ -49,6 +52,23 @@ std::vector<std::string> JsonFilesIn(const fs::path& dir) {
     if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path().string());
   std::sort(files.begin(), files.end());
   return files;
+}
+
+// The house ads in the game's language.
+zv::HouseAdService::Words HouseAdWords(const UiTexts& t) {
+  zv::HouseAdService::Words w;
+  const Ui headlines[] = {Ui::AdPromo1Headline, Ui::AdPromo2Headline, Ui::AdPromo3Headline, Ui::AdPromo4Headline};
+  const Ui lines[] = {Ui::AdPromo1Line, Ui::AdPromo2Line, Ui::AdPromo3Line, Ui::AdPromo4Line};
+  for (int i = 0; i < zv::HouseAdService::kPromoCount; ++i) {
+    w.headlines[i] = t.Get(headlines[i]);
+    w.lines[i] = t.Get(lines[i]);
+  }
+  w.banner = t.Get(Ui::AdBanner);
+  w.closeIn = t.Get(Ui::AdCloseIn);
+  w.rewardIn = t.Get(Ui::AdRewardIn);
+  w.rewardEarned = t.Get(Ui::AdRewardEarned);
+  w.close = t.Get(Ui::AdClose);
+  return w;
 }
 
 }  // namespace
@@ -103,12 +123,25 @@ std::unique_ptr<GameApp> GameApp::Load(const GameContentOptions& options, std::v
     if (s.settings) app->settings_ = *s.settings;
     else errors.push_back({settingsFile, s.errorPointer, s.expected});
   }
+  // Every interface text, in the settings' language: a translation is one more file.
+  const std::string stringsFile = (root / "strings" / (app->settings_.language + ".json")).string();
+  if (std::string words; read(stringsFile, words)) {
+    auto t = UiTexts::Parse(words, stringsFile);
+    if (t.texts) app->texts_ = *t.texts;
+    else errors.push_back({stringsFile, t.errorPointer, t.expected});
+  }
   if (!errors.empty()) return nullptr;
   return app;
 }
 
 void GameApp::Install(zv::World& world) {
   lastScene_ = -1;
+  UiTexts::Use(texts_);
+  if (auto* house = dynamic_cast<zv::HouseAdService*>(&world.Ads())) house->SetWords(HouseAdWords(texts_));
+  // This deployment's ad pacing sits in front of whatever ad provider the front end gave.
+  auto paced = std::make_unique<zv::PacedAdService>(world.Ads(), settings_.adPacing);
+  pacing_ = zv::Ref<zv::PacedAdService>(*paced);
+  world.AdoptAds(std::move(paced));
   // The lives and the other run-long controllers come with the first game scene: the start-up
   // resume, which credits the time spent closed, waits for them.
   world.HoldStartupResume();

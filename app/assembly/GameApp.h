@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "Scripts/DeploymentSettings.h"
+#include "Scripts/UiText.h"
 #include "app/assembly/LevelBuilder.h"
 #include "app/assembly/LevelData.h"
 #include "platform/core/World.h"
+#include "platform/services/PacedAdService.h"
 
 namespace zorvane::assembly {
 
@@ -24,11 +26,16 @@ class GameApp {
   // built from content that did not pass.
   static std::unique_ptr<GameApp> Load(const GameContentOptions& options, std::vector<content::ContentError>& errors);
 
-  // Registers the two scenes with the world (the world loads them).
+  // Registers the two scenes with the world (the world loads them) and puts the ad pacing of
+  // the settings in front of the world's ad service.
   void Install(zv::World& world);
+  // The ad pacing of the world installed last, while that world lives.
+  zv::PacedAdService* AdPacing() const { return pacing_.get(); }
 
   const std::vector<content::LevelData>& Levels() const { return levels_; }
   const DeploymentSettings& Settings() const { return settings_; }
+  // The interface texts (content/strings/<language>.json); Install makes them the game's.
+  const UiTexts& Texts() const { return texts_; }
   // The levels of the game scene loaded last (empty before the first load).
   const std::vector<BuiltLevel>& BuiltLevels() const { return built_; }
 
@@ -41,12 +48,16 @@ class GameApp {
  private:
   void BuildLoadingScene(zv::World& world);
   void BuildGameScene(zv::World& world, int forcedLevel);
+  void BuildOneLevel(zv::World& world, int index, zv::GameObject& parent);
 
   std::map<std::string, content::LotTemplate> templates_;
   std::vector<content::LevelData> levels_;
   DeploymentSettings settings_;
+  UiTexts texts_;
   std::vector<BuiltLevel> built_;
+  PathCache paths_;  // sampled on the first load, shared by every later one
   int lastScene_ = -1;  // the scene built before the one being built
+  zv::Ref<zv::PacedAdService> pacing_;
 };
 
 // Puts back every process-wide value of the game (shared counters and flags) as a fresh start of

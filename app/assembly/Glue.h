@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/UiText.h"
 #include "Source/Scripts/Cars/CarsContainer.h"
 #include "Source/Scripts/Game.h"
 #include "Source/Scripts/Triggers/WinningZoneTrigger.h"
@@ -76,7 +77,7 @@ class LevelMapPages : public zv::Component {
     _shown = std::clamp(page, 0, count - 1);
     for (int i = 0; i < count; ++i)
       if (zv::GameObject* p = pages[static_cast<std::size_t>(i)].get()) p->SetActive(i == _shown);
-    if (zv::Text* t = label.get()) t->text = std::to_string(_shown + 1) + " / " + std::to_string(count);
+    if (zv::Text* t = label.get()) t->text = Tr(Ui::MapPage, {std::to_string(_shown + 1), std::to_string(count)});
     if (zv::GameObject* b = previous.get()) b->SetActive(_shown > 0);
     if (zv::GameObject* b = next.get()) b->SetActive(_shown + 1 < count);
   }

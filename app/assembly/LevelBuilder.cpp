@@ -65,8 +65,8 @@ float WorldYaw(Facing f) {
 
 class Builder {
  public:
-  Builder(zv::World& w, const content::LevelData& lv, const content::LotTemplate& lot, int index)
-      : w_(w), lv_(lv), lot_(lot), index_(index) {}
+  Builder(zv::World& w, const content::LevelData& lv, const content::LotTemplate& lot, int index, PathCache* paths)
+      : w_(w), lv_(lv), lot_(lot), index_(index), paths_(paths) {}
 
   BuiltLevel Build(zv::GameObject* parent) {
     out_.root = &w_.CreateObject("Level " + std::to_string(index_ + 1), parent);
@@ -107,7 +107,7 @@ class Builder {
 
   zv::RoadPathObject* Path(const std::string& name, const content::PathData& p, zv::GameObject& parent) {
     auto& path = Obj(name, &parent).AddComponent<zv::RoadPathObject>();
-    path.path = zv::RoadPath::FromBezier(p.points);
+    path.path = paths_ ? paths_->Get(p) : zv::RoadPath::FromBezier(p.points);
     return &path;
   }
 
@@ -308,14 +308,21 @@ class Builder {
   const content::LevelData& lv_;
   const content::LotTemplate& lot_;
   int index_;
+  PathCache* paths_;
   BuiltLevel out_;
 };
 
 }  // namespace
 
 BuiltLevel BuildLevel(zv::World& world, const content::LevelData& level, const content::LotTemplate& lot,
-                      int index, zv::GameObject* parent) {
-  return Builder(world, level, lot, index).Build(parent);
+                      int index, zv::GameObject* parent, PathCache* paths) {
+  return Builder(world, level, lot, index, paths).Build(parent);
+}
+
+const zv::RoadPath& PathCache::Get(const content::PathData& p) {
+  auto it = paths_.find(&p);
+  if (it == paths_.end()) it = paths_.emplace(&p, zv::RoadPath::FromBezier(p.points)).first;
+  return it->second;
 }
 
 }  // namespace zorvane::assembly

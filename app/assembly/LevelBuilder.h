@@ -6,6 +6,7 @@
 
 #include "app/assembly/LevelData.h"
 #include "platform/core/World.h"
+#include "platform/path/RoadPath.h"
 
 namespace zorvane {
 class Car;
@@ -41,8 +42,20 @@ zv::Vec3 WorldFromScreen(zv::Vec2 uv, float y = 0.0f);
 // Colour of a colour number, for meshes and passengers (front ends draw it).
 zv::Vec4 PaletteColour(int colour);
 
-// Must run inside a World::Batch. `index` names the level's objects.
+// Road paths sampled once and shared by every level built on the same template (a sampled path
+// is never changed, and copies share its tables). Keyed by the template's path data, which must
+// outlive the cache.
+class PathCache {
+ public:
+  const zv::RoadPath& Get(const content::PathData& p);
+
+ private:
+  std::map<const content::PathData*, zv::RoadPath> paths_;
+};
+
+// Must run inside a World::Batch. `index` names the level's objects. Without a cache every path
+// is sampled afresh.
 BuiltLevel BuildLevel(zv::World& world, const content::LevelData& level, const content::LotTemplate& lot,
-                      int index, zv::GameObject* parent);
+                      int index, zv::GameObject* parent, PathCache* paths = nullptr);
 
 }  // namespace zorvane::assembly

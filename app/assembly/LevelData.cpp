@@ -516,7 +516,16 @@ LevelResult ReadLevel(const std::string& text, const std::string& file) {
   if (lv.visibleGroups < 2) c.Error("/visibleGroups", "expected at least 2 (the front rows are always shown)");
   if (const json* t = c.Member(j, "", "tutorial", false); t && c.IsArray(*t, "/tutorial")) {
     lv.tutorial.resize(t->size());
-    for (std::size_t i = 0; i < t->size(); ++i) c.Vec2((*t)[i], Checker::At("/tutorial", i), lv.tutorial[i]);
+    for (std::size_t i = 0; i < t->size(); ++i) {
+      const std::string tp = Checker::At("/tutorial", i);
+      if (!(*t)[i].is_object()) {
+        c.Error(tp, std::string("expected {\"at\": [x, y], \"car\": id}, got ") + KindName((*t)[i]));
+        continue;
+      }
+      c.OnlyKeys((*t)[i], tp, {"at", "car"});
+      c.Req((*t)[i], tp, "at", lv.tutorial[i].at, &Checker::Vec2);
+      c.Req((*t)[i], tp, "car", lv.tutorial[i].car, &Checker::String);
+    }
   }
 
   // Cross references: ids are unique, blockers exist and are not the car itself.
@@ -543,6 +552,10 @@ LevelResult ReadLevel(const std::string& text, const std::string& file) {
   for (std::size_t q = 0; q < lv.queues.size(); ++q)
     for (std::size_t k = 0; k < lv.queues[q].cars.size(); ++k)
       checkBlocker(lv.queues[q].cars[k], Checker::At(Checker::At(Checker::At("/queues", q), "cars"), k));
+  for (std::size_t i = 0; i < lv.tutorial.size(); ++i)
+    if (!lv.tutorial[i].car.empty() && !ids.count(lv.tutorial[i].car))
+      c.Error(Checker::At(Checker::At("/tutorial", i), "car"),
+              "no car with id \"" + lv.tutorial[i].car + "\" in this level");
   std::set<int> used;
   auto checkUnique = [&](const std::vector<int>& v, const char* key) {
     for (std::size_t i = 0; i < v.size(); ++i)

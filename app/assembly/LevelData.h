@@ -79,6 +79,12 @@ struct CameraData {
   float fieldOfView = 60.0f;
 };
 
+// One place of the tutorial hand: where it points (interface units) and the car it shows there.
+struct TutorialPointData {
+  zv::Vec2 at{0.0f};
+  std::string car;
+};
+
 struct LevelData {
   std::string file;
   std::string name;
@@ -91,7 +97,7 @@ struct LevelData {
   std::vector<ObstacleData> obstacles;
   std::vector<std::vector<CustomerData>> groups;  // group 0 walks off at the start
   int visibleGroups = 3;                          // groups from this index start hidden
-  std::vector<zv::Vec2> tutorial;                 // hand points, interface units
+  std::vector<TutorialPointData> tutorial;        // the hand's places, in the order it visits them
 };
 
 // A problem found in a file: where (file and JSON pointer) and what was expected.

@@ -1,5 +1,6 @@
 #include "app/assembly/SaveNotice.h"
 
+#include "Scripts/UiText.h"
 #include "app/assembly/UiKit.h"
 #include "platform/store/Store.h"
 
@@ -25,7 +26,7 @@ void SaveNotice::Refresh(double now) {
   primed_ = true;
   std::string line = r.problem;
   showingSavedAgain_ = line.empty() && now < savedAgainUntil_;
-  if (showingSavedAgain_) line = "Progress saved again";
+  if (showingSavedAgain_) line = Tr(Ui::SavedAgain);
   if (!r.startup.empty()) line = line.empty() ? r.startup : line + "\n" + r.startup;
   if (text) text->text = line;
   // One line for a save problem, more room (and the OK button) for what happened at start; the
@@ -66,7 +67,7 @@ void BuildSaveNotice(zv::World& world) {
   text.raycastTarget = false;
   auto& notice = canvas.AddComponent<SaveNotice>();
   zv::Ref<SaveNotice> ref(notice);
-  zv::Button& ok = ui.Button("saveNoticeOk", panel, zv::Vec2{1.0f, 0.0f}, {-110, 80}, {180, 110}, "OK", "DismissSaveNotice",
+  zv::Button& ok = ui.Button("saveNoticeOk", panel, zv::Vec2{1.0f, 0.0f}, {-110, 80}, {180, 110}, Tr(Ui::SaveNoticeOk), "DismissSaveNotice",
                              [ref] {
                                if (SaveNotice* n = ref.get()) n->Dismiss();
                              });

@@ -7,7 +7,9 @@
 #include "Scripts/ads/AdControllers.h"
 #include "Scripts/analytics/AnalyticsInit.h"
 #include "Scripts/Loading.h"
+#include "Scripts/ProgressReset.h"
 #include "Scripts/SettingScript.h"
+#include "Scripts/UiText.h"
 #include "Scripts/SoundManager.h"
 #include "Scripts/Tutorial.h"
 #include "Source/Scripts/Game.h"
@@ -76,11 +78,17 @@ void GameApp::BuildLoadingScene(zv::World& world) {
   UiKit ui{world};
   zv::GameObject& canvas = ui.Canvas("Loading canvas", 0);
   ui.Panel("Loading backdrop", canvas, {0.10f, 0.14f, 0.24f, 1.0f});
-  ui.Label("Title", canvas, kCentre, {0, 260}, {900, 200}, "ZORVANE", 140);
-  auto& text = ui.Label("loadingText", canvas, kCentre, {0, -120}, {800, 120}, "Loading", 64);
+  ui.Label("Title", canvas, kCentre, {0, 260}, {900, 200}, Tr(Ui::GameTitle), 140);
+  auto& text = ui.Label("loadingText", canvas, kCentre, {0, -120}, {800, 120}, Tr(Ui::Loading), 64);
   auto& loading = world.CreateObject("Loading").AddComponent<Loading>();
   loading.loadingText = text;
   BuildSaveNotice(world);
+}
+
+void GameApp::BuildOneLevel(zv::World& world, int index, zv::GameObject& parent) {
+  const auto& level = levels_[static_cast<std::size_t>(index)];
+  built_[static_cast<std::size_t>(index)] =
+      BuildLevel(world, level, templates_.at(level.templateName), index, &parent, &paths_);
 }
 
 void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
@@ -95,11 +103,12 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   camObj.SetTag("MainCamera");
   auto& camera = camObj.AddComponent<zv::Camera>();
 
+  // Only the level this scene opens with is built; the others stay empty entries.
   zv::GameObject& levelsRoot = world.CreateObject("Levels");
-  for (std::size_t i = 0; i < levels_.size(); ++i) {
-    const auto& lot = templates_.at(levels_[i].templateName);
-    built_.push_back(BuildLevel(world, levels_[i], lot, static_cast<int>(i), &levelsRoot));
-  }
+  built_.assign(levels_.size(), BuiltLevel{});
+  const int playing =
+      LevelManager::LevelToPlay(world.Store(), forcedLevel >= 0, forcedLevel, static_cast<int>(levels_.size()));
+  if (playing >= 0) BuildOneLevel(world, playing, levelsRoot);
 
   // Controllers that live for the whole run are made by the first game scene only; they survive
   // every later load, so a reload finds them already there.
@@ -125,16 +134,14 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
     lm.forceLoadLevel = true;
     lm.levelNo = forcedLevel;
   }
-  for (const BuiltLevel& b : built_) {
-    lm.levels.emplace_back(*b.root);
-    lm.levelCameraTransform.emplace_back(*b.cameraPose);
-    lm.fieldOfView.push_back(static_cast<int>(b.fieldOfView + 0.5f));
-  }
+  lm.levels.resize(built_.size());
+  lm.levelCameraTransform.resize(built_.size());
+  lm.fieldOfView.resize(built_.size());
 
   // ---- heads-up bars
   zv::GameObject& levelBar = ui.Node("levelBar", hud, kTop, {0, -90}, {340, 110});
   levelBar.AddComponent<zv::Image>().color = kDim;
-  ui.Label("Level caption", levelBar, kCentre, {-55, 0}, {190, 90}, "Level", 52);
+  ui.Label("Level caption", levelBar, kCentre, {-55, 0}, {190, 90}, Tr(Ui::LevelCaption), 52);
   lm.levelText = ui.Label("levelText", levelBar, kCentre, {105, 0}, {120, 90}, "1", 60);
   zv::GameObject& coinBar = ui.Node("coinBar", hud, kTopRight, {-170, -90}, {300, 110});
   coinBar.AddComponent<zv::Image>().color = kDim;
@@ -144,7 +151,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   livesBar.AddComponent<zv::Image>().color = kDim;
   ui.Picture("Heart", livesBar, kCentre, {-100, 0}, {80, 80}, "heart", kRed);
   lm.currentLivesText = ui.Label("currentLivesText", livesBar, kCentre, {-100, 0}, {80, 80}, "5", 44);
-  lm.lifeManagerText = ui.Label("lifeManagerText", livesBar, kCentre, {45, 0}, {200, 90}, "Full", 40);
+  lm.lifeManagerText = ui.Label("lifeManagerText", livesBar, kCentre, {45, 0}, {200, 90}, Tr(Ui::LivesFull), 40);
   lm.settingButton = ui.Button("settingButton", hud, kTopRight, {-90, -230}, {120, 120}, "", "SettingButton",
                                Call(lm, &LevelManager::SettingButton), kGrey)
                          .gameObject();
@@ -155,7 +162,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   ui.Picture("Restart arrow", *lm.restartButton, kCentre, {0, 0}, {84, 84}, "restart", kWhite);
   lm.restartButton->SetActive(false);
   // The first tap starts play; the button goes away with it.
-  zv::Button& start = ui.Button("StartGame", hud, kBottom, {0, 420}, {460, 150}, "Tap to play", "StartGame",
+  zv::Button& start = ui.Button("StartGame", hud, kBottom, {0, 420}, {460, 150}, Tr(Ui::TapToPlay), "StartGame",
                                 Call(lm, &LevelManager::StartGame), kGreen);
   start.AddPersistentListener("SetActive", [b = zv::Ref<zv::GameObject>(start.gameObject())] {
     if (b) b->SetActive(false);
@@ -171,7 +178,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
     zv::Button& b = ui.Button(button, boosters, kCentre, {x, 0}, {220, 170}, "", op, std::move(fn));
     count = ui.Label(countName, b.gameObject(), kTopRight, {-30, -30}, {70, 60}, "0", 40);
     // The plus badge covers the count once the stock is used up; where it can, it opens the shop.
-    plus = plusFn ? ui.Button(plusName, b.gameObject(), kTopRight, {-30, -30}, {70, 60}, "+", plusOp, std::move(plusFn),
+    plus = plusFn ? ui.Button(plusName, b.gameObject(), kTopRight, {-30, -30}, {70, 60}, Tr(Ui::BoosterPlus), plusOp, std::move(plusFn),
                               kGreen)
                         .gameObject()
                   : ui.Picture(plusName, b.gameObject(), kTopRight, {-30, -30}, {70, 60}, "plus", kGreen).gameObject();
@@ -181,34 +188,34 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   };
   // A locked booster says from which level it opens.
   auto opensAt = [&](zv::GameObject& lock, int level) {
-    ui.Label(lock.Name() + " caption", lock, kBottom, {0, 30}, {220, 50}, "Level " + std::to_string(level), 34);
+    ui.Label(lock.Name() + " caption", lock, kBottom, {0, 30}, {220, 50}, Tr(Ui::BoosterOpensAt, {std::to_string(level)}), 34);
   };
   auto [rev, revLock] = booster("reverseButton", "reverseLock", -330, "Reverse", nullptr,
                                 "reverseMovesText", reverse.reverseMovesText, "plusIcon", reverse.plusIcon,
                                 Call(reverse, &ReverseManager::AddReverseMovePanel), "AddReverseMovePanel");
-  ui.Label("Reverse caption", *rev, kBottom, {0, 30}, {220, 50}, "Undo", 34);
+  ui.Label("Reverse caption", *rev, kBottom, {0, 30}, {220, 50}, Tr(Ui::BoosterUndo), 34);
   auto [tSlot, tLock] = booster("tParkingButton", "tParkingLock", 0, "AddTemporarySlot", nullptr,
                                 "tSlotText", slots.tSlotText,
                                 "tPlusIcon", slots.tPlusIcon);
-  ui.Label("Temporary caption", *tSlot, kBottom, {0, 30}, {220, 50}, "+1 spot", 34);
+  ui.Label("Temporary caption", *tSlot, kBottom, {0, 30}, {220, 50}, Tr(Ui::BoosterSpot), 34);
   auto [pSlot, pLock] = booster("pParkingButton", "pParkingLock", 330, "AddPermanentSlot",
                                 Call(slots, &MainSlotManager::AddPermanentSlot), "pSlotText", slots.pSlotText,
                                 "pPlusIcon", slots.pPlusIcon);
-  ui.Label("Permanent caption", *pSlot, kBottom, {0, 30}, {220, 50}, "+1 forever", 30);
+  ui.Label("Permanent caption", *pSlot, kBottom, {0, 30}, {220, 50}, Tr(Ui::BoosterSpotForever), 30);
   // A booster that cannot act says why above the row.
   zv::Text& boosterStatus = ui.Label("boosterStatusText", hud, kBottom, {0, 390}, {900, 70}, "", 44);
   zv::KeyValueStore& store = world.Store();
   Guard(*rev->Find<zv::Button>(), "Reverse", Call(reverse, &ReverseManager::Reverse),
         [r = zv::Ref<ReverseManager>(reverse), &store]() -> const char* {
-          if (store.GetInt(keys::kReverseMoves) <= 0) return "No undo moves left";
-          if (const ReverseManager* m = r.get(); m && m->car.empty()) return "Nothing to undo yet";
+          if (store.GetInt(keys::kReverseMoves) <= 0) return Tr(Ui::NoUndoLeft).c_str();
+          if (const ReverseManager* m = r.get(); m && m->car.empty()) return Tr(Ui::NothingToUndo).c_str();
           return nullptr;
         },
         boosterStatus);
   Guard(*tSlot->Find<zv::Button>(), "AddTemporarySlot", Call(slots, &MainSlotManager::AddTemporarySlot),
         [m = zv::Ref<MainSlotManager>(slots), &store]() -> const char* {
-          if (store.GetInt(keys::kTSlot) <= 0) return "No extra spots left";
-          if (const MainSlotManager* s = m.get(); s && !s->LevelHasExtraSlots()) return "No room for another spot";
+          if (store.GetInt(keys::kTSlot) <= 0) return Tr(Ui::NoSpotsLeft).c_str();
+          if (const MainSlotManager* s = m.get(); s && !s->LevelHasExtraSlots()) return Tr(Ui::NoRoomForSpot).c_str();
           return nullptr;
         },
         boosterStatus);
@@ -223,19 +230,19 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   lm.pParkingLock = *pLock;
   slots.pSlotButton = *pSlot;
   slots.pSlotMax = ui.Picture("pSlotMax", boosters, kCentre, {330, 0}, {220, 170}, "max", kGold).gameObject();
-  ui.Label("pSlotMax caption", *slots.pSlotMax, kCentre, {0, 0}, {220, 170}, "MAX", 56);
+  ui.Label("pSlotMax caption", *slots.pSlotMax, kCentre, {0, 0}, {220, 170}, Tr(Ui::BoosterMax), 56);
 
   // ---- panels (all hidden until their moment)
   zv::GameObject& panels = ui.Canvas("Panels", 20);
 
   zv::GameObject& win = ui.Panel("levelCompletePanel", panels, kDim);
   lm.levelCompletePanel = win;
-  ui.Label("Win title", win, kCentre, {0, 560}, {900, 160}, "Level complete!", 96);
+  ui.Label("Win title", win, kCentre, {0, 560}, {900, 160}, Tr(Ui::WinTitle), 96);
   lm.levelCompleteCoinText = ui.Label("levelCompleteCoinText", win, kCentre, {-200, 300}, {300, 120}, "0", 80);
   lm.levelCompleteDoubleCoinText =
       ui.Label("levelCompleteDoubleCoinText", win, kCentre, {200, 300}, {300, 120}, "0", 80);
-  ui.Label("Reward caption", win, kCentre, {-200, 400}, {300, 70}, "Reward", 44);
-  ui.Label("Doubled caption", win, kCentre, {200, 400}, {300, 70}, "Doubled", 44);
+  ui.Label("Reward caption", win, kCentre, {-200, 400}, {300, 70}, Tr(Ui::WinReward), 44);
+  ui.Label("Doubled caption", win, kCentre, {200, 400}, {300, 70}, Tr(Ui::WinDoubled), 44);
   lm.levelCompleteTotalCoins = ui.Label("levelCompleteTotalCoins", win, kCentre, {30, 140}, {400, 110}, "0", 64);
   ui.Picture("Total coin icon", win, kCentre, {-130, 140}, {80, 80}, "coin", kGold);
   // The flying coins wait behind the double-reward button until they fly to the balance.
@@ -243,7 +250,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   for (int i = 0; i < 8; ++i) ui.Picture("Flying coin " + std::to_string(i + 1), coins, kCentre, {i * 12.0f - 42, 0}, {70, 70}, "coin", kGold);
   zv::GameObject& doubleGroup = ui.Node("Double reward", win, kCentre, {0, -80}, {600, 200});
   zv::Button& doubleButton =
-      ui.Button("doubleCoinButton", doubleGroup, kCentre, {0, 0}, {560, 170}, "Double it", "", nullptr, kGold);
+      ui.Button("doubleCoinButton", doubleGroup, kCentre, {0, 0}, {560, 170}, Tr(Ui::WinDoubleIt), "", nullptr, kGold);
   lm.doubleCoinButton = doubleButton.gameObject();
   zv::Text& doubleStatus = ui.Label("doubleStatusText", win, kCentre, {0, -205}, {900, 70}, "", 44);
   // Offline or with no video to play, the plain reward is on offer instead (LevelManager).
@@ -251,17 +258,17 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
         [l = zv::Ref<LevelManager>(lm)]() -> const char* {
           const LevelManager* m = l.get();
           if (!m || m->LevelCoinsPaid()) return nullptr;
-          if (!m->isInternetAvailable) return "No connection for a video";
+          if (!m->isInternetAvailable) return Tr(Ui::NoConnectionForVideo).c_str();
           const RewardedAdController* ad = RewardedAdController::instance.get();
-          return ad && ad->HasShowableAd() ? nullptr : "No video right now";
+          return ad && ad->HasShowableAd() ? nullptr : Tr(Ui::NoVideoNow).c_str();
         },
         doubleStatus);
   lm.videoIcon = ui.Picture("videoIcon", doubleGroup, kCentre, {-230, 0}, {100, 100}, "video").gameObject();
-  lm.notNowButton = ui.Button("notNowButton", win, kCentre, {0, -330}, {420, 130}, "No thanks", "NotNow",
+  lm.notNowButton = ui.Button("notNowButton", win, kCentre, {0, -330}, {420, 130}, Tr(Ui::WinNoThanks), "NotNow",
                               Call(lm, &LevelManager::NotNow, true), kGrey)
                         .gameObject();
   lm.notNowButton->transform().SetLocalScale(zv::Vec3(0.0f));
-  lm.countinuButton = ui.Button("countinuButton", win, kCentre, {0, -330}, {420, 130}, "Continue", "NotNow",
+  lm.countinuButton = ui.Button("countinuButton", win, kCentre, {0, -330}, {420, 130}, Tr(Ui::WinContinue), "NotNow",
                                 Call(lm, &LevelManager::NotNow, false), kGreen)
                           .gameObject();
   lm.countinuButton->transform().SetLocalScale(zv::Vec3(0.0f));
@@ -274,21 +281,21 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
 
   zv::GameObject& fail = ui.Panel("levelFailPanel", panels, kDim);
   lm.levelFailPanel = fail;
-  ui.Label("Fail title", fail, kCentre, {0, 520}, {900, 160}, "No more space!", 96);
+  ui.Label("Fail title", fail, kCentre, {0, 520}, {900, 160}, Tr(Ui::FailTitle), 96);
   lm.levelFailTotalCoins = ui.Label("levelFailTotalCoins", fail, kCentre, {30, 300}, {400, 110}, "0", 64);
   ui.Picture("Fail coin icon", fail, kCentre, {-130, 300}, {80, 80}, "coin", kGold);
   zv::Text& reviveStatus = ui.Label("reviveStatusText", fail, kCentre, {0, 200}, {900, 70}, "", 44);
   Guard(ui.Button("ReviveLevel", fail, kCentre, {0, 80}, {600, 170},
-                  "Revive for " + std::to_string(LevelManager::kRevivePrice), "", nullptr, kGold),
+                  Tr(Ui::FailRevive, {std::to_string(LevelManager::kRevivePrice)}), "", nullptr, kGold),
         "ReviveLevel", Call(lm, &LevelManager::ReviveLevel),
         [&store]() -> const char* {
-          return store.GetInt(keys::kCoin) < LevelManager::kRevivePrice ? "Not enough coins" : nullptr;
+          return store.GetInt(keys::kCoin) < LevelManager::kRevivePrice ? Tr(Ui::FailNotEnoughCoins).c_str() : nullptr;
         },
         reviveStatus);
-  lm.giveupbtn = ui.Button("giveupbtn", fail, kCentre, {0, -160}, {460, 140}, "Give up", "GiveUpButton",
+  lm.giveupbtn = ui.Button("giveupbtn", fail, kCentre, {0, -160}, {460, 140}, Tr(Ui::GiveUp), "GiveUpButton",
                            Call(lm, &LevelManager::GiveUpButton), kGrey)
                      .gameObject();
-  lm.tryagainbtn = ui.Button("tryagainbtn", fail, kCentre, {0, -160}, {460, 140}, "Try again", "tryagainButton",
+  lm.tryagainbtn = ui.Button("tryagainbtn", fail, kCentre, {0, -160}, {460, 140}, Tr(Ui::TryAgain), "tryagainButton",
                              Call(lm, &LevelManager::tryagainButton), kRed)
                        .gameObject();
   lm.tryagainbtn->SetActive(false);
@@ -296,14 +303,14 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
 
   zv::GameObject& restart = ui.Panel("restartPanel", panels, kDim);
   lm.restartPanel = restart;
-  ui.Label("Restart title", restart, kCentre, {0, 420}, {900, 160}, "Restart the level?", 84);
-  zv::Button& keepPlaying = ui.Button("KeepPayingInRestartPanel", restart, kCentre, {0, 120}, {560, 150}, "Keep playing",
+  ui.Label("Restart title", restart, kCentre, {0, 420}, {900, 160}, Tr(Ui::RestartTitle), 84);
+  zv::Button& keepPlaying = ui.Button("KeepPayingInRestartPanel", restart, kCentre, {0, 120}, {560, 150}, Tr(Ui::KeepPlaying),
             "KeepPayingInRestartPanel", Call(lm, &LevelManager::KeepPayingInRestartPanel), kGreen);
   zv::BindKey(keepPlaying.gameObject(), zv::UiKey::Back);
-  lm.giveupbtnrestart_p = ui.Button("giveupbtnrestart_p", restart, kCentre, {0, -120}, {460, 140}, "Give up",
+  lm.giveupbtnrestart_p = ui.Button("giveupbtnrestart_p", restart, kCentre, {0, -120}, {460, 140}, Tr(Ui::GiveUp),
                                     "GiveUpButton", Call(lm, &LevelManager::GiveUpButton), kGrey)
                               .gameObject();
-  lm.tryagainbtnrestar_p = ui.Button("tryagainbtnrestar_p", restart, kCentre, {0, -120}, {460, 140}, "Try again",
+  lm.tryagainbtnrestar_p = ui.Button("tryagainbtnrestar_p", restart, kCentre, {0, -120}, {460, 140}, Tr(Ui::TryAgain),
                                      "tryagainButton", Call(lm, &LevelManager::tryagainButton), kRed)
                                .gameObject();
   lm.tryagainbtnrestar_p->SetActive(false);
@@ -311,41 +318,41 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
 
   zv::GameObject& noLives = ui.Panel("noLivePanel", panels, kDim);
   lm.noLivePanel = noLives;
-  ui.Label("No lives title", noLives, kCentre, {0, 420}, {900, 160}, "Out of lives", 96);
-  ui.Label("Next life caption", noLives, kCentre, {0, 305}, {700, 70}, "Next life in", 44);
+  ui.Label("No lives title", noLives, kCentre, {0, 420}, {900, 160}, Tr(Ui::OutOfLives), 96);
+  ui.Label("Next life caption", noLives, kCentre, {0, 305}, {700, 70}, Tr(Ui::NextLifeIn), 44);
   lm.getLiveTimerText = ui.Label("getLiveTimerText", noLives, kCentre, {0, 220}, {500, 110}, "30:00", 72);
-  ui.Button("GetLifeThroughRewardedAd", noLives, kCentre, {0, -20}, {600, 170}, "Watch an ad for a life",
+  ui.Button("GetLifeThroughRewardedAd", noLives, kCentre, {0, -20}, {600, 170}, Tr(Ui::WatchAdForLife),
             "GetLifeThroughRewardedAd", Call(lm, &LevelManager::GetLifeThroughRewardedAd), kGold);
   // Offline or without an ad the player waits for the countdown, or leaves.
-  zv::Button& livesBack = ui.Button("BackToMenu", noLives, kCentre, {0, -240}, {460, 140}, "Menu", "BackToMenu",
+  zv::Button& livesBack = ui.Button("BackToMenu", noLives, kCentre, {0, -240}, {460, 140}, Tr(Ui::LivesMenu), "BackToMenu",
                                     Call(lm, &LevelManager::BackToMenu), kGrey);
   zv::BindKey(livesBack.gameObject(), zv::UiKey::Back);
   noLives.SetActive(false);
 
   zv::GameObject& buyMoves = ui.Panel("buyReversseMovePanel", panels, kDim);
   reverse.buyReversseMovePanel = buyMoves;
-  ui.Label("Buy moves title", buyMoves, kCentre, {0, 520}, {900, 140}, "More undo moves", 84);
+  ui.Label("Buy moves title", buyMoves, kCentre, {0, 520}, {900, 140}, Tr(Ui::ShopTitle), 84);
   reverse.coinText = ui.Label("coinText", buyMoves, kCentre, {0, 360}, {500, 100}, "0", 60);
   // Only packs with a price: any other count is free by the price table.
   for (int n = 1; n <= 3; ++n) {
     const int price = ReverseManager::PriceOf(n);
     // Too few coins greys the pack; a tap still reaches the shop, whose status line says why.
     Guard(ui.Button("AddReverseMoves " + std::to_string(n), buyMoves, kCentre, {0, 160.0f - 190.0f * (n - 1)},
-                    {600, 150}, std::to_string(n) + " for " + std::to_string(price), "", nullptr, kGold),
+                    {600, 150}, Tr(Ui::ShopPack, {std::to_string(n), std::to_string(price)}), "", nullptr, kGold),
           "AddReverseMoves", Call(reverse, &ReverseManager::AddReverseMoves, n),
-          [&store, price]() -> const char* { return store.GetInt(keys::kCoin) < price ? "Not Enough Coins" : nullptr; },
+          [&store, price]() -> const char* { return store.GetInt(keys::kCoin) < price ? Tr(Ui::ShopNotEnoughCoins).c_str() : nullptr; },
           zv::Ref<zv::Text>());
   }
   reverse.buyStatusText = ui.Label("buyStatusText", buyMoves, kCentre, {0, -420}, {800, 90}, "", 48);
-  zv::Button& movesBack = ui.Button("Continu", buyMoves, kCentre, {0, -580}, {420, 130}, "Back", "Continu",
+  zv::Button& movesBack = ui.Button("Continu", buyMoves, kCentre, {0, -580}, {420, 130}, Tr(Ui::Back), "Continu",
             Call(reverse, &ReverseManager::Continu), kGrey);
   zv::BindKey(movesBack.gameObject(), zv::UiKey::Back);
   buyMoves.SetActive(false);
 
   zv::GameObject& buySlots = ui.Panel("buyPanel", panels, kDim);
   slots.buyPanel = buySlots;
-  ui.Label("Buy spots title", buySlots, kCentre, {0, 420}, {900, 140}, "No spots left to add", 72);
-  zv::Button& slotsBack = ui.Button("Close buyPanel", buySlots, kCentre, {0, -200}, {420, 130}, "Back", "SetActive",
+  ui.Label("Buy spots title", buySlots, kCentre, {0, 420}, {900, 140}, Tr(Ui::NoSpotsToAdd), 72);
+  zv::Button& slotsBack = ui.Button("Close buyPanel", buySlots, kCentre, {0, -200}, {420, 130}, Tr(Ui::Back), "SetActive",
             [p = zv::Ref<zv::GameObject>(buySlots)] {
               if (p) p->SetActive(false);
             },
@@ -355,21 +362,21 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
 
   zv::GameObject& settings = ui.Panel("settingPanel", panels, kDim);
   lm.settingPanel = settings;
-  ui.Label("Settings title", settings, kCentre, {0, 520}, {900, 140}, "Settings", 96);
+  ui.Label("Settings title", settings, kCentre, {0, 520}, {900, 140}, Tr(Ui::SettingsTitle), 96);
   settings.SetActive(false);
 
   // ---- in-play buttons, pause screen and the level-completed banner
   auto& bar = hud.AddComponent<GameButtonScreen>();
-  bar._homeButton = &ui.Button("_homeButton", hud, kTopLeft, {110, -370}, {160, 120}, "Home", "", nullptr, kGrey);
-  bar._pauseButton = &ui.Button("_pauseButton", hud, kTopRight, {-90, -370}, {120, 120}, "II", "", nullptr, kGrey);
+  bar._homeButton = &ui.Button("_homeButton", hud, kTopLeft, {110, -370}, {160, 120}, Tr(Ui::Home), "", nullptr, kGrey);
+  bar._pauseButton = &ui.Button("_pauseButton", hud, kTopRight, {-90, -370}, {120, 120}, Tr(Ui::PauseButton), "", nullptr, kGrey);
   zv::BindKey(bar._pauseButton->gameObject(), zv::UiKey::Back);
 
   zv::GameObject& screens = ui.Canvas("Screens", 15);
   zv::GameObject& pause = ui.Panel("PauseGameScreen", screens, kDim);
   auto& pauseScreen = pause.AddComponent<PauseGameScreen>();
   pauseScreen._canvasGroup = pause.Find<zv::CanvasGroup>();
-  ui.Label("Pause title", pause, kCentre, {0, 300}, {900, 160}, "Paused", 110);
-  pauseScreen._button = &ui.Button("UnpauseButton", pause, kCentre, {0, 0}, {460, 150}, "Resume", "", nullptr, kGreen);
+  ui.Label("Pause title", pause, kCentre, {0, 300}, {900, 160}, Tr(Ui::PausedTitle), 110);
+  pauseScreen._button = &ui.Button("UnpauseButton", pause, kCentre, {0, 0}, {460, 150}, Tr(Ui::Resume), "", nullptr, kGreen);
   zv::BindKey(pauseScreen._button->gameObject(), zv::UiKey::Back);
   zv::BindKey(pauseScreen._button->gameObject(), zv::UiKey::Confirm);
   zv::CanvasGroup& pauseGroup = *pause.Find<zv::CanvasGroup>();
@@ -388,8 +395,8 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   auto& completed = done.AddComponent<LevelCompletedScreen>();
   completed._canvasGroup = doneGroup;
   completed._fadeTime = 2.0f;
-  ui.Label("Collected caption", done, kCentre, {-200, 0}, {500, 100}, "Score", 52);
-  completed._button = &ui.Button("HomeButton", done, kCentre, {360, 0}, {220, 120}, "Home", "", nullptr, kGrey);
+  ui.Label("Collected caption", done, kCentre, {-200, 0}, {500, 100}, Tr(Ui::WinScore), 52);
+  completed._button = &ui.Button("HomeButton", done, kCentre, {360, 0}, {220, 120}, Tr(Ui::Home), "", nullptr, kGrey);
   // Leaving for home pays the level's coins if neither reward was taken.
   completed._button->AddPersistentListener("CollectLevelCoins", Call(lm, &LevelManager::CollectLevelCoins));
   zv::GameObject& score = ui.Node("_coinsScore", done, kCentre, {110, 0}, {200, 100});
@@ -410,30 +417,55 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   auto& binder = controllers.AddComponent<BindToShownLevel>();
   binder.game = game;
   binder.counter = counter;
-  for (const BuiltLevel& b : built_) {
-    binder.containers.emplace_back(*b.container);
-    binder.zones.emplace_back(*b.winningZone);
-  }
+  binder.containers.resize(built_.size());
+  binder.zones.resize(built_.size());
+  // Hands a built level to the level manager and the binder.
+  auto wire = [this, lmRef = zv::Ref<LevelManager>(lm), binderRef = zv::Ref<BindToShownLevel>(binder)](int i) {
+    const BuiltLevel& b = built_[static_cast<std::size_t>(i)];
+    if (!b.root) return;
+    const auto at = static_cast<std::size_t>(i);
+    if (LevelManager* m = lmRef.get()) {
+      m->levels[at] = zv::Ref<zv::GameObject>(*b.root);
+      m->levelCameraTransform[at] = zv::Ref<zv::GameObject>(*b.cameraPose);
+      m->fieldOfView[at] = static_cast<int>(b.fieldOfView + 0.5f);
+    }
+    if (BindToShownLevel* bind = binderRef.get()) {
+      bind->containers[at] = zv::Ref<CarsContainer>(*b.container);
+      bind->zones[at] = zv::Ref<WinningZoneTrigger>(*b.winningZone);
+    }
+  };
+  if (playing >= 0) wire(playing);
+  // Should the level to play have changed while the scene came to life, it is built then.
+  lm.buildLevel = [this, &world, root = zv::Ref<zv::GameObject>(levelsRoot), wire](int i) {
+    if (i < 0 || i >= static_cast<int>(built_.size()) || built_[static_cast<std::size_t>(i)].root) return;
+    zv::GameObject* parent = root.get();
+    if (!parent) return;
+    {
+      zv::World::Batch batch(world);
+      BuildOneLevel(world, i, *parent);
+    }
+    wire(i);
+  };
 
   // ---- menu and level-select map: shown when the game is entered from the loading screen
   zv::GameObject& menuCanvas = ui.Canvas("Menu", 30);
   zv::GameObject& menu = ui.Panel("MenuGameScreen", menuCanvas, {0.10f, 0.14f, 0.24f, 0.96f});
   auto& menuScreen = menu.AddComponent<MenuGameScreen>();
   menuScreen._canvasGroup = menu.Find<zv::CanvasGroup>();
-  ui.Label("Menu title", menu, kCentre, {0, 420}, {1000, 220}, "ZORVANE", 160);
-  menuScreen._button = &ui.Button("PlayButton", menu, kCentre, {0, -100}, {520, 170}, "Play", "", nullptr, kGreen);
+  ui.Label("Menu title", menu, kCentre, {0, 420}, {1000, 220}, Tr(Ui::GameTitle), 160);
+  menuScreen._button = &ui.Button("PlayButton", menu, kCentre, {0, -100}, {520, 170}, Tr(Ui::MenuPlay), "", nullptr, kGreen);
   zv::BindKey(menuScreen._button->gameObject(), zv::UiKey::Confirm);
 
   zv::GameObject& map = ui.Panel("LevelSelectScreen", menuCanvas, {0.12f, 0.30f, 0.22f, 0.97f});
   zv::CanvasGroup& mapGroup = *map.Find<zv::CanvasGroup>();
   auto& select = map.AddComponent<LevelSelectScreen>();
-  ui.Label("Map title", map, kTop, {0, -160}, {900, 140}, "Choose a level", 90);
+  ui.Label("Map title", map, kTop, {0, -160}, {900, 140}, Tr(Ui::MapTitle), 90);
   zv::GameObject& confirm = ui.Panel("ConfirmPanel", menuCanvas, kDim);
   auto& confirmPanel = confirm.AddComponent<ConfirmPanel>();
   confirmPanel.levelSceneBase = kLevelSceneBase;
-  ui.Label("Confirm title", confirm, kCentre, {0, 260}, {900, 140}, "Play this level?", 84);
-  zv::Button& playLevel = ui.Button("Play", confirm, kCentre, {0, 0}, {460, 150}, "Play", "Play", Call(confirmPanel, &ConfirmPanel::Play), kGreen);
-  zv::Button& cancelLevel = ui.Button("Cancel", confirm, kCentre, {0, -200}, {460, 140}, "Cancel", "Cancel",
+  ui.Label("Confirm title", confirm, kCentre, {0, 260}, {900, 140}, Tr(Ui::ConfirmTitle), 84);
+  zv::Button& playLevel = ui.Button("Play", confirm, kCentre, {0, 0}, {460, 150}, Tr(Ui::ConfirmPlay), "Play", Call(confirmPanel, &ConfirmPanel::Play), kGreen);
+  zv::Button& cancelLevel = ui.Button("Cancel", confirm, kCentre, {0, -200}, {460, 140}, Tr(Ui::ConfirmCancel), "Cancel",
             Call(confirmPanel, &ConfirmPanel::Cancel), kGrey);
   zv::BindKey(playLevel.gameObject(), zv::UiKey::Confirm);
   zv::BindKey(cancelLevel.gameObject(), zv::UiKey::Back);
@@ -467,7 +499,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
       auto& hint = b.gameObject().AddComponent<zv::Button>();
       auto& guard = b.gameObject().AddComponent<Availability>();
       guard.liveColour = guard.offColour = kGold;  // the padlock is the look
-      guard.why = [text = "Win level " + std::to_string(n - 1) + " to open level " + std::to_string(n)] {
+      guard.why = [text = Tr(Ui::MapLocked, {std::to_string(n - 1), std::to_string(n)})] {
         return text.c_str();
       };
       guard.message = mapStatus;
@@ -477,9 +509,9 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
     }
   }
   if (pages.pages.size() > 1) {
-    pages.previous = ui.Button("PreviousPage", map, kCentre, {-330, -620}, {200, 150}, "<", "Previous",
+    pages.previous = ui.Button("PreviousPage", map, kCentre, {-330, -620}, {200, 150}, Tr(Ui::MapPrevious), "Previous",
                                Call(pages, &LevelMapPages::Previous), kGrey).gameObject();
-    pages.next = ui.Button("NextPage", map, kCentre, {330, -620}, {200, 150}, ">", "Next",
+    pages.next = ui.Button("NextPage", map, kCentre, {330, -620}, {200, 150}, Tr(Ui::MapNext), "Next",
                            Call(pages, &LevelMapPages::Next), kGrey).gameObject();
     pages.label = ui.Label("Map page number", map, kCentre, {0, -620}, {300, 150}, "", 70);
   }
@@ -487,7 +519,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   auto& mainMenu = menuCanvas.AddComponent<MainMenu>();
   mainMenu._menuGameScreen = menuScreen;
   mainMenu._levelSelectScreen = select;
-  zv::Button& mapBack = ui.Button("MapBackButton", map, kTopLeft, {140, -300}, {220, 110}, "Back",
+  zv::Button& mapBack = ui.Button("MapBackButton", map, kTopLeft, {140, -300}, {220, 110}, Tr(Ui::Back),
                                    "OnBackButtonClick", Call(mainMenu, &MainMenu::OnBackButtonClick), kGrey);
   zv::BindKey(mapBack.gameObject(), zv::UiKey::Back);
   zv::CanvasGroup& menuGroup = *menu.Find<zv::CanvasGroup>();
@@ -511,11 +543,11 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   auto toggleRow = [&](const std::string& caption, float y, const std::string& on, const std::string& off,
                        const std::string& knob, zv::Ref<zv::GameObject>& onRef, zv::Ref<zv::GameObject>& offRef,
                        zv::Ref<zv::RectTransform>& knobRef) {
-    ui.Label(caption + " caption", settings, kCentre, {-220, y}, {400, 110}, caption, 64, zv::TextAlign::Left);
+    ui.Label(caption + " caption", settings, kCentre, {-220, y}, {400, 110}, Tr(caption == "Sound" ? Ui::Sound : Ui::Vibration), 64, zv::TextAlign::Left);
     zv::GameObject& track = ui.Node(caption + " switch", settings, kCentre, {240, y}, {260, 110});
     track.AddComponent<zv::Image>().color = kGrey;
-    onRef = ui.Button(on, track, kCentre, {0, 0}, {260, 110}, "On", "", nullptr, kGreen).gameObject();
-    offRef = ui.Button(off, track, kCentre, {0, 0}, {260, 110}, "Off", "", nullptr, kGrey).gameObject();
+    onRef = ui.Button(on, track, kCentre, {0, 0}, {260, 110}, Tr(Ui::SwitchOn), "", nullptr, kGreen).gameObject();
+    offRef = ui.Button(off, track, kCentre, {0, 0}, {260, 110}, Tr(Ui::SwitchOff), "", nullptr, kGrey).gameObject();
     // Each word sits on the half the knob leaves free.
     for (auto [obj, name, x] : {std::tuple{onRef.get(), on, -60.0f}, std::tuple{offRef.get(), off, 60.0f}})
       if (zv::GameObject* l = obj ? obj->ChildNamed(name + " label") : nullptr)
@@ -526,10 +558,29 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   toggleRow("Sound", 200, "SoundOn", "SoundOff", "SoundToggle", setting.SoundOn, setting.SoundOff, setting.SoundToggle);
   toggleRow("Vibration", 40, "VibrationOn", "VibrationOff", "VibrationToggle", setting.VibrationOn,
             setting.VibrationOff, setting.VibrationToggle);
-  setting.rateUsButton = ui.Button("rateUsButton", settings, kCentre, {0, -160}, {520, 140}, "Rate us", "", nullptr, kGold).gameObject();
-  setting.privicyButton = ui.Button("privicyButton", settings, kCentre, {0, -330}, {520, 140}, "Privacy policy", "", nullptr, kGrey).gameObject();
-  setting.backButton = ui.Button("backButton", settings, kCentre, {0, -520}, {420, 140}, "Back", "", nullptr, kGreen).gameObject();
+  setting.rateUsButton = ui.Button("rateUsButton", settings, kCentre, {0, -130}, {520, 120}, Tr(Ui::RateUs), "", nullptr, kGold).gameObject();
+  setting.privicyButton = ui.Button("privicyButton", settings, kCentre, {0, -280}, {520, 120}, Tr(Ui::PrivacyPolicy), "", nullptr, kGrey).gameObject();
+  setting.backButton = ui.Button("backButton", settings, kCentre, {0, -590}, {420, 130}, Tr(Ui::Back), "", nullptr, kGreen).gameObject();
   zv::BindKey(*setting.backButton, zv::UiKey::Back);
+
+  // Reset progress, behind a confirmation that says what goes and what stays.
+  auto& reset = panels.AddComponent<ProgressReset>();
+  ui.Button("resetProgressButton", settings, kCentre, {0, -430}, {520, 120}, Tr(Ui::ResetProgress), "Ask",
+            Call(reset, &ProgressReset::Ask), kRed);
+  // Nearly opaque: the settings behind would show through the usual dim.
+  zv::GameObject& resetPanel = ui.Panel("resetConfirmPanel", panels, {0.05f, 0.07f, 0.12f, 0.96f});
+  reset.confirmPanel = resetPanel;
+  ui.Label("Reset title", resetPanel, kCentre, {0, 420}, {900, 140}, Tr(Ui::ResetTitle), 84);
+  ui.Label("Reset warning", resetPanel, kCentre, {0, 200}, {900, 260},
+           Tr(Ui::ResetWarning), 52);
+  zv::Button& resetYes = ui.Button("ConfirmReset", resetPanel, kCentre, {0, -60}, {520, 150}, Tr(Ui::ResetConfirm),
+                                   "Confirm", Call(reset, &ProgressReset::Confirm), kRed);
+  zv::Button& resetNo = ui.Button("CancelReset", resetPanel, kCentre, {0, -260}, {520, 140}, Tr(Ui::ResetKeep),
+                                  "Cancel", Call(reset, &ProgressReset::Cancel), kGrey);
+  zv::BindKey(resetYes.gameObject(), zv::UiKey::Confirm);
+  zv::BindKey(resetNo.gameObject(), zv::UiKey::Back);
+  resetPanel.SetActive(false);
+  reset.notice = ui.Label("resetNotice", menu, kCentre, {0, -330}, {960, 120}, "", 48);
 
   // ---- sound
   zv::GameObject& speaker = world.CreateObject("Sound");
@@ -540,16 +591,21 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   if (!built_.empty() && !levels_.front().tutorial.empty()) {
     zv::GameObject& tut = ui.Node("Tutorial", hud, kBottomLeft, {0, 0}, {1, 1});
     auto& tutorial = tut.AddComponent<Tutorial>();
-    zv::GameObject& hand = ui.Node("hand", hud, kBottomLeft, levels_.front().tutorial.front(), {140, 140});
+    zv::GameObject& hand = ui.Node("hand", hud, kBottomLeft, levels_.front().tutorial.front().at, {140, 140});
     hand.AddComponent<zv::Image>().sprite = "hand";
     hand.Find<zv::Image>()->raycastTarget = false;
     hand.SetActive(false);
     tutorial.hand = hand.Find<zv::RectTransform>();
-    for (std::size_t i = 0; i < levels_.front().tutorial.size(); ++i)
+    const auto& lotCars = built_.front().cars;
+    for (std::size_t i = 0; i < levels_.front().tutorial.size(); ++i) {
+      const content::TutorialPointData& place = levels_.front().tutorial[i];
       tutorial.points.emplace_back(*ui.Node("Tutorial point " + std::to_string(i + 1), hud, kBottomLeft,
-                                            levels_.front().tutorial[i], {1, 1}).Find<zv::RectTransform>());
+                                            place.at, {1, 1}).Find<zv::RectTransform>());
+      const auto car = lotCars.find(place.car);
+      tutorial.cars.push_back(car == lotCars.end() ? zv::Ref<zv::GameObject>() : car->second);
+    }
     tut.SetActive(false);
-    built_.front().root->AddComponent<ShowWhileActive>().target = tut;
+    if (zv::GameObject* first = built_.front().root) first->AddComponent<ShowWhileActive>().target = tut;
   }
   BuildSaveNotice(world);
 }

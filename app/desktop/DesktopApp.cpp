@@ -208,9 +208,31 @@ class Desktop {
         return Fail(shown ? "Esc did not pause the game" : "Esc did not resume the game");
     }
     std::cout << "autotest: Esc paused and resumed\n";
+    if (!HouseAdsShot((std::filesystem::path(o_.autotestShot).parent_path() / "ads.png").string()))
+      return Fail("the house interstitial did not show");
     world_->Quit();
     std::cout << "autotest: passed\n";
     return 0;
+  }
+
+  // The house ads as players see them, straight from the provider (no pacing): the banner and
+  // an interstitial over the level, in one shot.
+  bool HouseAdsShot(const std::string& path) {
+    const DeploymentSettings& settings = app_->Settings();
+    auto banner = ads_.CreateBanner(settings.bannerAdUnitId, zv::AdSize::Banner(), zv::AdPosition::Bottom);
+    banner->Load({});
+    std::unique_ptr<zv::AdInterstitial> ad;
+    ads_.LoadInterstitial(settings.interstitialAdUnitId, {},
+                          [&](std::unique_ptr<zv::AdInterstitial> a, const zv::AdError*) { ad = std::move(a); });
+    RunSeconds(0.5);
+    banner->Show();
+    if (!ad || !ad->CanShow()) return false;
+    ad->Show();
+    RunSeconds(0.5);
+    Screenshot(path);
+    const bool shown = ads_.OnScreen() != nullptr;
+    std::cout << "autotest: house ads shot at " << path << "\n";
+    return shown;
   }
 
   // Times the frames of one level.

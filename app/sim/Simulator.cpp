@@ -21,6 +21,7 @@
 #include "Scripts/LifeManager.h"
 #include "Source/Scripts/Parking Point/Customer.h"
 #include "Source/Scripts/Parking Point/ParkingPoint.h"
+#include "Scripts/Tutorial.h"
 #include "app/assembly/Availability.h"
 #include "app/assembly/GameApp.h"
 #include "platform/cli/CommandLine.h"
@@ -226,8 +227,8 @@ enum CarState { kQueued, kLot, kReserved, kDriving, kBouncing, kRoad, kApproach,
 class Sim {
  public:
   Sim(const Options& o, std::unique_ptr<assembly::GameApp> app, std::unique_ptr<zv::KeyValueStore> store,
-      std::ostream& out)
-      : o_(o), app_(std::move(app)), store_(std::move(store)), out_(out) {
+      std::ostream& out, FrameWatch* watch)
+      : o_(o), app_(std::move(app)), store_(std::move(store)), out_(out), watch_(watch) {
     progress_ = dynamic_cast<zv::ProgressStore*>(store_.get());
     clock_ = std::make_unique<zv::FakeClock>(o.clock, o.utcOffset);
     network_ = std::make_unique<zv::FakeNetwork>(o.online);
@@ -431,6 +432,11 @@ class Sim {
       }
     }
     s["carQueues"] = queues;
+    json hand = nullptr;
+    if (const Tutorial* tutorial = world_->FindFirstActive<Tutorial>())
+      if (const zv::RectTransform* h = tutorial->hand.get(); h && zv::IsVisible(h->gameObject()))
+        hand = {Round(h->anchoredPosition.x), Round(h->anchoredPosition.y)};
+    s["tutorialHand"] = hand;  // where the shown hand points, null when none shows
     json visible = json::array(), buttons = json::array(), texts = json::object();
     for (zv::RectTransform* r : world_->FindActive<zv::RectTransform>()) {
       const zv::GameObject& o = r->gameObject();
@@ -527,7 +533,7 @@ class Sim {
   void StartApplication() {
     world_.reset();
     refs_.clear();
-    states_.clear();
+    cars_.clear();
     known_.clear();
     assembly::ResetProcessState();
     ++launches_;
@@ -543,6 +549,8 @@ class Sim {
     router_.SetScreenSize(kScreen);
     world_->SetPointerRouter(&router_);
     app_->Install(*world_);
+    if (zv::PacedAdService* pacing = app_->AdPacing())
+      pacing->SetReport([this](const std::string& line) { Trace("ad pacing: " + line); });
     world_->LoadScene(assembly::GameApp::kLoadingScene);
     loads_ = world_->SceneLoadCount();
     adCalls_ = ads_->Calls().size();
@@ -598,9 +606,11 @@ class Sim {
 
   int StateOf(zv::GameObject* obj) {
     if (!obj) return kGone;
+    return StateOf(obj, obj->Find<CarMover>(), obj->Find<CarCollisionHandler>());
+  }
+  int StateOf(zv::GameObject* obj, const CarMover* m, const CarCollisionHandler* h) {
+    if (!obj) return kGone;
     if (!obj->ActiveInHierarchy()) return kQueued;
-    const CarMover* m = obj->Find<CarMover>();
-    const CarCollisionHandler* h = obj->Find<CarCollisionHandler>();
     if (m->addToPointCheck) {
       CarManager* cm = CarManager::instance.get();
       if (cm)
@@ -658,12 +668,28 @@ class Sim {
     if (Level())
       for (const auto& [id, r] : refs_) {
         const int s = StateOf(r.get());
-        if (s == kDriving || s == kBouncing || s == kRoad || s == kApproach || s == kLeaving)
-          return "car " + id + " " + StateName(s);
+        if (InMotion(s)) return "car " + id + " " + StateName(s);
       }
     return "";
   }
-  bool Busy() { return !BusyWith().empty(); }
+  static bool InMotion(int s) {
+    return s == kDriving || s == kBouncing || s == kRoad || s == kApproach || s == kLeaving;
+  }
+  // As BusyWith counts them: tweened objects that carry components, none of them interface.
+  static bool SceneObject(const zv::GameObject& o) {
+    return !o.Components().empty() && !o.Find<zv::RectTransform>();
+  }
+  // The same question as BusyWith, asked of what the game keeps count of and of the car states
+  // the last frame's observation found, so that it walks no scene.
+  bool Busy() {
+    if (world_->Tweens().FiniteActiveCountOn(&SceneObject) > 0) return true;
+    CarManager* cm = CarManager::instance.get();
+    if (cm && !cm->sitCheck) return true;
+    if (Level())
+      for (const CarView& v : cars_)
+        if (InMotion(v.state)) return true;
+    return false;
+  }
 
   void Idle(double max) {
     const double end = world_->Time() + max;
@@ -675,8 +701,9 @@ class Sim {
   void Frame() {
     world_->Ads().DispatchEvents(world_->Time());
     if (progress_) progress_->Pump();
-    ads_->DispatchEvents(world_->Time());
+    if (watch_) watch_->BeforeFrame(*world_);
     world_->Frame();
+    if (watch_) watch_->AfterFrame(*world_);
     analytics_->WaitForChecks();
     if (o_.analytics == "late" && world_->Time() >= o_.analyticsLate)
       while (analytics_->CompleteNextCheck()) {
@@ -690,27 +717,34 @@ class Sim {
       loads_ = world_->SceneLoadCount();
       Trace("scene " + std::to_string(world_->ActiveSceneIndex()));
       refs_.clear();
-      states_.clear();
+      cars_.clear();
       known_.clear();
       winShown_ = failShown_ = false;
     }
     if (refs_.empty())
-      if (const assembly::BuiltLevel* lv = Level())
+      if (const assembly::BuiltLevel* lv = Level()) {
         for (const auto& [id, obj] : lv->cars) {
           refs_[id] = obj;
           if (const Car* car = obj ? obj->Find<Car>() : nullptr) known_[id] = {car->uniqueNumber, car->reserve};
         }
-    if (const assembly::BuiltLevel* lv = Level()) {
-      for (const auto& id : lv->carOrder) {
-        const int s = StateOf(refs_[id].get());
-        auto it = states_.find(id);
-        if (it != states_.end() && it->second == s) continue;
-        const bool first = it == states_.end();
-        states_[id] = s;
+        cars_.clear();
+        for (const auto& id : lv->carOrder) {
+          zv::GameObject* obj = refs_[id].get();
+          cars_.push_back({id, refs_[id], obj ? obj->Find<CarMover>() : nullptr,
+                           obj ? obj->Find<CarCollisionHandler>() : nullptr, -1});
+        }
+      }
+    if (Level()) {
+      for (CarView& v : cars_) {
+        zv::GameObject* obj = v.obj.get();
+        const int s = StateOf(obj, v.mover, v.handler);
+        if (v.state == s) continue;
+        const bool first = v.state < 0;
+        v.state = s;
         if (first && (s == kLot || s == kQueued)) continue;
         static const char* verbs[] = {"queued", "in the lot", "reserve", "drive", "bounce", "road",
                                       "approach", "park", "board", "gone"};
-        Trace(std::string(verbs[s]) + " " + id);
+        Trace(std::string(verbs[s]) + " " + v.id);
       }
     }
     if (LevelManager* lm = LevelManager::instance.get()) {
@@ -724,8 +758,10 @@ class Sim {
     const auto& calls = ads_->Calls();
     for (; adCalls_ < calls.size(); ++adCalls_) Trace("ad " + calls[adCalls_]);
     for (; urlsOpened_ < urls_.Opened().size(); ++urlsOpened_) Trace("open " + urls_.Opened()[urlsOpened_]);
-    const auto texts = analytics_->CallTexts();
-    for (; analyticsCalls_ < texts.size(); ++analyticsCalls_) Trace("analytics " + texts[analyticsCalls_]);
+    if (analytics_->CallCount() != analyticsCalls_) {
+      const auto texts = analytics_->CallTexts();
+      for (; analyticsCalls_ < texts.size(); ++analyticsCalls_) Trace("analytics " + texts[analyticsCalls_]);
+    }
   }
 
   void Trace(const std::string& what) {
@@ -740,6 +776,7 @@ class Sim {
   std::unique_ptr<zv::KeyValueStore> store_;
   zv::ProgressStore* progress_ = nullptr;  // when progress is saved to a file
   std::ostream& out_;
+  FrameWatch* watch_;
   std::unique_ptr<zv::FakeClock> clock_;
   std::unique_ptr<zv::FakeNetwork> network_;
   std::unique_ptr<zv::SeededRandom> random_;
@@ -751,7 +788,16 @@ class Sim {
   zv::ScenePointerRouter router_;
   std::unique_ptr<zv::World> world_;
   std::map<std::string, zv::Ref<zv::GameObject>> refs_;
-  std::map<std::string, int> states_;
+  // The level's cars in file order, with the parts their state is read from and the state the
+  // last frame showed (-1 before the first).
+  struct CarView {
+    std::string id;
+    zv::Ref<zv::GameObject> obj;
+    const CarMover* mover;
+    const CarCollisionHandler* handler;
+    int state;
+  };
+  std::vector<CarView> cars_;
   std::map<std::string, std::pair<int, bool>> known_;  // colour and mark, kept after a car is gone
   int loads_ = 0;
   int launches_ = 0;
@@ -762,7 +808,7 @@ class Sim {
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
-        const std::string& defaultContentDir) {
+        const std::string& defaultContentDir, FrameWatch* watch) {
   // A disk fault set by a script ends with its run (after the store has closed).
   struct FaultReset {
     ~FaultReset() { zv::SqliteStore::InjectWriteFault(zv::StoreTrouble::None); }
@@ -799,7 +845,7 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     }
     script = &file;
   }
-  Sim sim(o, std::move(app), std::move(store), out);
+  Sim sim(o, std::move(app), std::move(store), out, watch);
   std::string line;
   int lineNo = 0;
   const std::string name = o.script.empty() ? "<stdin>" : o.script;

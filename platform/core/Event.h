@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/SmallFunction.h"
+
 namespace zv {
 
 // An ordered list of (receiver, handler) pairs. Subscribing appends; unsubscribing removes the most
@@ -20,6 +22,7 @@ class Event {
     entries_.push_back(Entry{receiver, KeyOf(method), [receiver, method](Args... a) {
                                (receiver->*method)(std::forward<Args>(a)...);
                              }});
+    if (!raising_) snapshot_.reserve(entries_.size());  // never under a running raise
   }
   template <class T>
   void Unsubscribe(T* receiver, void (T::*method)(Args...)) {
@@ -27,10 +30,11 @@ class Event {
   }
 
   // For handlers that are not member functions: `key` names the handler for a later Unsubscribe.
-  void Subscribe(const void* receiver, const void* key, std::function<void(Args...)> fn) {
+  void Subscribe(const void* receiver, const void* key, SmallFunction<void(Args...)> fn) {
     Key k{};
     std::memcpy(k.data(), &key, sizeof key);
     entries_.push_back(Entry{receiver, k, std::move(fn)});
+    if (!raising_) snapshot_.reserve(entries_.size());  // never under a running raise
   }
   void Unsubscribe(const void* receiver, const void* key) {
     Key k{};
@@ -41,8 +45,23 @@ class Event {
   // Handlers added or removed while raising take effect from the next raise.
   void Raise(Args... args) const {
     if (entries_.empty()) return;
-    const std::vector<Entry> snapshot = entries_;
-    for (const Entry& e : snapshot) e.fn(args...);
+    // The snapshot's room is kept from raise to raise; a raise from inside a handler of the
+    // same event takes a copy of its own.
+    if (raising_) {
+      const std::vector<Entry> snapshot = entries_;
+      for (const Entry& e : snapshot) e.fn(args...);
+      return;
+    }
+    raising_ = true;
+    snapshot_ = entries_;
+    struct Done {
+      const Event& e;
+      ~Done() {
+        e.snapshot_.clear();
+        e.raising_ = false;
+      }
+    } done{*this};
+    for (const Entry& e : snapshot_) e.fn(args...);
   }
 
   std::size_t Count() const { return entries_.size(); }
@@ -54,7 +73,7 @@ class Event {
   struct Entry {
     const void* receiver;
     Key key;
-    std::function<void(Args...)> fn;
+    SmallFunction<void(Args...)> fn;
   };
 
   template <class M>
@@ -75,6 +94,8 @@ class Event {
   }
 
   std::vector<Entry> entries_;
+  mutable std::vector<Entry> snapshot_;
+  mutable bool raising_ = false;
 };
 
 }  // namespace zv

@@ -16,8 +16,16 @@ Mat4 Transform::LocalMatrix() const {
 }
 
 Mat4 Transform::LocalToWorld() const {
+  if (worldAt_ != 0) {
+    bool fresh = true;
+    for (const Transform* t = this; t && fresh; t = t->parent_ ? &t->parent_->transform_ : nullptr)
+      fresh = t->edit_ <= worldAt_;
+    if (fresh) return worldCache_;
+  }
   Mat4 m = LocalMatrix();
   for (GameObject* p = parent_; p; p = p->transform_.parent_) m = p->transform_.LocalMatrix() * m;
+  worldCache_ = m;
+  worldAt_ = edits_ == 0 ? (edits_ = 1) : edits_;
   return m;
 }
 
@@ -29,9 +37,11 @@ Vec3 Transform::Position() const {
 void Transform::SetPosition(Vec3 p) {
   if (!parent_) {
     localPosition_ = p;
+    Touch();
     return;
   }
   localPosition_ = Vec3(parent_->transform_.WorldToLocal() * Vec4(p, 1.0f));
+  Touch();
 }
 
 Quat Transform::Rotation() const {
@@ -44,9 +54,11 @@ void Transform::SetRotation(Quat q) {
   q = glm::normalize(q);
   if (!parent_) {
     localRotation_ = q;
+    Touch();
     return;
   }
   localRotation_ = glm::normalize(glm::inverse(parent_->transform_.Rotation()) * q);
+  Touch();
 }
 
 Vec3 Transform::LossyScale() const {
@@ -87,6 +99,7 @@ void Transform::SetParent(GameObject* parent, bool keepWorld) {
     sib.erase(std::find(sib.begin(), sib.end(), owner_));
   }
   parent_ = parent;
+  Touch();
   if (parent_) parent_->transform_.children_.push_back(owner_);
   if (keepWorld) {
     SetPosition(pos);
@@ -94,6 +107,7 @@ void Transform::SetParent(GameObject* parent, bool keepWorld) {
     const Vec3 ps = parent_ ? parent_->transform_.LossyScale() : Vec3(1.0f);
     localScale_ = Vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
                        ps.z != 0 ? scale.z / ps.z : scale.z);
+    Touch();
   }
   owner_->world_->ReparentActivity(*owner_, wasActive);
 }
@@ -118,7 +132,7 @@ bool Component::IsActiveAndEnabled() const {
 SequenceId Component::StartSequence(Sequence seq) { return world().StartSequence(*this, std::move(seq)); }
 void Component::StopSequence(SequenceId id) { world().StopSequence(id); }
 void Component::StopAllSequences() { world().StopSequencesOf(*this); }
-void Component::CallLater(double seconds, std::function<void()> fn) {
+void Component::CallLater(double seconds, SmallFunction<void()> fn) {
   world().CallLater(*this, seconds, std::move(fn));
 }
 void Component::CancelCallsLater() { world().CancelCallsLater(*this); }

@@ -9,6 +9,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
+#include "platform/core/SmallFunction.h"
 
 namespace zv {
 
@@ -16,6 +17,18 @@ class World;
 class GameObject;
 class Component;
 class BoxCollider;
+
+// What the world has learnt about one component type: whether it leaves a per-step hook as the
+// base class has it (then its components are kept off that hook's list).
+struct ComponentHooks {
+  bool noFrame = false;
+  bool noFixedStep = false;
+};
+template <class T>
+ComponentHooks& HooksOf() {
+  static ComponentHooks hooks;
+  return hooks;
+}
 
 // Position, rotation and scale of a scene object, relative to its parent.
 class Transform {
@@ -27,13 +40,25 @@ class Transform {
   GameObject& gameObject() const { return *owner_; }
 
   Vec3 LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    Touch();
+  }
   Quat LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
+  void SetLocalRotation(Quat q) {
+    localRotation_ = glm::normalize(q);
+    Touch();
+  }
   Vec3 LocalEulerAngles() const { return EulerFromQuat(localRotation_); }
-  void SetLocalEulerAngles(Vec3 e) { localRotation_ = QuatFromEuler(e); }
+  void SetLocalEulerAngles(Vec3 e) {
+    localRotation_ = QuatFromEuler(e);
+    Touch();
+  }
   Vec3 LocalScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    Touch();
+  }
 
   Vec3 Position() const;
   void SetPosition(Vec3 p);
@@ -46,6 +71,11 @@ class Transform {
 
   Mat4 LocalMatrix() const;
   Mat4 LocalToWorld() const;
+  // Changes exactly when LocalToWorld() does: lets callers keep what they derive from it.
+  std::uint64_t WorldStamp() const {
+    (void)LocalToWorld();
+    return worldAt_;
+  }
   Mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
   Vec3 TransformPoint(Vec3 p) const { return Vec3(LocalToWorld() * Vec4(p, 1.0f)); }
   Vec3 InverseTransformPoint(Vec3 p) const { return Vec3(WorldToLocal() * Vec4(p, 1.0f)); }
@@ -65,6 +95,14 @@ class Transform {
 
  private:
   friend class World;
+  // Every change of a pose or a parent takes a new stamp; the world matrix made at stamp S holds
+  // while no transform up the chain has changed since (matrices are rebuilt only for what moved).
+  void Touch() { edit_ = ++edits_; }
+  static inline std::uint64_t edits_ = 0;
+  std::uint64_t edit_ = 0;
+  mutable std::uint64_t worldAt_ = 0;  // stamp of worldCache_; 0 for none
+  mutable Mat4 worldCache_{1.0f};
+
   GameObject* owner_;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
@@ -99,7 +137,7 @@ class Component {
   void StopSequence(SequenceId id);
   void StopAllSequences();
   // A delayed call, run once after `seconds` of game time unless the component is destroyed first.
-  void CallLater(double seconds, std::function<void()> fn);
+  void CallLater(double seconds, SmallFunction<void()> fn);
   void CancelCallsLater();
 
  protected:
@@ -110,8 +148,9 @@ class Component {
   virtual void OnEnable() {}
   // Before the component's first fixed step or frame, once every component of its scene exists.
   virtual void OnFirstRun() {}
-  virtual void OnFrame() {}
-  virtual void OnFixedStep() {}
+  // The base versions note that the type does without them, so the world stops calling them.
+  virtual void OnFrame() { NoHook(&ComponentHooks::noFrame); }
+  virtual void OnFixedStep() { NoHook(&ComponentHooks::noFixedStep); }
   // The player pressed or released on a collider of this object.
   virtual void OnPress() {}
   virtual void OnRelease() {}
@@ -123,7 +162,16 @@ class Component {
   virtual void OnAppQuit() {}
 
  private:
+  void NoHook(bool ComponentHooks::*which) {
+    own_.*which = true;
+    if (hooks_) hooks_->*which = true;
+  }
+  bool Lacks(bool ComponentHooks::*which) const { return own_.*which || (hooks_ && hooks_->*which); }
+
   GameObject* owner_ = nullptr;
+  ComponentHooks* hooks_ = nullptr;  // shared by every component of the same type
+  ComponentHooks own_;
+  std::uint64_t order_ = 0;          // creation order in the world
   LifeToken life_ = std::make_shared<Lifetime>();
   bool enabled_ = true;
   bool created_ = false;   // OnCreate has run
@@ -164,6 +212,7 @@ class GameObject {
   template <class T, class... A>
   T& AddComponent(A&&... args) {
     auto owned = std::make_unique<T>(std::forward<A>(args)...);
+    owned->hooks_ = &HooksOf<T>();
     T& ref = *owned;
     Attach(std::move(owned));
     return ref;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -30,6 +31,10 @@ class Sequence {
     coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
+    // Coroutine frames come from a pool that keeps freed frames for the next sequence, so
+    // starting one in a frame of play does not reach the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
   };
 
   Sequence() = default;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/physics/Physics.h"
+#include "platform/services/AdService.h"
 #include "platform/tween/Tween.h"
 
 namespace zv {
@@ -62,10 +63,33 @@ void NextFrame::await_suspend(Sequence::Handle h) const {
 
 // ---- construction
 
+void ReserveSequenceFrames();  // FramePool.cpp
+
+namespace {
+// Room reserved up front for what a level in play keeps in flight at once.
+constexpr std::size_t kReservedRunners = 64;
+constexpr std::size_t kReservedPending = 256;
+}  // namespace
+
 World::World(WorldServices services) : services_(services) {
   physics_ = std::make_unique<PhysicsWorld>(*this);
   tweens_ = std::make_unique<TweenEngine>(*this);
   InstallDefaultServices();
+  ReserveSequenceFrames();
+  runners_.reserve(kReservedRunners);
+  freeRunners_.reserve(kReservedRunners);
+  for (std::size_t i = 0; i < kReservedRunners; ++i) {
+    freeRunners_.push_back(std::make_unique<SequenceRunner>());
+    freeRunners_.back()->stack.reserve(4);
+  }
+  delayed_.reserve(kReservedRunners);
+  pendingFirstRun_.reserve(kReservedPending);
+  pendingDestroy_.reserve(kReservedPending);
+  pendingComponentDestroy_.reserve(kReservedPending);
+  flushObjects_.reserve(kReservedPending);
+  flushComponents_.reserve(kReservedPending);
+  input_.reserve(16);
+  inputScratch_.reserve(16);
 }
 
 World::~World() {
@@ -85,6 +109,14 @@ void World::SetStore(KeyValueStore* store) {
   if (store) services_.store = store;
 }
 
+AdService& World::AdoptAds(std::unique_ptr<AdService> ads) {
+  if (ads) {
+    services_.ads = ads.get();
+    ownedServices_.push_back(std::shared_ptr<AdService>(std::move(ads)));
+  }
+  return *services_.ads;
+}
+
 void World::Log(std::string_view line) {
   if (logSink_) {
     logSink_(line);
@@ -102,6 +134,7 @@ GameObject& World::CreateObject(std::string name, GameObject* parent) {
   obj.sceneIndex_ = activeScene_;
   if (parent) {
     obj.transform_.parent_ = parent;
+    obj.transform_.Touch();
     parent->transform_.children_.push_back(&obj);
     obj.activeInHierarchy_ = parent->activeInHierarchy_;
   }
@@ -137,6 +170,8 @@ void World::Destroy(Component& c) {
 }
 
 void World::RegisterComponent(Component& c) {
+  c.order_ = nextOrder_++;
+  ++structureEdits_;
   components_.push_back(&c);
   GameObject& obj = *c.owner_;
   if (BatchOpen() && !obj.inBatch_) {
@@ -158,6 +193,7 @@ void World::BringToLife(Component& c) {
 void World::EnableComponent(Component& c) {
   if (c.live_ || !c.created_ || c.destroyed_ || !c.enabled_) return;
   c.live_ = true;
+  AddToHookLists(c);
   c.OnEnable();
   if (!c.started_) pendingFirstRun_.emplace_back(c);
 }
@@ -165,8 +201,37 @@ void World::EnableComponent(Component& c) {
 void World::DisableComponent(Component& c) {
   if (!c.live_) return;
   c.live_ = false;
+  RemoveFromHookLists(c);
   c.OnDisable();
 }
+
+void World::AddToHookLists(Component& c) {
+  auto add = [&](HookList& list, bool ComponentHooks::*lacks) {
+    if (c.Lacks(lacks)) return;
+    // Mostly appended: components come to life in creation order.
+    if (list.empty() || list.back()->order_ < c.order_) {
+      list.push_back(&c);
+    } else {
+      auto at = std::lower_bound(list.begin(), list.end(), c.order_, [](const Component* a, std::uint64_t o) { return a->order_ < o; });
+      if (at != list.end() && *at == &c) return;
+      list.insert(at, &c);
+    }
+    ++hookListEdits_;
+  };
+  add(fixedStepList_, &ComponentHooks::noFixedStep);
+  add(frameList_, &ComponentHooks::noFrame);
+}
+
+void World::RemoveFromHookLists(Component& c) {
+  for (HookList* list : {&fixedStepList_, &frameList_}) {
+    auto at = std::lower_bound(list->begin(), list->end(), c.order_, [](const Component* a, std::uint64_t o) { return a->order_ < o; });
+    if (at != list->end() && *at == &c) {
+      list->erase(at);
+      ++hookListEdits_;
+    }
+  }
+}
+
 
 namespace {
 void Recompute(GameObject& o, bool parentActive, std::vector<GameObject*>& changed,
@@ -181,16 +246,25 @@ void Recompute(GameObject& o, bool parentActive, std::vector<GameObject*>& chang
 }  // namespace
 
 void World::ReparentActivity(GameObject& obj, bool wasActive) {
+  ++structureEdits_;
   GameObject* parent = obj.transform_.Parent();
   const bool parentActive = parent ? parent->activeInHierarchy_ : true;
-  std::vector<GameObject*> changed;
+  const std::size_t depth = reparentDepth_++;
+  struct Leave {
+    std::size_t& d;
+    ~Leave() { --d; }
+  } leave{reparentDepth_};
+  if (changedScratch_.size() <= depth) changedScratch_.emplace_back();
+  if (subtreeScratch_.size() <= depth) subtreeScratch_.emplace_back();
+  std::vector<GameObject*>& changed = changedScratch_[depth];
+  changed.clear();
   Recompute(
       obj, parentActive, changed, [](GameObject& o) { return o.activeInHierarchy_; },
       [](GameObject& o, bool v) { o.activeInHierarchy_ = v; });
   const bool now = obj.activeInHierarchy_;
   if (wasActive == now || changed.empty()) return;
-  std::vector<Ref<GameObject>> subtree;
-  subtree.reserve(changed.size());
+  std::vector<Ref<GameObject>>& subtree = subtreeScratch_[depth];
+  subtree.clear();
   for (GameObject* o : changed) subtree.emplace_back(*o);
   if (now) {
     for (auto& r : subtree) {
@@ -206,6 +280,7 @@ void World::ReparentActivity(GameObject& obj, bool wasActive) {
     }
     CancelSequencesOfInactive();
   }
+  subtree.clear();  // lets go of the lifetime tokens
 }
 
 void World::ObjectActivated(GameObject& obj) {
@@ -245,8 +320,13 @@ void World::EndBatch() {
 void World::TearDown(GameObject& obj) {
   if (!obj.life_->alive) return;
   // Children go first, so a parent's destroy hook still sees a consistent tree above it.
-  const std::vector<GameObject*> children = obj.transform_.children_;
-  for (GameObject* c : children) TearDown(*c);
+  const std::size_t depth = teardownDepth_++;
+  if (childrenScratch_.size() <= depth) childrenScratch_.emplace_back();
+  std::vector<GameObject*>& children = childrenScratch_[depth];
+  children.assign(obj.transform_.children_.begin(), obj.transform_.children_.end());
+  for (std::size_t i = 0; i < children.size(); ++i) TearDown(*children[i]);
+  children.clear();
+  --teardownDepth_;
   for (std::size_t i = 0; i < obj.components_.size(); ++i) DisableComponent(*obj.components_[i]);
   for (std::size_t i = 0; i < obj.components_.size(); ++i) {
     Component& c = *obj.components_[i];
@@ -257,10 +337,13 @@ void World::TearDown(GameObject& obj) {
   }
   obj.life_->alive = false;
   obj.activeInHierarchy_ = false;
+  destroyedSinceCompact_ = true;
+  ++structureEdits_;
   if (GameObject* p = obj.transform_.parent_) {
     auto& sib = p->transform_.children_;
     sib.erase(std::remove(sib.begin(), sib.end(), &obj), sib.end());
     obj.transform_.parent_ = nullptr;
+    obj.transform_.Touch();
   }
 }
 
@@ -271,8 +354,9 @@ void World::DestroyNow(GameObject& obj) {
 
 void World::FlushDestroyed() {
   while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
-    auto comps = std::move(pendingComponentDestroy_);
-    pendingComponentDestroy_.clear();
+    auto& comps = flushComponents_;
+    comps.clear();
+    comps.swap(pendingComponentDestroy_);
     for (auto& r : comps) {
       Component* c = r.get();
       if (!c || c->destroyed_) continue;
@@ -280,22 +364,26 @@ void World::FlushDestroyed() {
       c->destroyed_ = true;
       if (c->created_) c->OnDestroyed();
       c->life_->alive = false;
+      destroyedSinceCompact_ = true;
+      ++structureEdits_;
       StopSequencesOf(*c);
     }
-    auto objs = std::move(pendingDestroy_);
-    pendingDestroy_.clear();
+    auto& objs = flushObjects_;
+    objs.clear();
+    objs.swap(pendingDestroy_);
     for (auto& r : objs)
       if (GameObject* o = r.get()) TearDown(*o);
   }
+  flushComponents_.clear();
+  flushObjects_.clear();
   CancelSequencesOfInactive();
-  Compact();
+  if (destroyedSinceCompact_) Compact();
 }
 
 void World::Compact() {
+  destroyedSinceCompact_ = false;
   // Runners first: they may hold coroutine frames whose locals refer to components.
-  runners_.erase(std::remove_if(runners_.begin(), runners_.end(),
-                                [](const auto& r) { return r->finished && !r->running; }),
-                 runners_.end());
+  ReapRunners();
   delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
                                 [](const DelayedCall& d) { return d.done || !d.life->alive; }),
                  delayed_.end());
@@ -399,14 +487,45 @@ void World::RunFirstRuns() {
   pendingFirstRun_.clear();
 }
 
+// Walks a hook list in creation order as a walk over every component would: what is created during
+// the walk waits for the next one, what stops being live is skipped, and a component that starts
+// being live ahead of the walk is still reached. A component whose type turns out to do without
+// the hook leaves the list.
+void World::RunHook(HookList& list, void (Component::*hook)(), bool ComponentHooks::*lacks) {
+  const std::uint64_t last = nextOrder_ - 1;  // created before the walk
+  std::uint64_t edits = hookListEdits_;
+  std::uint64_t done = 0;  // order of the last component visited
+  std::size_t i = 0;
+  while (true) {
+    if (edits != hookListEdits_) {
+      i = static_cast<std::size_t>(
+          std::lower_bound(list.begin(), list.end(), done + 1,
+                           [](const Component* a, std::uint64_t o) { return a->order_ < o; }) -
+          list.begin());
+      edits = hookListEdits_;
+    }
+    if (i >= list.size()) break;
+    Component* c = list[i];
+    if (c->order_ > last) break;
+    done = c->order_;
+    ++i;
+    if (!c->started_ || !c->live_ || !c->IsActiveAndEnabled()) continue;
+    (c->*hook)();
+    if (c->Lacks(lacks) && c->live_) {
+      auto at = std::lower_bound(list.begin(), list.end(), c->order_,
+                                 [](const Component* a, std::uint64_t o) { return a->order_ < o; });
+      if (at != list.end() && *at == c) {
+        list.erase(at);
+        ++hookListEdits_;
+      }
+    }
+  }
+}
+
 void World::FixedStep() {
   inFixedStep_ = true;
   RunFirstRuns();
-  const std::size_t n = components_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->live_ && c->IsActiveAndEnabled()) c->OnFixedStep();
-  }
+  RunHook(fixedStepList_, &Component::OnFixedStep, &ComponentHooks::noFixedStep);
   physics_->Step(kFixedStep);
   physics_->DispatchContacts();
   inFixedStep_ = false;
@@ -421,11 +540,7 @@ void World::SendTriggerContact(GameObject& obj, BoxCollider& other) {
 
 void World::PerFrame() {
   RunFirstRuns();
-  const std::size_t n = components_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->live_ && c->IsActiveAndEnabled()) c->OnFrame();
-  }
+  RunHook(frameList_, &Component::OnFrame, &ComponentHooks::noFrame);
   tweens_->Step(deltaTime_);
 }
 
@@ -440,8 +555,9 @@ void World::QueuePointer(PointerEvent e) {
 }
 
 void World::ProcessInput() {
-  auto events = std::move(input_);
-  input_.clear();
+  auto& events = inputScratch_;
+  events.clear();
+  events.swap(input_);
   for (auto& e : events) {
     switch (e.kind) {
       case InputEvent::Kind::Press:
@@ -455,6 +571,7 @@ void World::ProcessInput() {
         break;
     }
   }
+  events.clear();
 }
 
 bool World::DeliverPress(Component& collider) {
@@ -518,7 +635,17 @@ void World::Quit() {
 
 SequenceId World::StartSequence(Component& owner, Sequence seq) {
   if (!seq.Valid() || owner.destroyed_ || !owner.owner_->activeInHierarchy_) return 0;
-  auto r = std::make_unique<SequenceRunner>();
+  std::unique_ptr<SequenceRunner> r;
+  if (freeRunners_.empty()) {
+    r = std::make_unique<SequenceRunner>();
+  } else {
+    r = std::move(freeRunners_.back());
+    freeRunners_.pop_back();
+    r->stack.clear();
+    r->wake = SequenceRunner::Wake::Frame;
+    r->wakeTime = 0.0;
+    r->pushedChild = r->running = r->cancelRequested = r->finished = false;
+  }
   r->world = this;
   r->id = nextSequenceId_++;
   r->owner = &owner;
@@ -608,12 +735,25 @@ void World::ResumeSequences() {
     if (r.wake == SequenceRunner::Wake::Time && time_ + kTimeSlack < r.wakeTime) continue;
     RunRunner(r);
   }
-  runners_.erase(std::remove_if(runners_.begin(), runners_.end(),
-                                [](const auto& r) { return r->finished && !r->running; }),
-                 runners_.end());
+  ReapRunners();
 }
 
-void World::CallLater(Component& owner, double seconds, std::function<void()> fn) {
+void World::ReapRunners() {
+  std::size_t keep = 0;
+  for (std::size_t i = 0; i < runners_.size(); ++i) {
+    if (runners_[i]->finished && !runners_[i]->running) {
+      runners_[i]->ownerLife.reset();
+      freeRunners_.push_back(std::move(runners_[i]));
+    } else if (keep != i) {
+      runners_[keep++] = std::move(runners_[i]);
+    } else {
+      ++keep;
+    }
+  }
+  runners_.resize(keep);
+}
+
+void World::CallLater(Component& owner, double seconds, SmallFunction<void()> fn) {
   delayed_.push_back(DelayedCall{&owner, owner.life_, time_ + seconds, frameCount_, std::move(fn)});
 }
 

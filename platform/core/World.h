@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -121,6 +122,9 @@ class World {
   // First object with this name (active or not), in creation order.
   GameObject* FindObject(std::string_view name) const;
   std::size_t ObjectCount() const;
+  // Grows whenever a component is added or destroyed or an object changes parent or activity:
+  // lets a lookup over components and parents be kept until it does.
+  std::uint64_t StructureEdits() const { return structureEdits_; }
 
   // Objects and components created while a batch is open are set up first and brought to life
   // together when it closes: their OnCreate and OnEnable run then, in creation order. Scenes are
@@ -192,6 +196,9 @@ class World {
   AdService& Ads() { return *services_.ads; }
   AnalyticsService& Analytics() { return *services_.analytics; }
   void SetStore(KeyValueStore* store);
+  // From now on the world asks `ads` (which it keeps until it goes) instead of the service it had;
+  // for a layer that wraps that service.
+  AdService& AdoptAds(std::unique_ptr<AdService> ads);
 
   // Development log; goes to stderr unless a sink is set.
   void Log(std::string_view line);
@@ -201,7 +208,7 @@ class World {
   SequenceId StartSequence(Component& owner, Sequence seq);
   void StopSequence(SequenceId id);
   void StopSequencesOf(const Component& owner);
-  void CallLater(Component& owner, double seconds, std::function<void()> fn);
+  void CallLater(Component& owner, double seconds, SmallFunction<void()> fn);
   void CancelCallsLater(const Component& owner);
   std::size_t RunningSequenceCount() const;
 
@@ -219,7 +226,7 @@ class World {
     LifeToken life;
     double due;
     std::int64_t frame;
-    std::function<void()> fn;
+    SmallFunction<void()> fn;
     bool done = false;
   };
   struct InputEvent {
@@ -253,6 +260,13 @@ class World {
   void Broadcast(void (Component::*hook)());
   void BroadcastPause(bool paused);
   void Compact();
+  // Finished runners go back to the free list, for the next sequence to start.
+  void ReapRunners();
+  // The live components that may have a fixed-step or per-frame hook, in creation order.
+  using HookList = std::vector<Component*>;
+  void AddToHookLists(Component& c);
+  void RemoveFromHookLists(Component& c);
+  void RunHook(HookList& list, void (Component::*hook)(), bool ComponentHooks::*lacks);
   bool BatchOpen() const { return batchDepth_ > 0; }
   void EndBatch();
   void InstallDefaultServices();
@@ -264,6 +278,11 @@ class World {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;  // creation order; null where removed
+  HookList fixedStepList_, frameList_;
+  std::uint64_t hookListEdits_ = 0;     // lets a walk notice that its list changed under it
+  std::uint64_t nextOrder_ = 1;
+  bool destroyedSinceCompact_ = false;
+  std::uint64_t structureEdits_ = 0;
   std::vector<Ref<Component>> pendingFirstRun_;
   std::vector<GameObject*> batchObjects_;
   std::vector<Ref<GameObject>> pendingDestroy_;
@@ -282,6 +301,17 @@ class World {
   std::string noSceneName_;
 
   std::vector<std::unique_ptr<SequenceRunner>> runners_;
+  std::vector<std::unique_ptr<SequenceRunner>> freeRunners_;
+  // Scratch lists reused from frame to frame, so that frames of play do not allocate. Those of
+  // activity changes and teardown are by depth, since hooks may nest them.
+  std::vector<Ref<GameObject>> flushObjects_;
+  std::vector<Ref<Component>> flushComponents_;
+  std::vector<InputEvent> inputScratch_;
+  std::deque<std::vector<GameObject*>> changedScratch_;
+  std::deque<std::vector<Ref<GameObject>>> subtreeScratch_;
+  std::deque<std::vector<GameObject*>> childrenScratch_;
+  std::size_t reparentDepth_ = 0;
+  std::size_t teardownDepth_ = 0;
   SequenceId nextSequenceId_ = 1;
   std::vector<DelayedCall> delayed_;
 

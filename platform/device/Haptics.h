@@ -19,6 +19,7 @@ public:
 // Keeps every request as made, so tests can check what the game asked for.
 class RecordingHaptics final : public Haptics {
 public:
+  RecordingHaptics() { calls_.reserve(4096); }
   void Vibrate(int milliseconds) override { calls_.push_back(milliseconds); }
   const std::vector<int>& Calls() const { return calls_; }
 

@@ -65,6 +65,11 @@ bool CheckFinite(const char* where, const char* what, const std::vector<glm::vec
 
 RoadPath::RoadPath() = default;
 
+const RoadPath::Tables& RoadPath::T() const {
+  static const Tables kEmpty;
+  return tables_ ? *tables_ : kEmpty;
+}
+
 RoadPath RoadPath::FromBezier(const std::vector<glm::vec3>& points, bool closed, float spacing,
                               std::string* error) {
   constexpr const char* kWhere = "RoadPath::FromBezier";
@@ -231,22 +236,24 @@ std::size_t RoadPath::Finish(bool closed, std::vector<glm::vec3> vertices,
     }
   }
 
-  vertices_ = std::move(vertices);
-  cumulative_ = std::move(cumulative);
-  tangents_ = std::move(tangents);
+  auto tables = std::make_shared<Tables>();
+  tables->vertices = std::move(vertices);
+  tables->cumulative = std::move(cumulative);
+  tables->tangents = std::move(tangents);
+  tables_ = std::move(tables);
   closed_ = closed;
   return kept;
 }
 
-float RoadPath::Length() const { return cumulative_.empty() ? 0.0f : cumulative_.back(); }
+float RoadPath::Length() const { return T().cumulative.empty() ? 0.0f : T().cumulative.back(); }
 
 std::size_t RoadPath::SegmentCount() const {
-  return cumulative_.empty() ? 0 : cumulative_.size() - 1;
+  return T().cumulative.empty() ? 0 : T().cumulative.size() - 1;
 }
 
 std::size_t RoadPath::SegmentAt(float s) const {
-  const auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), s);
-  const std::size_t index = it == cumulative_.begin() ? 0 : static_cast<std::size_t>(it - cumulative_.begin()) - 1;
+  const auto it = std::upper_bound(T().cumulative.begin(), T().cumulative.end(), s);
+  const std::size_t index = it == T().cumulative.begin() ? 0 : static_cast<std::size_t>(it - T().cumulative.begin()) - 1;
   return std::min(index, SegmentCount() - 1);
 }
 
@@ -278,23 +285,23 @@ glm::vec3 RoadPath::PointAtDistance(float d, PathEnd end) const {
   if (Empty()) return glm::vec3(0.0f);
   const float s = MapDistance(d, end);
   const std::size_t i = SegmentAt(s);
-  const std::size_t j = (i + 1) % vertices_.size();
-  const float width = cumulative_[i + 1] - cumulative_[i];
-  const float f = width > 0.0f ? std::clamp((s - cumulative_[i]) / width, 0.0f, 1.0f) : 0.0f;
-  return glm::mix(vertices_[i], vertices_[j], f);
+  const std::size_t j = (i + 1) % T().vertices.size();
+  const float width = T().cumulative[i + 1] - T().cumulative[i];
+  const float f = width > 0.0f ? std::clamp((s - T().cumulative[i]) / width, 0.0f, 1.0f) : 0.0f;
+  return glm::mix(T().vertices[i], T().vertices[j], f);
 }
 
 glm::vec3 RoadPath::DirectionAtDistance(float d, PathEnd end) const {
   if (Empty()) return glm::vec3(0.0f, 0.0f, 1.0f);
   const float s = MapDistance(d, end);
   const std::size_t i = SegmentAt(s);
-  const std::size_t j = (i + 1) % vertices_.size();
-  const glm::vec3 chord = glm::normalize(vertices_[j] - vertices_[i]);
-  if (tangents_.empty()) return chord;
+  const std::size_t j = (i + 1) % T().vertices.size();
+  const glm::vec3 chord = glm::normalize(T().vertices[j] - T().vertices[i]);
+  if (T().tangents.empty()) return chord;
 
-  const float width = cumulative_[i + 1] - cumulative_[i];
-  const float f = width > 0.0f ? std::clamp((s - cumulative_[i]) / width, 0.0f, 1.0f) : 0.0f;
-  const glm::vec3 blended = glm::mix(tangents_[i], tangents_[j], f);
+  const float width = T().cumulative[i + 1] - T().cumulative[i];
+  const float f = width > 0.0f ? std::clamp((s - T().cumulative[i]) / width, 0.0f, 1.0f) : 0.0f;
+  const glm::vec3 blended = glm::mix(T().tangents[i], T().tangents[j], f);
   const float len = glm::length(blended);
   // Opposite tangents (a cusp) cancel out; the chord is the honest answer.
   return len > 1e-3f ? blended / len : chord;
@@ -313,13 +320,13 @@ glm::quat RoadPath::RotationAtDistance(float d, PathEnd end) const {
 }
 
 void RoadPath::ClosestOnPath(glm::vec3 p, glm::vec3& point, float& along) const {
-  point = vertices_.empty() ? glm::vec3(0.0f) : vertices_[0];
+  point = T().vertices.empty() ? glm::vec3(0.0f) : T().vertices[0];
   along = 0.0f;
   float best = INFINITY;
   const std::size_t segments = SegmentCount();
   for (std::size_t i = 0; i < segments; ++i) {
-    const glm::vec3 a = vertices_[i];
-    const glm::vec3 b = vertices_[(i + 1) % vertices_.size()];
+    const glm::vec3 a = T().vertices[i];
+    const glm::vec3 b = T().vertices[(i + 1) % T().vertices.size()];
     const glm::vec3 ab = b - a;
     const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
     const glm::vec3 q = a + t * ab;
@@ -328,7 +335,7 @@ void RoadPath::ClosestOnPath(glm::vec3 p, glm::vec3& point, float& along) const 
     if (dist2 < best) {
       best = dist2;
       point = q;
-      along = cumulative_[i] + t * (cumulative_[i + 1] - cumulative_[i]);
+      along = T().cumulative[i] + t * (T().cumulative[i + 1] - T().cumulative[i]);
     }
   }
   if (closed_ && along >= Length()) along = 0.0f;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <memory>
 #include <vector>
 
 namespace zv {
@@ -50,10 +51,10 @@ public:
   static RoadPath FromPolyline(const std::vector<glm::vec3>& vertices, bool closed = false,
                                std::string* error = nullptr);
 
-  bool Empty() const { return vertices_.empty(); }
+  bool Empty() const { return T().vertices.empty(); }
   float Length() const;
   bool IsClosed() const { return closed_; }
-  const std::vector<glm::vec3>& Vertices() const { return vertices_; }
+  const std::vector<glm::vec3>& Vertices() const { return T().vertices; }
 
   // Nearest point on the polyline's segments. On ties the earliest along the
   // path wins, so the answer is deterministic.
@@ -82,13 +83,20 @@ private:
   std::size_t Finish(bool closed, std::vector<glm::vec3> vertices,
                      std::vector<glm::vec3> tangents);
 
-  std::vector<glm::vec3> vertices_;
-  // cumulative_[i] is the distance along the path of vertex i; one extra
-  // entry at the end holds the total length (closing segment included).
-  std::vector<float> cumulative_;
-  // Per-vertex tangents for smooth (Bezier) paths; empty for polylines, whose
-  // corners are real.
-  std::vector<glm::vec3> tangents_;
+  // The sampled path, never changed once made: copies of a path share it, so
+  // every level on one template drives the same sampled roads.
+  struct Tables {
+    std::vector<glm::vec3> vertices;
+    // cumulative[i] is the distance along the path of vertex i; one extra
+    // entry at the end holds the total length (closing segment included).
+    std::vector<float> cumulative;
+    // Per-vertex tangents for smooth (Bezier) paths; empty for polylines,
+    // whose corners are real.
+    std::vector<glm::vec3> tangents;
+  };
+  const Tables& T() const;
+
+  std::shared_ptr<const Tables> tables_;
   bool closed_ = false;
 };
 

@@ -127,7 +127,14 @@ RigidBody* BoxCollider::AttachedBody() const { return gameObject().FindInAncesto
 
 OrientedBox BoxCollider::WorldBox() const {
   const Transform& t = transform();
-  return BoxFromMatrix(t.LocalToWorld(), center, size, t);
+  const std::uint64_t stamp = t.WorldStamp();
+  if (stamp != boxStamp_ || center != boxCenter_ || size != boxSize_) {
+    box_ = BoxFromMatrix(t.LocalToWorld(), center, size, t);
+    boxStamp_ = stamp;
+    boxCenter_ = center;
+    boxSize_ = size;
+  }
+  return box_;
 }
 
 void BoxCollider::OnCreate() { order_ = world().Physics().NextOrder(gameObject()); }
@@ -138,7 +145,13 @@ void BoxCollider::OnDisable() { world().Physics().RemoveCollider(*this); }
 
 // ---- PhysicsWorld: registration
 
-PhysicsWorld::PhysicsWorld(World& world) : world_(world) { layerMatrix_.fill(~0u); }
+PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
+  layerMatrix_.fill(~0u);
+  // Room for the contacts of a busy lot, so that new contacts in play do not allocate.
+  current_.reserve(256);
+  previous_.reserve(256);
+  enters_.reserve(64);
+}
 
 void PhysicsWorld::AddBody(RigidBody& b) {
   if (b.registered_) return;
@@ -248,8 +261,6 @@ void PhysicsWorld::UpdateProxies() {
     p.hi = p.box.center + ext;
     p.trigger = c.isTrigger;
     p.layer = c.layer;
-    p.bodyKnown = false;
-    p.body = nullptr;
     for (int i = 0; i < 3; ++i) {
       sum[i] += p.box.center[i];
       sumSq[i] += double(p.box.center[i]) * p.box.center[i];
@@ -302,9 +313,10 @@ void PhysicsWorld::SortSweep() {
 }
 
 RigidBody* PhysicsWorld::BodyOf(Proxy& p) {
-  if (!p.bodyKnown) {
+  const std::uint64_t now = world_.StructureEdits() + 1;
+  if (p.bodyAt != now) {
     p.body = p.collider->AttachedBody();
-    p.bodyKnown = true;
+    p.bodyAt = now;
   }
   return p.body;
 }

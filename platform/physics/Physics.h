@@ -112,6 +112,10 @@ class BoxCollider : public Component {
   static constexpr std::uint32_t kNoProxy = ~0u;
   CreationOrder order_;
   std::uint32_t proxy_ = kNoProxy;  // index into PhysicsWorld::proxies_ while registered
+  // The last world box, kept while the object's world matrix and the box's own fields stay.
+  mutable OrientedBox box_;
+  mutable std::uint64_t boxStamp_ = 0;
+  mutable Vec3 boxCenter_{0.0f}, boxSize_{0.0f};
 };
 
 // Bodies and colliders of one world. Each fixed step World calls Step, then DispatchContacts.
@@ -161,7 +165,9 @@ class PhysicsWorld {
     OrientedBox box;
     Vec3 lo{0.0f}, hi{0.0f};  // world bounds
     RigidBody* body = nullptr;
-    bool bodyKnown = false;  // body is looked up once per step, when a pair first needs it
+    // World::StructureEdits() + 1 when `body` was looked up (0: not yet); the body is looked up
+    // again, when a pair needs it, only after components or parents changed.
+    std::uint64_t bodyAt = 0;
     bool trigger = false;
     int layer = 0;
   };

@@ -9,6 +9,7 @@ namespace zv {
 // Boolean state flags of an animated object, set by game code and read by the renderer.
 class Animator : public Component {
  public:
+  Animator() { flags_.reserve(4); }  // setting a first flag in play does not allocate
   void SetBool(const std::string& name, bool value);
   // False for a flag never set.
   bool GetBool(const std::string& name) const;

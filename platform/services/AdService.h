@@ -7,6 +7,7 @@
 
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
+#include "platform/services/AdPacing.h"
 
 namespace zv {
 
@@ -137,6 +138,13 @@ class AdService {
   // Delivers what is due at game time `now` (seconds); called once a frame on the main thread.
   // Callbacks queued while delivering wait for the next call.
   virtual void DispatchEvents(double now) = 0;
+
+  // A moment of play, for a service that paces its interstitials by levels (PacedAdService);
+  // `level` is the attempt's level by the player's progress. Other services ignore it.
+  virtual void NotePlay(PlayMoment moment, int level) {
+    (void)moment;
+    (void)level;
+  }
 };
 
 }  // namespace zv

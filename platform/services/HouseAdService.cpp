@@ -38,22 +38,47 @@ GameObject& Stretched(World& w, std::string name, GameObject& parent) {
   Place(o, Vec2{0.0f}, Vec2{1.0f}, Vec2{0.5f}, Vec2{0.0f}, Vec2{0.0f});
   return o;
 }
-Text& Label(World& w, std::string name, GameObject& parent, std::string text, float fontSize) {
-  Text& t = Stretched(w, std::move(name), parent).AddComponent<Text>();
+// Words in a band across `parent`, from `bottom` to `top` of its height, kept `inset` from the
+// edges: texts of one element each get a band of their own, so none runs over another.
+Text& Label(World& w, std::string name, GameObject& parent, std::string text, float fontSize, float bottom = 0.0f,
+            float top = 1.0f, Vec2 inset = Vec2{0.0f}) {
+  GameObject& o = w.CreateObject(std::move(name), &parent);
+  Place(o, Vec2{0.0f, bottom}, Vec2{1.0f, top}, Vec2{0.5f}, Vec2{0.0f}, -2.0f * inset);
+  Text& t = o.AddComponent<Text>();
   t.text = std::move(text);
   t.fontSize = fontSize;
   t.alignment = TextAlign::Center;
   t.raycastTarget = false;  // taps go to the element behind the words
   return t;
 }
+// `pattern` with {0} and {1} filled in.
+std::string Fill(const std::string& pattern, const std::string& a, const std::string& b = "") {
+  std::string out = pattern;
+  for (const auto& [mark, with] : {std::pair<const char*, const std::string*>{"{0}", &a}, {"{1}", &b}})
+    if (const std::size_t at = out.find(mark); at != std::string::npos) out.replace(at, 3, *with);
+  return out;
+}
 int WholeSecondsLeft(double remaining) { return remaining <= 0.0 ? 0 : static_cast<int>(std::ceil(remaining - 1e-9)); }
 
 }  // namespace
 
-const HouseAdService::Promo& HouseAdService::PromoFor(std::string_view adUnitId) {
+static_assert(sizeof kPromos / sizeof kPromos[0] == HouseAdService::kPromoCount);
+
+int HouseAdService::PromoIndexFor(std::string_view adUnitId) {
   std::uint32_t h = 2166136261u;  // FNV-1a: stable across runs and builds
   for (unsigned char c : adUnitId) h = (h ^ c) * 16777619u;
-  return kPromos[h % (sizeof kPromos / sizeof kPromos[0])];
+  return static_cast<int>(h % kPromoCount);
+}
+
+const HouseAdService::Promo& HouseAdService::PromoFor(std::string_view adUnitId) {
+  return kPromos[PromoIndexFor(adUnitId)];
+}
+
+HouseAdService::Words::Words() {
+  for (int i = 0; i < kPromoCount; ++i) {
+    headlines[i] = kPromos[i].headline;
+    lines[i] = kPromos[i].line;
+  }
 }
 
 HouseAdService::HouseAdService() : HouseAdService(Timing{}) {}
@@ -102,7 +127,7 @@ class HouseBanner final : public AdBanner {
     const Vec2 anchor{0.5f, bottom ? 0.0f : 1.0f};
     Place(view, anchor, anchor, anchor, Vec2{0.0f}, Vec2{float(size.width), float(size.height)});
     view.AddComponent<Image>().color = kBackdrop;
-    text_ = Ref<Text>(Label(w, "Promo", view, "", 16.0f));
+    text_ = Ref<Text>(Label(w, "Promo", view, "", 15.0f, 0.0f, 1.0f, Vec2{10.0f, 2.0f}));
     view.AddComponent<Button>().AddListener([self = Ref<HouseBanner>(this)] {
       if (self && self->svc_) self->svc_->queue_.Post(0.0, [self] {
           if (self) self->Clicked.Raise();
@@ -124,7 +149,12 @@ class HouseBanner final : public AdBanner {
         return;
       }
       const HouseAdService::Promo& promo = HouseAdService::PromoFor(self->unit_);
-      if (Text* t = self->text_.get()) t->text = std::string(promo.headline) + " - " + promo.line;
+      if (HouseAdService* svc = self->svc_.get())
+        if (Text* t = self->text_.get()) {
+          const HouseAdService::Words& words = svc->words_;
+          const int i = HouseAdService::PromoIndexFor(self->unit_);
+          t->text = Fill(words.banner, words.headlines[i], words.lines[i]);
+        }
       if (GameObject* v = self->view_.get())
         if (Image* img = v->Find<Image>()) img->color = promo.colour;
       self->loaded_ = true;
@@ -212,9 +242,9 @@ class HouseFullScreen : public Base, public HouseScreen {
       shownSeconds_ = left;
       if (Text* t = countdown_.get()) {
         if (left > 0)
-          t->text = (rewarded_ ? "Reward in " : "Close in ") + std::to_string(left);
+          t->text = Fill(rewarded_ ? svc_->words_.rewardIn : svc_->words_.closeIn, std::to_string(left));
         else
-          t->text = rewarded_ ? "Reward earned" : "";
+          t->text = rewarded_ ? svc_->words_.rewardEarned : "";
       }
     }
     if (left > 0) return;
@@ -270,8 +300,11 @@ class HouseFullScreen : public Base, public HouseScreen {
           if (self) self->Clicked.Raise();
         });
     });
-    Label(w, "Headline", card, promo.headline, 32.0f);
-    Label(w, "Line", card, promo.line, 16.0f);
+    // The headline above the middle of the card, the line below it.
+    const HouseAdService::Words& words = svc_->words_;
+    const int i = HouseAdService::PromoIndexFor(unit_);
+    Label(w, "Headline", card, words.headlines[i], 32.0f, 0.5f, 0.74f, Vec2{16.0f, 4.0f});
+    Label(w, "Line", card, words.lines[i], 18.0f, 0.26f, 0.5f, Vec2{16.0f, 4.0f});
 
     GameObject& countdown = w.CreateObject("Countdown", &panel);
     Place(countdown, Vec2{0.5f, 1.0f}, Vec2{0.5f, 1.0f}, Vec2{0.5f, 1.0f}, Vec2{0.0f, -16.0f}, Vec2{200.0f, 32.0f});
@@ -284,7 +317,7 @@ class HouseFullScreen : public Base, public HouseScreen {
     GameObject& close = w.CreateObject("Close", &panel);
     Place(close, Vec2{1.0f}, Vec2{1.0f}, Vec2{1.0f}, Vec2{-8.0f, -8.0f}, Vec2{44.0f, 44.0f});
     close.AddComponent<Image>().color = Vec4{1.0f, 1.0f, 1.0f, 0.85f};
-    Label(w, "Label", close, "X", 24.0f).color = Vec4{0.0f, 0.0f, 0.0f, 1.0f};
+    Label(w, "Label", close, words.close, 24.0f).color = Vec4{0.0f, 0.0f, 0.0f, 1.0f};
     Button& closeButton = close.AddComponent<Button>();
     closeButton.interactable = rewarded_;  // the interstitial's waits for its countdown
     closeButton.AddListener([self] {

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -35,6 +36,20 @@ class HouseAdService final : public AdService {
     Vec4 colour;
   };
 
+  static constexpr int kPromoCount = 4;
+  // The words the ads show: English until the game hands over its own texts. {0} and {1} are
+  // filled in (the banner's headline and line, the countdown's seconds).
+  struct Words {
+    std::string headlines[kPromoCount];
+    std::string lines[kPromoCount];
+    std::string banner = "{0} - {1}";
+    std::string closeIn = "Close in {0}";
+    std::string rewardIn = "Reward in {0}";
+    std::string rewardEarned = "Reward earned";
+    std::string close = "X";
+    Words();
+  };
+
   HouseAdService();
   explicit HouseAdService(Timing timing);
   ~HouseAdService() override;
@@ -45,9 +60,12 @@ class HouseAdService final : public AdService {
   // fails.
   void Attach(World& world) { world_ = &world; }
   const Timing& GetTiming() const { return timing_; }
+  void SetWords(Words words) { words_ = std::move(words); }
+  const Words& GetWords() const { return words_; }
 
-  // The promotion an ad unit shows; the same unit always shows the same one.
+  // The promotion an ad unit shows (its English words); the same unit always shows the same one.
   static const Promo& PromoFor(std::string_view adUnitId);
+  static int PromoIndexFor(std::string_view adUnitId);
   // The interface root, once an ad has been created.
   GameObject* Root() const { return root_.get(); }
   // The full-screen ad on screen, if any.
@@ -72,6 +90,7 @@ class HouseAdService final : public AdService {
   bool CanServe(const std::string& adUnitId) const { return started_ && world_ && !adUnitId.empty(); }
 
   Timing timing_;
+  Words words_;
   World* world_ = nullptr;
   LifeToken life_ = std::make_shared<Lifetime>();
   Ref<GameObject> root_;

@@ -73,6 +73,11 @@ std::vector<ScriptedAnalyticsService::Call> ScriptedAnalyticsService::Calls() co
   return calls_;
 }
 
+std::size_t ScriptedAnalyticsService::CallCount() const {
+  std::lock_guard lock(mutex_);
+  return calls_.size();
+}
+
 std::vector<std::string> ScriptedAnalyticsService::CallTexts() const {
   std::vector<std::string> out;
   for (const Call& c : Calls()) out.push_back(c.text);

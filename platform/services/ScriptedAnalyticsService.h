@@ -46,6 +46,8 @@ class ScriptedAnalyticsService final : public AnalyticsService {
 
   std::vector<Call> Calls() const;
   std::vector<std::string> CallTexts() const;
+  // How many calls have been recorded: lets a watcher copy them only when there are new ones.
+  std::size_t CallCount() const;
   // The names logged, in order.
   std::vector<std::string> Events() const;
 

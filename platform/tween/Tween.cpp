@@ -107,7 +107,18 @@ void Tween::ReleaseCallbacks() {
 
 // ---- TweenEngine
 
-TweenEngine::TweenEngine(World& world) : world_(world) { SetSeed(0x5eed); }
+TweenEngine::TweenEngine(World& world) : world_(world) {
+  SetSeed(0x5eed);
+  // Storage for the tweens of a level in play, made up front so that starting one does not allocate.
+  constexpr std::size_t kReserved = 128;
+  active_.reserve(kReserved);
+  free_.reserve(kReserved);
+  for (std::size_t i = 0; i < kReserved; ++i) {
+    free_.emplace_back(new Tween());
+    free_.back()->shakePoints_.reserve(16);
+  }
+  allocated_ = kReserved;
+}
 
 TweenEngine::~TweenEngine() = default;
 
@@ -260,6 +271,15 @@ std::size_t TweenEngine::FiniteActiveCount() const {
   std::size_t n = 0;
   for (const auto& t : active_)
     if (!t->dead_ && t->target_ && !t->IsEndless()) ++n;
+  return n;
+}
+
+// Only the live tweens are visited, not the scene: a question cheap enough for every frame.
+std::size_t TweenEngine::FiniteActiveCountOn(bool (*pick)(const GameObject& target)) const {
+  std::size_t n = 0;
+  for (const auto& t : active_)
+    if (!t->dead_ && !t->IsEndless())
+      if (const GameObject* o = t->target_.get(); o && pick(*o)) ++n;
   return n;
 }
 

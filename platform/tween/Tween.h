@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/SmallFunction.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
@@ -66,7 +67,7 @@ class Tween {
     return *this;
   }
   // Runs inside the engine step in which the last loop ends; never for killed or endless tweens.
-  Tween& OnComplete(std::function<void()> fn) {
+  Tween& OnComplete(SmallFunction<void()> fn) {
     onComplete_ = std::move(fn);
     return *this;
   }
@@ -113,7 +114,7 @@ class Tween {
   std::function<void(Vec3)> setVec_;
   std::function<float()> getFloat_;
   std::function<void(float)> setFloat_;
-  std::function<void()> onComplete_;
+  SmallFunction<void()> onComplete_;
 };
 
 // Runs every tween of a world. World calls Step once per frame, after the per-frame work of the
@@ -156,6 +157,7 @@ class TweenEngine {
   std::size_t ActiveCount() const;
   // Live tweens that end by themselves (endless loops left out).
   std::size_t FiniteActiveCount() const;
+  std::size_t FiniteActiveCountOn(bool (*pick)(const GameObject& target)) const;
 
   // Shakes draw from this generator, so equal seeds shake equally.
   void SetSeed(std::uint32_t seed);

@@ -47,15 +47,21 @@ class Text : public Graphic {
 // listeners are (receiver, key) pairs like zv::Event's.
 class Button : public Component {
  public:
+  // Room for the listeners a screen binds in play, so that binding and clicking do not allocate.
+  Button() {
+    runtime_.reserve(2);
+    clickCalls_.reserve(4);
+  }
   bool interactable = true;
 
-  void AddPersistentListener(std::string name, std::function<void()> fn);
-  void AddListener(const void* receiver, const void* key, std::function<void()> fn);
+  void AddPersistentListener(std::string name, SmallFunction<void()> fn);
+  void AddListener(const void* receiver, const void* key, SmallFunction<void()> fn);
   // A listener nobody removes one by one (RemoveAllListeners still drops it).
-  void AddListener(std::function<void()> fn) { AddListener(nullptr, nullptr, std::move(fn)); }
+  void AddListener(SmallFunction<void()> fn) { AddListener(nullptr, nullptr, std::move(fn)); }
   template <class T>
   void AddListener(T* receiver, void (T::*method)()) {
     runtime_.push_back(Entry{receiver, KeyOf(method), [receiver, method] { (receiver->*method)(); }});
+    if (!clicking_) clickCalls_.reserve(persistent_.size() + runtime_.size());
   }
   // Removes the most recently added equal pair, if any.
   void RemoveListener(const void* receiver, const void* key);
@@ -81,12 +87,14 @@ class Button : public Component {
   struct Entry {
     const void* receiver;
     Key key;
-    std::function<void()> fn;
+    SmallFunction<void()> fn;
   };
   struct Persistent {
     std::string name;
-    std::function<void()> fn;
+    SmallFunction<void()> fn;
   };
+  std::vector<SmallFunction<void()>> clickCalls_;  // reused by clicks that do not nest
+  bool clicking_ = false;
   template <class M>
   static Key KeyOf(M method) {
     static_assert(sizeof(M) <= sizeof(Key), "member pointer too large");

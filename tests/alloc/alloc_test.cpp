@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <new>
+#include <sstream>
 
 #include "platform/core/World.h"
 #include "platform/path/RoadPath.h"
@@ -13,6 +15,9 @@
 #include "platform/tween/Tween.h"
 #include "Source/Scripts/LevelManager.h"
 #include "tests/game/CarScene.h"
+#if ZV_WITH_SIM
+#include "app/sim/Simulator.h"
+#endif
 
 namespace {
 std::atomic<bool> gCounting{false};
@@ -102,6 +107,66 @@ TEST(HotPaths, ACarDrivingItsRoadPathDoesNotAllocate) {
   EXPECT_EQ(n, 0) << "allocations over a second of road driving";
   EXPECT_GT(glm::length(car.Position() - before), 1.0f) << "the car did drive";
 }
+
+#if ZV_WITH_SIM
+// Counts the allocations of each game frame once a level is in play: every frame from the second
+// after a scene load on (the load frame builds the scene, the next runs its first runs), event
+// frames included.
+class PlayFrames : public zorvane::sim::FrameWatch {
+ public:
+  struct Spot {
+    std::int64_t frame;
+    double time;
+    long allocations;
+  };
+  std::vector<Spot> spots;
+  long framesOfPlay = 0;
+
+  void BeforeFrame(const World& w) override {
+    loads_ = w.SceneLoadCount();
+    gAllocations = 0;
+    gCounting = true;
+  }
+  void AfterFrame(const World& w) override {
+    gCounting = false;
+    const long n = gAllocations.load();
+    if (w.SceneLoadCount() != loads_) {
+      sinceLoad_ = 0;
+      return;
+    }
+    if (++sinceLoad_ < 2 || w.ActiveSceneIndex() < 1) return;
+    ++framesOfPlay;
+    if (n > 0) spots.push_back({w.FrameCount(), w.Time(), n});
+  }
+
+ private:
+  int loads_ = 0;
+  int sinceLoad_ = 0;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+// The largest level won through the simulator, with every level in the content: parking,
+// boarding, cars leaving and being destroyed, queues rolling in, the win.
+TEST(HotPaths, AWholeLevelPlayedThroughTheSimulatorAllocatesInNoFrame) {
+  const std::string root = ZV_SOURCE_DIR;
+  std::istringstream in(ReadFile(root + "/tests/scenarios/level40.sim") + "dump\n");
+  std::ostringstream out, err;
+  PlayFrames watch;
+  ASSERT_EQ(zorvane::sim::Run({"--set", "Level no=40", "--trace"}, in, out, err, root + "/content", &watch), 0)
+      << err.str();
+  ASSERT_NE(out.str().find("] win\n"), std::string::npos) << "the script wins the level";
+  EXPECT_GT(watch.framesOfPlay, 5000);
+  std::ostringstream where;
+  for (const auto& s : watch.spots) where << " frame " << s.frame << " (" << s.time << " s): " << s.allocations << ";";
+  EXPECT_TRUE(watch.spots.empty()) << watch.spots.size() << " frames allocate:" << where.str();
+}
+#endif
 
 }  // namespace
 }  // namespace zv

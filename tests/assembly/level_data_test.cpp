@@ -76,6 +76,10 @@ TEST(LevelData, MalformedLevelsNameThePlaceAndTheExpectation) {
       {"no point", [](json& j) { j["points"] = json::array(); }, "/points", "at least one parking point"},
       {"typo", [](json& j) { j["cars"][0]["revserve"] = true; }, "/cars/0/revserve", "unknown field"},
       {"spot twice", [](json& j) { j["extraSlots"] = json::parse("[1]"); }, "/extraSlots/0", "used twice"},
+      {"tutorial place without its car", [](json& j) { j["tutorial"] = json::parse("[[10, 20]]"); }, "/tutorial/0",
+       "expected {\"at\": [x, y], \"car\": id}"},
+      {"tutorial car unknown", [](json& j) { j["tutorial"] = json::parse(R"([{"at": [1, 2], "car": "zz"}])"); },
+       "/tutorial/0/car", "no car with id \"zz\""},
   };
   for (const auto& c : cases) {
     json j = MinimalLevel();

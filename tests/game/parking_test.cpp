@@ -47,6 +47,7 @@ struct GameOverCase {
   int points;
   std::vector<int> colours;  // cars parked in this order
   std::vector<bool> reserve;
+  bool goldFront;  // the front group's passengers carry the mark
   bool lost;
   int boards;  // index of the car the closing match sends out, -1 for none
 };
@@ -54,10 +55,13 @@ struct GameOverCase {
 // The lost-level test at the arrival that fills the lot, and its one-frame confirmation.
 TEST(GameOver, FullLotWithoutAColourMatchFailsOnTheNextFrame) {
   const std::vector<GameOverCase> cases = {
-      {"no colour waits", 2, {4, 5}, {false, false}, true, -1},
-      {"one colour waits", 2, {4, 2}, {false, false}, false, 1},
-      {"colour waits with the other reserve flag", 2, {4, 2}, {false, true}, false, -1},
-      {"a point is still free", 3, {4, 5}, {false, false}, false, -1},
+      {"no colour waits", 2, {4, 5}, {false, false}, false, true, -1},
+      {"one colour waits", 2, {4, 2}, {false, false}, false, false, 1},
+      // Boarding needs the mark too, so a colour match without it frees no point.
+      {"colour waits with the other reserve flag", 2, {4, 2}, {false, true}, false, true, -1},
+      {"a plain car of a marked passenger's colour", 2, {4, 2}, {false, false}, true, true, -1},
+      {"a marked car for a marked passenger", 2, {4, 2}, {false, true}, true, false, 1},
+      {"a point is still free", 3, {4, 5}, {false, false}, false, false, -1},
   };
   for (const GameOverCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -65,7 +69,9 @@ TEST(GameOver, FullLotWithoutAColourMatchFailsOnTheNextFrame) {
     std::vector<CarRig> cars;
     p.t.Build([&] {
       p.AddLevel(c.points);
-      p.AddGroups({{kLeadIn, kLeadIn, kLeadIn}, {1, 2, 3}, {6, 7, 8}});
+      p.AddGroups({{kLeadIn, kLeadIn, kLeadIn}});
+      p.s.AddCustomerGroup({1, 2, 3}, c.goldFront);
+      p.AddGroups({{6, 7, 8}});
       for (std::size_t i = 0; i < c.colours.size(); ++i)
         cars.push_back(p.AddCar(static_cast<int>(i), c.colours[i], c.reserve[i]));
     });

@@ -71,12 +71,49 @@ std::vector<std::string> Gate(const std::string& file) {
   return problems;
 }
 
+int PlaceOf(const std::string& file) { return std::atoi(fs::path(file).stem().string().c_str()); }
+
+// The curve's part of the gate: the level's rating lies in the band of its place, unless the level
+// is a known misfit waiting to be remade (and then it must still be one, or the waiver goes).
+std::vector<std::string> CurveGate(const std::string& file, int place) {
+  const Checked c = CheckFile(file, kContent);
+  if (!c.ok()) return {file + ": does not validate"};
+  const Rating r = Rate(c.model, RateOptions{});
+  auto problems = OutOfBand(place, r);
+  const auto& waived = KnownMisfits();
+  // A waiver belongs to the file in its own place; moved elsewhere, the level meets the bands.
+  const bool misfit = place == PlaceOf(file) &&
+                      std::any_of(waived.begin(), waived.end(), [&](const Waiver& w) { return w.level == place; });
+  if (misfit) {
+    if (problems.empty()) return {file + ": fits its band now: drop it from the known misfits"};
+    return {};
+  }
+  for (auto& p : problems) p = file + ": " + p;
+  return problems;
+}
+
 // One test per shipped file, so that they run side by side.
 class ShippedLevelGate : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ShippedLevelGate, IsSolvedAndTheOrderWinsInTheGame) {
   const auto problems = Gate(GetParam());
   EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+  const auto curve = CurveGate(GetParam(), PlaceOf(GetParam()));
+  EXPECT_TRUE(curve.empty()) << ::testing::PrintToString(curve);
+}
+
+TEST(QualityGate, FailsOnALevelMovedToTheWrongPlace) {
+  // The last level placed among the first, and a first one among the last.
+  const auto early = CurveGate(kContent + "/levels/32.json", 6);
+  ASSERT_FALSE(early.empty());
+  EXPECT_NE(early[0].find("for place 6"), std::string::npos) << early[0];
+  const auto late = CurveGate(kContent + "/levels/10.json", 38);
+  ASSERT_EQ(late.size(), 2u) << ::testing::PrintToString(late);
+  EXPECT_NE(late[0].find("greedy win"), std::string::npos) << late[0];
+  EXPECT_NE(late[1].find("log10 random win"), std::string::npos) << late[1];
+  // In their own places both pass.
+  EXPECT_TRUE(CurveGate(kContent + "/levels/32.json", 32).empty());
+  EXPECT_TRUE(CurveGate(kContent + "/levels/10.json", 10).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(QualityGate, ShippedLevelGate, ::testing::ValuesIn(ShippedLevels()),
@@ -167,7 +204,9 @@ TEST(Rules, BoardingTakesTheEarliestCarOfTheSameColourAndReserveFlag) {
   EXPECT_EQ(rules.Judge(p), Outcome::Won);
 }
 
-TEST(Rules, AFullLotIsLostOnlyWhenNoParkedColourIsWanted) {
+// The loss check matches as boarding does: a parked car of a waiting passenger's colour but not
+// of its reserve flag cannot board, so a full lot of such cars is lost.
+TEST(Rules, AFullLotIsLostWhenNoParkedCarCanBoard) {
   using F = content::Facing;
   const Lot lot = MakeLot({{-6, 0, F::North, 1, false}, {0, 0, F::North, 0, true}, {6, 0, F::North, 0, false}},
                           {{{0, false}, {0, false}, {1, false}}}, 1);
@@ -176,8 +215,8 @@ TEST(Rules, AFullLotIsLostOnlyWhenNoParkedColourIsWanted) {
   rules.Leave(blue, 0);  // blue is wanted only at seat 2: it boards at once
   EXPECT_EQ(blue.parkedCount, 0);
   Play reserve = blue;
-  rules.Leave(reserve, 1);  // same colour, wrong flag: the game waits for ever
-  EXPECT_EQ(rules.Judge(reserve), Outcome::Stuck);
+  rules.Leave(reserve, 1);  // same colour, wrong flag
+  EXPECT_EQ(rules.Judge(reserve), Outcome::Lost);
   EXPECT_FALSE(rules.CanLeave(reserve, 2)) << "no free point";
 
   const Lot lot2 = MakeLot({{-6, 0, F::North, 2, false}, {0, 0, F::North, 0, false}}, {{{0, false}, {0, false}, {0, false}}}, 1);
@@ -201,22 +240,51 @@ TEST(Rules, ALaneIsBlockedOnlyWhileSomethingStandsInIt) {
   EXPECT_TRUE(rules.CanLeave(p, 0));
 }
 
-TEST(Solver, GivesUpAtItsTimeLimitRatherThanClaimingNoWin) {
-  // 21 cars of 21 colours and a last group nobody can take: every order loses, but only after
-  // more orders than any time limit allows.
-  std::vector<std::tuple<float, float, content::Facing, int, bool>> cars;
-  std::vector<std::vector<Passenger>> groups;
-  for (int k = 0; k < 21; ++k) {
-    cars.emplace_back(-9.0f + 3.0f * static_cast<float>(k % 7), -11.0f + 6.0f * static_cast<float>(k / 7),
-                      content::Facing::North, k, false);
-    if (k % 3 == 0) groups.emplace_back();
-    groups.back().push_back({20 - k, false});
-  }
-  groups.push_back({{99, false}, {99, false}, {99, false}});
-  const SolveResult r = Solve(MakeLot(cars, groups, 9), 0.2);
-  EXPECT_EQ(r.verdict, Verdict::TimedOut);
-  EXPECT_LT(r.seconds, 1.0);
-  EXPECT_GT(r.states, 1000);
+// Columns of north-facing cars, each with the cars ahead of it in its lane, in ten colours from a
+// fixed sequence; the passengers want the colours in a shuffled order (no geometry: the solver
+// needs none).
+Lot StackedLot(int columns, int rows, int points, unsigned seed) {
+  Lot lot;
+  lot.points = points;
+  unsigned x = seed;
+  auto next = [&] { return x = x * 1664525u + 1013904223u, x >> 8; };
+  std::vector<int> order;
+  for (int c = 0; c < columns; ++c)
+    for (int r = 0; r < rows; ++r) {
+      LotCar car;
+      car.id = "c" + std::to_string(c) + "_" + std::to_string(r);
+      car.color = static_cast<int>(next() % 10u);
+      for (int a = r + 1; a < rows; ++a) car.lane.push_back(c * rows + a);
+      lot.cars.push_back(car);
+    }
+  for (int r = rows - 1; r >= 0; --r)
+    for (int c = 0; c < columns; ++c) order.push_back(lot.cars[static_cast<std::size_t>(c * rows + r)].color);
+  for (std::size_t i = 0; i < order.size(); ++i)
+    std::swap(order[i], order[i + next() % std::min<std::size_t>(41, order.size() - i)]);
+  for (std::size_t i = 0; i + 2 < order.size(); i += 3)
+    lot.groups.push_back({{order[i], false}, {order[i + 1], false}, {order[i + 2], false}});
+  return lot;
+}
+
+TEST(Solver, GivesUpAtItsBudgetRatherThanClaimingNoWinAndGoesOnWhenAskedAgain) {
+  // 60 cars and three points: no order wins, which takes some 140 000 positions to show.
+  const Lot lot = StackedLot(10, 6, 3, 1);
+  Budget few;
+  few.nodes = 20000;
+  Solver solver(lot);
+  EXPECT_EQ(solver.Run(few), Verdict::TimedOut);
+  EXPECT_LT(solver.Result().states, 40000);
+  Budget instant;
+  instant.seconds = 1e-9;
+  EXPECT_EQ(Solve(lot, instant).verdict, Verdict::TimedOut) << "a spent clock stops it";
+  // Slice by slice it reaches the same verdict as one run, and spends the same positions.
+  int slices = 1;
+  while (solver.Run(few) == Verdict::TimedOut) ++slices;
+  EXPECT_GT(slices, 2);
+  EXPECT_EQ(solver.Result().verdict, Verdict::NoWin);
+  const SolveResult whole = Solve(lot, 30.0);
+  EXPECT_EQ(whole.verdict, Verdict::NoWin);
+  EXPECT_EQ(whole.states, solver.Result().states);
 }
 
 // The model and the game agree on which first taps bounce, on lots the generator made.
@@ -360,7 +428,6 @@ TEST(Rate, ShippedLevelsGetHarderFromFirstToLast) {
   const auto files = ShippedLevels();
   std::vector<std::string> args{"rate"};
   args.insert(args.end(), files.begin(), files.end());
-  args.insert(args.end(), {"--plays", "200"});
   std::ostringstream out, err;
   ASSERT_EQ(levels::Run(args, out, err, kContent), 0) << err.str();
   const auto r = nlohmann::json::parse(out.str());
@@ -373,14 +440,15 @@ TEST(Rate, ShippedLevelsGetHarderFromFirstToLast) {
   const auto& first = r.front();
   const auto& last = r.back();
   EXPECT_LT(first["score"].get<double>(), last["score"].get<double>());
-  EXPECT_EQ(first["randomLossShare"], 0.0) << "every order wins level 1";
+  EXPECT_EQ(first["randomWin"], 1.0) << "every order wins level 1";
   EXPECT_EQ(first["sparePoints"], 4) << "level 1 wins with one point of its five";
   EXPECT_GT(last["blockingDepth"].get<int>(), first["blockingDepth"].get<int>());
 
   const Checked walled = CheckFile(kContent + "/levels/traps/walled.json", kContent);
-  const Rating t = Rate(walled.model, 1, 100, 5.0);
+  const Rating t = Rate(walled.model, RateOptions{});
   EXPECT_EQ(t.verdict, Verdict::NoWin);
-  EXPECT_EQ(t.randomLossShare, 1.0);
+  EXPECT_EQ(t.random.win, 0.0);
+  EXPECT_EQ(t.greedy.win, 0.0);
   EXPECT_EQ(t.sparePoints, -1);
 }
 
@@ -469,7 +537,9 @@ TEST(Generate, AScoreTargetPicksTheNearestRatedTry) {
     const auto text = Generate(o, *base.lot);
     EXPECT_TRUE(text) << target;
     const Checked c = CheckFile(WriteTemp("target-" + std::to_string(target) + ".json", text ? *text : ""), kContent);
-    return Rate(c.model, 9, 300, 2.0).score;
+    RateOptions ro;
+    ro.solve.seconds = 2.0;
+    return Rate(c.model, ro).score;
   };
   const double low = rated(5), high = rated(20);
   EXPECT_LT(low, high);

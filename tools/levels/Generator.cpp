@@ -220,8 +220,11 @@ std::optional<std::string> Generate(const GenerateOptions& o, const content::Lot
       if (Solve(lot, o.maxSeconds).verdict == Verdict::Won) return text + "\n";
       continue;
     }
-    const Rating r = Rate(lot, o.seed, 300, o.maxSeconds);
-    if (r.verdict != Verdict::Won || r.sparePoints < 0) continue;
+    RateOptions ro;
+    ro.solve.seconds = o.maxSeconds;
+    ro.bytes = std::size_t{256} << 20;
+    const Rating r = Rate(lot, ro);
+    if (r.verdict != Verdict::Won || r.sparePoints < 0 || !r.exact) continue;
     ++found;
     const double gap = std::abs(r.score - o.score);
     if (!best || gap < bestGap) best = text + "\n", bestGap = gap;

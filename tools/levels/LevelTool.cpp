@@ -22,7 +22,7 @@ constexpr const char* kCommands =
     "Commands:\n"
     "  validate FILE...   the game's checks plus lot geometry\n"
     "  solve FILE         a winning tap order (--script: as a zorvane-sim script)\n"
-    "  rate FILE...       difficulty numbers as JSON\n"
+    "  rate FILE...       difficulty numbers as JSON (--table: a table)\n"
     "  generate --seed N  a new winnable level on standard output\n"
     "\n"
     "Exit status: 0 fine, 1 a level failed its check or has no winning order, 2 bad usage,\n"
@@ -82,6 +82,15 @@ std::string Ids(const Lot& lot, const std::vector<int>& order) {
   return s;
 }
 
+// "-" where a way of playing never loses.
+std::string Delay(double x) {
+  if (x < 0) return "-";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", x);
+  return buf;
+}
+std::string MoveNo(int m) { return m < 0 ? "-" : std::to_string(m); }
+
 void PrintErrors(const Checked& c, std::ostream& err) {
   for (const auto& e : c.errors) err << e.ToString() << "\n";
 }
@@ -121,10 +130,10 @@ int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
   std::string contentDir = contentDefault;
   std::vector<std::string> args;
   double seconds = 5.0;
-  long long plays = 500, seed = -1, difficulty = 3, groups = 0, colours = 0, points = 0;
+  long long seed = -1, difficulty = 3, groups = 0, colours = 0, points = 0;
   long long queues = -1, black = -1, cones = 0, reserve = 0, extraSlots = 0;
   double score = -1;
-  bool script = false;
+  bool script = false, table = false;
   using zv::cli::UsageError;
   zv::cli::Parser cli("zorvane-levels", ZV_VERSION, "[options] COMMAND [FILE...]");
   // A whole number option within its range, or the option's own complaint.
@@ -140,8 +149,8 @@ int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
                 if (!ParseSeconds(v, seconds)) throw UsageError{"--seconds needs seconds"};
               })
       .Flag("--script", "solve: print the order as a zorvane-sim script", [&] { script = true; })
-      .Option("--plays", "N", "rate: random plays (default 500)", whole(plays, 0, 1000000, "--plays needs a count"))
-      .Option("--seed", "N", "rate, generate: the random seed", whole(seed, 0, 4294967295LL, "--seed needs a number"))
+      .Flag("--table", "rate: one line a level (random and greedy play) in place of JSON", [&] { table = true; })
+      .Option("--seed", "N", "generate: the random seed", whole(seed, 0, 4294967295LL, "--seed needs a number"))
       .Option("--difficulty", "1..10", "generate: how hard (default 3)",
               whole(difficulty, 1, 10, "--difficulty needs 1 to 10"))
       .Option("--groups", "G", "generate: passenger groups", whole(groups, 1, 11, "--groups needs 1 to 11"))
@@ -182,7 +191,7 @@ int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
     if (files.size() != 1) return cli.Fail("solve takes one FILE", err);
     const Checked c = CheckFile(files[0], contentDir);
     if (!c.ok()) return PrintErrors(c, err), 1;
-    const SolveResult r = Solve(c.model, seconds);
+    const SolveResult r = Solve(c.model, seconds);  // the default memory budget
     if (r.verdict == Verdict::Won) {
       if (script) out << SimScript(c.model, r.order);
       else out << Ids(c.model, r.order) << "\n";
@@ -196,6 +205,11 @@ int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
     if (files.empty()) return cli.Fail("rate needs one FILE or more", err);
     json all = json::array();
     int status = 0;
+    RateOptions ro;
+    ro.solve.seconds = seconds;
+    if (table)
+      out << "                    random play                         greedy play\n"
+             "level  positions   win      log10  fatal  shows after   win       fatal  shows after  decisions  on screen  score\n";
     for (const auto& f : files) {
       const Checked c = CheckFile(f, contentDir);
       if (!c.ok()) {
@@ -203,20 +217,46 @@ int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
         status = 1;
         continue;
       }
-      const Rating r = Rate(c.model, static_cast<std::uint32_t>(seed < 0 ? 1 : seed), static_cast<int>(plays), seconds);
+      const Rating r = Rate(c.model, ro);
+      if (r.verdict != Verdict::Won) status = r.verdict == Verdict::NoWin ? 1 : 3;
+      const std::string name = fs::path(f).stem().string();
+      if (table) {
+        char line[256];
+        if (r.exact)
+          std::snprintf(line, sizeof line, "%-5s  %9lld  %-8.3g  %6.2f  %5s  %11s   %6.1f %%  %5s  %11s  %9d  %9s  %5.2f\n",
+                        name.c_str(), r.positions, r.random.win, r.randomLog10, MoveNo(r.random.fatalMove).c_str(),
+                        Delay(r.random.lossDelay).c_str(), 100.0 * r.greedy.win, MoveNo(r.greedy.fatalMove).c_str(),
+                        Delay(r.greedy.lossDelay).c_str(), r.decisions, r.onScreen < 0 ? "?" : r.onScreen ? "yes" : "no",
+                        r.score);
+        else
+          std::snprintf(line, sizeof line, "%-5s  %9s  (too many positions to rate exactly; solve: %s)\n", name.c_str(),
+                        ">budget", VerdictName(r.verdict));
+        out << line;
+        continue;
+      }
+      auto policy = [](const PolicyRating& p) {
+        return json{{"win", p.win}, {"fatalMove", p.fatalMove}, {"lossDelay", p.lossDelay}};
+      };
       all.push_back({{"file", f},
                      {"solve", VerdictName(r.verdict)},
-                     {"randomLossShare", r.randomLossShare},
+                     {"exact", r.exact},
+                     {"positions", r.positions},
+                     {"randomWin", r.random.win},
+                     {"randomLog10", r.randomLog10},
+                     {"greedyWin", r.greedy.win},
+                     {"decisions", r.decisions},
+                     {"random", policy(r.random)},
+                     {"greedy", policy(r.greedy)},
+                     {"onScreen", r.onScreen < 0 ? json(nullptr) : json(r.onScreen == 1)},
                      {"sparePoints", r.sparePoints},
                      {"blockingDepth", r.blockingDepth},
                      {"cars", r.cars},
-                     {"colours", r.colours},
+                     {"kinds", r.kinds},
                      {"groups", r.groups},
                      {"points", r.points},
                      {"score", r.score}});
-      if (r.verdict != Verdict::Won) status = r.verdict == Verdict::NoWin ? 1 : 3;
     }
-    out << (all.size() == 1 ? all[0] : all).dump(1) << "\n";
+    if (!table) out << (all.size() == 1 ? all[0] : all).dump(1) << "\n";
     return status;
   }
   if (cmd == "generate") {

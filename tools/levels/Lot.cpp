@@ -78,6 +78,8 @@ Lot BuildLot(const content::LevelData& level, const content::LotTemplate& tpl, s
     lot.obstacles.push_back({o.at.x - o.size.x * 0.5f, o.at.y - o.size.y * 0.5f, o.at.x + o.size.x * 0.5f,
                              o.at.y + o.size.y * 0.5f});
   lot.points = static_cast<int>(level.points.size());
+  // A hidden group appears when it steps up behind the front one.
+  lot.shownGroups = std::max(2, level.visibleGroups - 1);
   for (std::size_t g = 1; g < level.groups.size(); ++g) {
     auto& group = lot.groups.emplace_back();
     for (const auto& c : level.groups[g]) group.push_back({c.color, c.reserve});
@@ -177,7 +179,7 @@ Lot BuildLot(const content::LevelData& level, const content::LotTemplate& tpl, s
       const LotCar& a = lot.cars[i];
       const LotCar& b = lot.cars[j];
       if (a.queue >= 0 && a.queue == b.queue) continue;
-      if (a.sweep.Overlaps(b.trigger)) lot.cars[i].lane |= std::uint64_t{1} << (j % 64);
+      if (a.sweep.Overlaps(b.trigger)) lot.cars[i].lane.push_back(static_cast<int>(j));
       if (j > i && representsSpot(a) && representsSpot(b) && a.body.Overlaps(b.body))
         error(placeOf(b), "overlaps " + placeOf(a) + " (\"" + a.id + "\")");
     }

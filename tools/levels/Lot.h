@@ -30,7 +30,7 @@ struct LotCar {
   Rect body;            // footprint (template car size)
   Rect trigger;         // contact box
   Rect sweep;           // what its trigger passes through on the way to the road
-  std::uint64_t lane = 0;   // cars whose trigger lies in the sweep when they stand
+  std::vector<int> lane;    // cars whose trigger lies in the sweep when they stand
   bool laneShut = false;    // an obstacle lies in the sweep: it never leaves
 };
 
@@ -46,13 +46,14 @@ struct Lot {
   std::vector<Rect> roads;
   int points = 0;
   std::vector<std::vector<Passenger>> groups;  // boarding groups (the lead-in group left out)
+  int shownGroups = 2;  // groups shown from the start (the front one and the next at least)
 };
 
 // How far behind its spot a queue car waits before it rolls in.
 constexpr float kRollIn = 5.0f;
 
-// The most cars a lot may hold for the solver (one bit each).
-constexpr int kMaxCars = 63;
+// The most cars a lot may hold for the solver (one bit each in a position).
+constexpr int kMaxCars = 256;
 
 // Builds the lot. Geometry faults (overlaps, lanes shut for good, cars off the lot) come back as
 // errors with file and pointer; the lot is still built so far as it can be.

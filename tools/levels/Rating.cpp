@@ -1,83 +1,219 @@
 #include "tools/levels/Rating.h"
 
+#include "tools/levels/Screen.h"
+
 #include <algorithm>
-#include <random>
+#include <bit>
+#include <cmath>
 #include <set>
 
 namespace zorvane::levels {
 
 namespace {
 
+std::size_t U(long long i) { return static_cast<std::size_t>(i); }
+
 // Longest wait chain at the start: a car waits for those standing in its lane, for its releaser
 // and for the car before it in its queue.
 int Depth(const Lot& lot) {
   const int n = static_cast<int>(lot.cars.size());
-  std::vector<int> memo(static_cast<std::size_t>(n), -1), onStack(static_cast<std::size_t>(n), 0);
+  std::vector<int> memo(U(n), -1), onStack(U(n), 0);
   auto depth = [&](auto&& self, int i) -> int {
-    if (memo[static_cast<std::size_t>(i)] >= 0) return memo[static_cast<std::size_t>(i)];
-    if (onStack[static_cast<std::size_t>(i)]) return 0;  // a loop: the solver judges it
-    onStack[static_cast<std::size_t>(i)] = 1;
-    const LotCar& c = lot.cars[static_cast<std::size_t>(i)];
+    if (memo[U(i)] >= 0) return memo[U(i)];
+    if (onStack[U(i)]) return 0;  // a loop: the solver judges it
+    onStack[U(i)] = 1;
+    const LotCar& c = lot.cars[U(i)];
     int best = 0;
     auto wait = [&](int j) { best = std::max(best, 1 + self(self, j)); };
-    for (int j = 0; j < n; ++j)
-      if (j != i && (c.lane >> j & 1u) && (lot.cars[static_cast<std::size_t>(j)].queue < 0 ||
-                                           lot.cars[static_cast<std::size_t>(j)].queuePos == 0))
-        wait(j);
+    for (int j : c.lane)
+      if (j != i && (lot.cars[U(j)].queue < 0 || lot.cars[U(j)].queuePos == 0)) wait(j);
     if (c.releaser >= 0) wait(c.releaser);
-    if (c.queue >= 0 && c.queuePos > 0)
-      wait(lot.queues[static_cast<std::size_t>(c.queue)][static_cast<std::size_t>(c.queuePos - 1)]);
-    onStack[static_cast<std::size_t>(i)] = 0;
-    return memo[static_cast<std::size_t>(i)] = best;
+    if (c.queue >= 0 && c.queuePos > 0) wait(lot.queues[U(c.queue)][U(c.queuePos - 1)]);
+    onStack[U(i)] = 0;
+    return memo[U(i)] = best;
   };
   int best = 0;
   for (int i = 0; i < n; ++i) best = std::max(best, depth(depth, i));
   return best;
 }
 
+// Every position reachable from the start, numbered in the order of a breadth-first walk. A tap
+// sends one car out, so a position's children lie one tap deeper and always have larger numbers:
+// one pass from the last number back computes what the future holds, one pass forward what the
+// past brought.
+class Graph {
+ public:
+  explicit Graph(const Lot& lot) : rules_(lot), table_(rules_.KeyWords()), moves_(U(rules_.Cars()) + 1) {}
+
+  bool Build(std::size_t maxBytes) {
+    const std::size_t W = U(rules_.KeyWords());
+    std::vector<std::uint64_t> key(W);
+    rules_.Key(rules_.Start(), key.data());
+    bool added = false;
+    table_.Find(key.data(), 0, added, maxBytes);
+    keys_.insert(keys_.end(), key.begin(), key.end());
+    for (std::size_t s = 0; s < Size(); ++s) {
+      const Play p = At(s);
+      outcome_.push_back(rules_.Judge(p));
+      if (outcome_.back() != Outcome::Playing) continue;
+      const int n = rules_.Moves(p, moves_.data());
+      for (int m = 0; m < n; ++m) {
+        Play next = p;
+        rules_.Leave(next, moves_[U(m)].car);
+        rules_.Key(next, key.data());
+        const long long id = table_.Find(key.data(), static_cast<long long>(Size()), added, maxBytes);
+        if (id < 0) return false;
+        if (added) keys_.insert(keys_.end(), key.begin(), key.end());
+        if (Bytes() > maxBytes) return false;
+      }
+    }
+    return true;
+  }
+
+  std::size_t Size() const { return keys_.size() / U(rules_.KeyWords()); }
+  std::size_t Bytes() const { return table_.Bytes() + keys_.capacity() * sizeof(std::uint64_t) + outcome_.capacity(); }
+
+  Play At(std::size_t s) const { return rules_.Unkey(&keys_[s * U(rules_.KeyWords())]); }
+
+  struct Edge {
+    std::size_t child;
+    int count;
+    bool wanted;
+  };
+  // The children of s, each with how many cars lead there and whether a passenger wants the car.
+  // The list lives until the next call.
+  const std::vector<Edge>& Children(std::size_t s) {
+    const Play p = At(s);
+    const int n = rules_.Moves(p, moves_.data());
+    scratch_.resize(U(rules_.KeyWords()));
+    edges_.clear();
+    for (int m = 0; m < n; ++m) {
+      Play next = p;
+      const Move mv = moves_[U(m)];
+      rules_.Leave(next, mv.car);
+      rules_.Key(next, scratch_.data());
+      edges_.push_back({U(table_.Get(scratch_.data())), mv.count, rules_.Wanted(p, mv.car)});
+    }
+    return edges_;
+  }
+
+  long long IdOf(const Play& p) {
+    scratch_.resize(U(rules_.KeyWords()));
+    rules_.Key(p, scratch_.data());
+    return table_.Get(scratch_.data());
+  }
+
+  Outcome OutcomeOf(std::size_t s) const { return outcome_[s]; }
+  const Rules& rules() const { return rules_; }
+
+ private:
+  Rules rules_;
+  PositionTable table_;
+  std::vector<std::uint64_t> keys_;
+  std::vector<Outcome> outcome_;
+  std::vector<Move> moves_;
+  std::vector<std::uint64_t> scratch_;
+  std::vector<Edge> edges_;
+};
+
+// Chance to win, and where losses start and show, for one way of choosing among the taps.
+PolicyRating RatePolicy(Graph& g, const std::vector<char>& winnable, bool greedy) {
+  const std::size_t n = g.Size();
+  std::vector<double> win(n, 0), rest(n, 0);
+  auto weighOut = [&](std::size_t s, auto&& each) {
+    const auto& edges = g.Children(s);
+    // The greedy player keeps to wanted cars whenever one can go.
+    bool anyWanted = false;
+    if (greedy)
+      for (const auto& e : edges) anyWanted = anyWanted || e.wanted;
+    double total = 0;
+    for (const auto& e : edges)
+      if (!anyWanted || e.wanted) total += e.count;
+    for (const auto& e : edges)
+      if (!anyWanted || e.wanted) each(e.child, e.count / total);
+  };
+  for (std::size_t s = n; s-- > 0;) {
+    const Outcome o = g.OutcomeOf(s);
+    if (o != Outcome::Playing) {
+      win[s] = o == Outcome::Won ? 1 : 0;
+      continue;
+    }
+    double w = 0, r = 0;
+    weighOut(s, [&](std::size_t c, double pr) {
+      w += pr * win[c];
+      r += pr * rest[c];
+    });
+    win[s] = w;
+    rest[s] = 1 + r;
+  }
+  PolicyRating out;
+  out.win = win[0];
+  std::vector<double> mass(n, 0), fatal(U(g.rules().Cars()) + 2, 0);
+  double delay = 0, lost = 0;
+  mass[0] = 1;
+  if (!winnable[0]) return out;
+  for (std::size_t s = 0; s < n; ++s) {
+    if (mass[s] == 0 || g.OutcomeOf(s) != Outcome::Playing) continue;
+    const int move = g.At(s).taps + 1;
+    weighOut(s, [&](std::size_t c, double pr) {
+      const double m = mass[s] * pr;
+      if (winnable[c]) {
+        mass[c] += m;
+      } else {
+        fatal[U(move)] += m;
+        delay += m * rest[c];
+        lost += m;
+      }
+    });
+  }
+  if (lost <= 0) return out;
+  double run = 0;
+  for (std::size_t k = 0; k < fatal.size(); ++k) {
+    run += fatal[k];
+    if (run >= 0.5 * lost) {
+      out.fatalMove = static_cast<int>(k);
+      break;
+    }
+  }
+  out.lossDelay = delay / lost;
+  return out;
+}
+
+double Round(double x, double unit) { return std::round(x / unit) * unit; }
+
 }  // namespace
 
-Rating Rate(const Lot& lot, std::uint32_t seed, int randomPlays, double maxSeconds) {
+double Score(const Rating& r) {
+  if (!r.exact) return -1;
+  // Random play sets the floor, the greedy player's losses weigh most (that is how people play),
+  // real decisions add, and a loss that shows long after its cause is harder to learn from.
+  const double randomLoss = std::min(-r.randomLog10, 15.0);
+  const double greedyLoss = 1.0 - r.greedy.win;
+  const double hidden = r.greedy.lossDelay > 0 ? std::min(r.greedy.lossDelay, 12.0) : 0.0;
+  const double s = 2.0 * randomLoss + 20.0 * greedyLoss + 0.5 * std::max(0, r.decisions) + 0.25 * hidden;
+  return Round(s, 0.01);
+}
+
+Rating Rate(const Lot& lot, const RateOptions& o) {
   Rating r;
   r.cars = static_cast<int>(lot.cars.size());
   r.groups = static_cast<int>(lot.groups.size());
   r.points = lot.points;
   std::set<std::pair<int, bool>> kinds;
   for (const auto& c : lot.cars) kinds.insert({c.color, c.reserve});
-  r.colours = static_cast<int>(kinds.size());
-  if (r.cars > kMaxCars) {
-    r.verdict = Verdict::TooLarge;
-    return r;
-  }
+  r.kinds = static_cast<int>(kinds.size());
   r.blockingDepth = Depth(lot);
 
-  const SolveResult best = Solve(lot, maxSeconds);
+  const SolveResult best = Solve(lot, o.solve);
   r.verdict = best.verdict;
   if (best.verdict == Verdict::TooLarge) return r;
 
-  Rules rules(lot);
-  std::mt19937 rng(seed);
-  int lost = 0;
-  std::vector<int> free;
-  for (int k = 0; k < randomPlays; ++k) {
-    Play p = rules.Start();
-    while (rules.Judge(p) == Outcome::Playing) {
-      free.clear();
-      for (int i = 0; i < rules.Cars(); ++i)
-        if (rules.CanLeave(p, i)) free.push_back(i);
-      rules.Leave(p, free[std::uniform_int_distribution<std::size_t>(0, free.size() - 1)(rng)]);
-    }
-    if (rules.Judge(p) != Outcome::Won) ++lost;
-  }
-  r.randomLossShare = randomPlays > 0 ? static_cast<double>(lost) / randomPlays : 0;
-
-  // The best order's spare room: how many points it can do without.
   r.sparePoints = best.verdict == Verdict::Won ? 0 : -1;
   if (best.verdict == Verdict::Won) {
     Lot fewer = lot;
     while (fewer.points > 1) {
       --fewer.points;
-      const SolveResult s = Solve(fewer, maxSeconds);
+      const SolveResult s = Solve(fewer, o.solve);
       if (s.verdict != Verdict::Won) {
         if (s.verdict == Verdict::TimedOut) r.sparePoints = -1;
         break;
@@ -85,12 +221,97 @@ Rating Rate(const Lot& lot, std::uint32_t seed, int randomPlays, double maxSecon
       r.sparePoints = lot.points - fewer.points;
     }
   }
-  // Losing random play weighs most; tight room, deep chains and more kinds of car add to it.
-  const int spare = std::max(0, r.sparePoints);
-  r.score = 10.0 * r.randomLossShare + 1.5 * r.blockingDepth + 1.0 * std::max(0, 3 - spare) + 0.5 * r.colours +
-            0.25 * r.groups;
-  r.score = static_cast<double>(static_cast<long long>(r.score * 100.0 + 0.5)) / 100.0;
+
+  Graph g(lot);
+  r.exact = g.Build(o.bytes);
+  r.positions = static_cast<long long>(g.Size());
+  if (!r.exact) return r;
+  const std::size_t n = g.Size();
+  std::vector<char> winnable(n, 0);
+  for (std::size_t s = n; s-- > 0;) {
+    const Outcome out = g.OutcomeOf(s);
+    if (out != Outcome::Playing) {
+      winnable[s] = out == Outcome::Won;
+      continue;
+    }
+    for (const auto& e : g.Children(s)) winnable[s] = winnable[s] || winnable[e.child];
+  }
+  r.random = RatePolicy(g, winnable, false);
+  r.greedy = RatePolicy(g, winnable, true);
+  r.randomLog10 = r.random.win > 0 ? std::log10(r.random.win) : -99;
+
+  if (best.verdict == Verdict::Won) {
+    r.decisions = 0;
+    const Rules& rules = g.rules();
+    Play p = rules.Start();
+    for (int car : best.order) {
+      const long long s = g.IdOf(p);
+      int choices = 0;
+      bool losing = false;
+      for (const auto& e : g.Children(U(s))) {
+        ++choices;
+        losing = losing || !winnable[e.child];
+      }
+      if (choices > 1 && losing) ++r.decisions;
+      rules.Leave(p, car);
+    }
+  }
+  const ScreenVerdict screen = WinnableFromScreen(lot, o.screenNodes);
+  r.onScreen = screen == ScreenVerdict::Yes ? 1 : screen == ScreenVerdict::No ? 0 : -1;
+  r.score = Score(r);
   return r;
+}
+
+}  // namespace zorvane::levels
+
+namespace zorvane::levels {
+
+// What each stretch of the curve asks: tutorials that teach (1-2 may not be lost), then levels that
+// can be lost by careless taps, the greedy player's chance falling smoothly and never below one in
+// five (no wall). A later stretch also asks random play to lose more, so an easy level placed late
+// is caught.
+const std::vector<Band>& CurveBands() {
+  static const std::vector<Band> bands = {
+      // first, last, greedy min, max, log10 random min, max, score min, max
+      {1, 2, 0.95, 1, -99, 0, 0, 5, "first taps: the greedy player always wins"},
+      {3, 10, 0.90, 1, -99, -0.0044, 0, 10, "can be lost (random play wins at most 99 %), greedy play still wins"},
+      {11, 20, 0.75, 1, -99, -0.0044, 0, 15, "can be lost; greedy play wins at least three times in four"},
+      {21, 30, 0.50, 1, -99, -0.155, 0, 20, "random play wins at most 70 %; greedy play at least half the time"},
+      {31, 40, 0.20, 0.95, -99, -1, 0, 40, "random play wins at most 10 %; greedy play 20 to 95 %, no wall"},
+  };
+  return bands;
+}
+
+const std::vector<Waiver>& KnownMisfits() {
+  static const std::vector<Waiver> misfits = {
+      {3, "cannot be lost"},  {4, "cannot be lost"},  {7, "cannot be lost"},
+      {8, "cannot be lost"},  {14, "cannot be lost in practice"},
+      {29, "a wall: greedy play wins 6 %"},  {31, "a wall: greedy play wins 16 %"},
+      {33, "a wall: greedy play wins 3 %"},  {34, "a wall: greedy play wins 0.6 %"},
+      {35, "a wall: greedy play wins 2 %"},  {36, "a wall: no greedy line wins"},
+      {37, "a wall: greedy play wins 1.5 %"}, {38, "a wall: no greedy line wins"},
+      {39, "a wall: no greedy line wins"},   {40, "a wall: no greedy line wins"},
+  };
+  return misfits;
+}
+
+std::vector<std::string> OutOfBand(int level, const Rating& r) {
+  std::vector<std::string> out;
+  const Band* band = nullptr;
+  for (const Band& b : CurveBands())
+    if (level >= b.first && level <= b.last) band = &b;
+  if (!band) return {"level " + std::to_string(level) + " has no band in the curve"};
+  if (!r.exact) return {"too many positions to rate exactly"};
+  char buf[200];
+  auto check = [&](double v, double lo, double hi, const char* what) {
+    if (v >= lo - 1e-12 && v <= hi + 1e-12) return;
+    std::snprintf(buf, sizeof buf, "%s %.4g is outside [%.4g, %.4g] for place %d (%s)", what, v, lo, hi, level, band->why);
+    out.push_back(buf);
+  };
+  check(r.greedy.win, band->minGreedy, band->maxGreedy, "greedy win");
+  check(r.randomLog10, band->minRandomLog10, band->maxRandomLog10, "log10 random win");
+  check(r.score, band->minScore, band->maxScore, "score");
+  return out;
 }
 
 }  // namespace zorvane::levels

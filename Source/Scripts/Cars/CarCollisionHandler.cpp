@@ -102,7 +102,9 @@ void CarCollisionHandler::OnTriggerContact(zv::BoxCollider& other) {
     Hold();
     if (zv::BoxCollider* press = _inputCollider.get()) press->SetEnabled(false);
     onRoad = true;
-    if (CarSpawner* queue = carToCome.get()) queue->ExitCar();
+    // A car already put back into its queue (still shrinking) rolls nothing in: the spot it
+    // left belongs to the car just returned there.
+    if (CarSpawner* queue = carToCome.get(); queue && !queue->IsWaiting(gameObject())) queue->ExitCar();
     if (zv::GameObject* blocked = mover->blockedCar.get()) {
       CarMover* blockedMover = blocked->Find<CarMover>();
       if (blockedMover && blockedMover->isBlockCar) {

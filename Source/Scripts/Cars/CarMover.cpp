@@ -23,15 +23,32 @@ void CarMover::OnCreate() {
   _handler = Find<CarCollisionHandler>();
 }
 
+CarMover::CarMover() {
+  // Room for every list a car refills in play, so that refilling them never allocates.
+  parkingPoints.reserve(16);
+  mainPaths.reserve(4);
+}
+
+void CarMover::CollectParkingPoints() {
+  parkingPoints.clear();
+  world().ForEachActive<ParkingPoint>([&](ParkingPoint* p) {
+    parkingPoints.emplace_back(p);
+    return true;
+  });
+}
+
 void CarMover::OnFirstRun() {
   mainPaths.clear();
-  for (MainPaths* m : world().FindActive<MainPaths>()) mainPaths.emplace_back(m);
+  world().ForEachActive<MainPaths>([&](MainPaths* m) {
+    mainPaths.emplace_back(m);
+    return true;
+  });
   touchable = !isBlockCar;
   if (!isgrounded) startPos = transform().Position();
   initiaPos = transform().Position();
   initialRotation = transform().EulerAngles();
   parkingPoints.clear();
-  for (ParkingPoint* p : world().FindActive<ParkingPoint>()) parkingPoints.emplace_back(p);
+  CollectParkingPoints();
   check = false;
   _car = Find<Car>();
   addToPointCheck = false;
@@ -77,7 +94,7 @@ void CarMover::OnPress() {
   if (!touchable || !LevelManager::isTouch || !PressColliderLive()) return;
   Haptics::Vibrate(world(), Haptics::kPressMs);
   parkingPoints.clear();
-  for (ParkingPoint* p : world().FindActive<ParkingPoint>()) parkingPoints.emplace_back(p);
+  CollectParkingPoints();
   // A car keeps the point it already holds: taking a second one would leave the first held by a
   // car that is not going there.
   if (!HoldsPoint()) {

@@ -19,6 +19,7 @@ class MainPaths;
 // Lane, reservation, straight drive, road-path drive and start pose of a car.
 class CarMover : public zv::Component {
  public:
+  CarMover();
   zv::Ref<zv::RoadPathObject> _activePath;
   zv::PathEnd _pathEnd = zv::PathEnd::Stop;          // scene
   zv::Ref<zv::GameObject> target;                    // reserved parking point, empty when none
@@ -89,6 +90,7 @@ class CarMover : public zv::Component {
   void OnFixedStep() override;
 
  private:
+  void CollectParkingPoints();
   zv::Sequence MoveOnPath();
   void MoveCar(const zv::RoadPath& path);
   void StartPathDrive();

@@ -1,0 +1,146 @@
+// The level solver against the one it replaced, on the same lots, in one run: time, positions
+// searched and the memory held at the peak (every heap allocation is counted).
+//
+//   build/release/bench/zv_solver_compare
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "bench/legacy/LegacySolver.h"
+#include "tools/levels/Solver.h"
+
+namespace {
+std::atomic<std::size_t> g_now{0}, g_peak{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  void* p = std::malloc(n + 16);
+  if (!p) throw std::bad_alloc();
+  *static_cast<std::size_t*>(p) = n;
+  const std::size_t now = g_now += n;
+  std::size_t peak = g_peak.load();
+  while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+  }
+  return static_cast<char*>(p) + 16;
+}
+void operator delete(void* p) noexcept {
+  if (!p) return;
+  char* base = static_cast<char*>(p) - 16;
+  g_now -= *reinterpret_cast<std::size_t*>(base);
+  std::free(base);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
+namespace zl = zorvane::levels;
+
+namespace {
+
+// A made-up lot with no geometry: `columns` × `rows` lot cars facing north, each with the cars
+// ahead of it in its lane; `queues` queues of `queueCars`; colours from a fixed sequence; the
+// passengers take the cars' colours in a shuffled order, and `trap` adds a last group nobody can
+// take, so that every order has to be tried.
+zl::Lot MakeLot(int columns, int rows, int queues, int queueCars, int colours, int points, bool trap, unsigned seed, std::size_t shuffle = 3) {
+  zl::Lot lot;
+  lot.points = points;
+  unsigned x = seed;
+  auto next = [&] { return x = x * 1664525u + 1013904223u, x >> 8; };
+  for (int c = 0; c < columns; ++c)
+    for (int r = 0; r < rows; ++r) {
+      zl::LotCar car;
+      car.id = "c" + std::to_string(c) + "_" + std::to_string(r);
+      car.color = static_cast<int>(next() % static_cast<unsigned>(colours));
+      for (int a = r + 1; a < rows; ++a) car.lane.push_back(c * rows + a);
+      lot.cars.push_back(car);
+    }
+  for (int q = 0; q < queues; ++q) {
+    auto& list = lot.queues.emplace_back();
+    for (int k = 0; k < queueCars; ++k) {
+      zl::LotCar car;
+      car.id = "q" + std::to_string(q) + "_" + std::to_string(k);
+      car.color = static_cast<int>(next() % static_cast<unsigned>(colours));
+      car.queue = q;
+      car.queuePos = k;
+      list.push_back(static_cast<int>(lot.cars.size()));
+      lot.cars.push_back(car);
+    }
+  }
+  // Passengers: every car's colour once, in an order a careful player can serve (cars taken
+  // front row first, columns round-robin), with a little shuffle.
+  std::vector<int> order;
+  for (int r = rows - 1; r >= 0; --r)
+    for (int c = 0; c < columns; ++c) order.push_back(lot.cars[static_cast<std::size_t>(c * rows + r)].color);
+  for (int k = 0; k < queueCars; ++k)
+    for (int q = 0; q < queues; ++q)
+      order.insert(order.begin() + static_cast<long>(std::min<std::size_t>(order.size(), static_cast<std::size_t>(k * 6 + q * 2))),
+                   lot.cars[static_cast<std::size_t>(lot.queues[static_cast<std::size_t>(q)][static_cast<std::size_t>(k)])].color);
+  for (std::size_t i = 0; i < order.size(); ++i)
+    std::swap(order[i], order[i + next() % std::min(shuffle + 1, order.size() - i)]);
+  while (order.size() % 3) order.pop_back();
+  for (std::size_t i = 0; i < order.size(); i += 3)
+    lot.groups.push_back({{order[i], false}, {order[i + 1], false}, {order[i + 2], false}});
+  if (trap) lot.groups.push_back({{99, false}, {99, false}, {99, false}});
+  return lot;
+}
+
+struct Row {
+  const char* solver;
+  const char* verdict;
+  long long states;
+  double seconds;
+  double mb;
+};
+
+Row RunNew(const zl::Lot& lot, double seconds) {
+  const std::size_t before = g_now;
+  g_peak = before;
+  zl::Budget b;
+  b.seconds = seconds;
+  b.bytes = std::size_t{200} << 20;  // the default budget: over it the search gives up
+  const zl::SolveResult r = zl::Solve(lot, b);
+  return {"keyed by parked mix", zl::VerdictName(r.verdict), r.states, r.seconds,
+          static_cast<double>(g_peak - before) / (1 << 20)};
+}
+
+Row RunOld(const zl::Lot& lot, double seconds) {
+  const std::size_t before = g_now;
+  g_peak = before;
+  const zl::legacy::SolveResult r = zl::legacy::Solve(lot, seconds);
+  return {"keyed by parked order", zl::legacy::VerdictName(r.verdict), r.states, r.seconds,
+          static_cast<double>(g_peak - before) / (1 << 20)};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double limit = argc > 1 ? std::atof(argv[1]) : 60.0;
+  if (argc > 7) {  // explore: columns rows queues points seed shuffle
+    const zl::Lot lot = MakeLot(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), 5, 10, std::atoi(argv[5]), argc > 8,
+                                static_cast<unsigned>(std::atoi(argv[6])), static_cast<std::size_t>(std::atoi(argv[7])));
+    Row rows[2] = {RunOld(lot, limit), RunNew(lot, limit)};
+    for (const Row& r : rows) std::printf("%s %s %lld %.3f %.1f\n", r.solver, r.verdict, r.states, r.seconds, r.mb);
+    return 0;
+  }
+  struct Case {
+    const char* name;
+    zl::Lot lot;
+  };
+  const Case cases[] = {
+      {"60 cars, 3 points, no order wins", MakeLot(10, 6, 0, 0, 10, 3, false, 1, 40)},
+      {"60 cars, 5 points, no order wins", MakeLot(10, 6, 0, 0, 10, 5, false, 1, 40)},
+      {"60 cars, 5 points, winnable", MakeLot(10, 6, 0, 0, 10, 5, false, 2, 40)},
+      {"100 cars, 8 queues, 6 points, winnable", MakeLot(10, 6, 8, 5, 10, 6, false, 2, 40)},
+      {"100 cars, 8 queues, 4 points, winnable", MakeLot(10, 6, 8, 5, 10, 4, false, 3, 40)},
+      {"100 cars, 8 queues, 6 points, unsettled", MakeLot(10, 6, 8, 5, 10, 6, false, 1, 40)},
+  };
+  std::printf("%-46s  %-22s  %-18s  %10s  %9s  %9s\n", "lot", "solver", "verdict", "positions", "seconds", "peak MB");
+  for (const Case& c : cases) {
+    Row rows[2] = {RunOld(c.lot, limit), RunNew(c.lot, limit)};
+    if (static_cast<int>(c.lot.cars.size()) > zl::legacy::kMaxCars) rows[0].verdict = "refused: over 63 cars";
+    for (const Row& r : rows)
+      std::printf("%-46s  %-22s  %-18s  %10lld  %9.3f  %9.1f\n", c.name, r.solver, r.verdict, r.states, r.seconds, r.mb);
+  }
+  return 0;
+}
