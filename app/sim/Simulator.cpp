@@ -894,7 +894,7 @@ std::unique_ptr<Session> Session::Open(const std::vector<std::string>& args, con
     return nullptr;
   }
   std::unique_ptr<zv::KeyValueStore> store = std::make_unique<zv::MemoryStore>();
-  impl->sim = std::make_unique<Sim>(impl->options, std::move(app), std::move(store), out);
+  impl->sim = std::make_unique<Sim>(impl->options, std::move(app), std::move(store), out, nullptr);
   return std::unique_ptr<Session>(new Session(std::move(impl)));
 }
 
