@@ -222,6 +222,7 @@ class Runner {
     prevMoves_ = Int(p, "Reverse Moves");
     prevTSlot_ = p.contains("TSlot") ? Int(p, "TSlot") : -1;  // its default is no token
     prevLoads_ = Int(reach_, "sceneLoads");
+    if (p.contains("Level no")) prevLevelNo_ = Int(p, "Level no");
   }
 
   std::optional<Problem> Check(const Action& a) {
@@ -291,6 +292,16 @@ class Runner {
       out.push_back(Problem{"free-purchase", first + " raised \"Reverse Moves\" from " + std::to_string(prevMoves_) + " to " +
                                           std::to_string(Int(p, "Reverse Moves")) + " and \"Coin\" stayed at " +
                                           std::to_string(coin)});
+    // The settings' progress reset starts the player over: what was won and paid no longer counts.
+    const bool reset = (p.contains("Level no") && levelNo < prevLevelNo_) || std::any_of(a.lines.begin(), a.lines.end(), [](const std::string& l) {
+                         return l.rfind("click ConfirmReset", 0) == 0;
+                       });
+    if (reset) {
+      win_.reset();
+      tokens_.clear();
+      maxWon_ = std::max(0, levelNo - 1);
+      sceneLevelNo_ = std::max(1, levelNo);
+    }
     const int loads = Int(reach_, "sceneLoads");
     if (loads != prevLoads_) {
       const bool relaunched = std::any_of(a.lines.begin(), a.lines.end(),
@@ -441,7 +452,7 @@ class Runner {
   std::vector<Action> actions_;
   bool refused_ = false;
   std::string refusal_;
-  int prevCoin_ = 0, prevMoves_ = 0, prevTSlot_ = 0, prevLoads_ = 0;
+  int prevCoin_ = 0, prevMoves_ = 0, prevTSlot_ = 0, prevLoads_ = 0, prevLevelNo_ = 1;
   int maxWon_ = 0;
   int sceneLevelNo_ = 1;  // "Level no" when the scene being played was loaded
   std::set<int> tokens_;
