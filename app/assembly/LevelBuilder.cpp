@@ -1,5 +1,7 @@
 #include "app/assembly/LevelBuilder.h"
+#include "platform/ui/Layout.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Source/Scripts/CarManager.h"
@@ -87,10 +89,98 @@ class Builder {
     // Lists the lot cars when the level is shown (queued cars wait hidden and are not counted).
     out_.container = &out_.root->AddComponent<CarsContainer>();
     out_.winningZone->_container = out_.container;
+    FindView();
+    WidenPresses();
     return out_;
   }
 
  private:
+  // The road round the lot, and the cars with a car's length of room on every side.
+  void FindView() {
+    bool any = false;
+    auto add = [&](zv::Vec3 p, float room) {
+      const zv::Vec3 r{room, 0.0f, room};
+      out_.viewMin = any ? glm::min(out_.viewMin, p - r) : p - r;
+      out_.viewMax = any ? glm::max(out_.viewMax, p + r) : p + r;
+      any = true;
+    };
+    const float length = std::max(lot_.carSize.x, lot_.carSize.z);
+    for (const auto& car : lv_.cars) add(WorldFromScreen(car.at), length);
+    for (const content::Box& road : lot_.roadVolumes) {
+      add(road.center - road.size * 0.5f, 0.5f);
+      add(road.center + road.size * 0.5f, 0.5f);
+    }
+    for (const zv::GameObject* p : out_.points) add(p->transform().Position(), length * 0.5f);
+    for (const CarSpawner* q : out_.queues) add(q->gameObject().transform().Position(), length);
+    add(lot_.boardingSpot, 1.0f);
+    for (std::size_t g = 0; g < lot_.rows.size() && static_cast<int>(g) < lv_.visibleGroups; ++g)
+      for (const zv::Vec3& p : lot_.rows[g]) add(p, 1.0f);
+  }
+
+  // A finger needs about 5 world units (44 points on a 390-point phone, the lot framed to fit):
+  // each car's press area grows towards that, but stops halfway to a neighbour, so that a tap
+  // between two cars still picks the nearer one. Queued cars wait on the lot's edge, one queue
+  // at a time, so the cars of one queue are never each other's neighbours.
+  void WidenPresses() {
+    constexpr float kFinger = 5.0f;
+    struct Area {
+      zv::Rect body, press;  // ground (world x, z)
+    };
+    std::vector<Area> areas;
+    std::vector<std::size_t> of;  // the press each area belongs to
+    for (std::size_t i = 0; i < presses_.size(); ++i) {
+      const Press& p = presses_[i];
+      const bool across = p.facing == Facing::North || p.facing == Facing::South;  // long along world x
+      const zv::Vec2 half = across ? zv::Vec2(lot_.carSize.z, lot_.carSize.x) * 0.5f
+                                   : zv::Vec2(lot_.carSize.x, lot_.carSize.z) * 0.5f;
+      const zv::Vec2 c{p.at.x, p.at.z};
+      const zv::Vec2 grown = glm::max(half + 0.15f, zv::Vec2(kFinger * 0.5f));
+      areas.push_back({{c - half, c + half}, {c - grown, c + grown}});
+      of.push_back(i);
+    }
+    for (std::size_t i = 0; i < areas.size(); ++i)
+      for (std::size_t j = i + 1; j < areas.size(); ++j) {
+        if (presses_[of[i]].queue >= 0 && presses_[of[i]].queue == presses_[of[j]].queue) continue;
+        Area& a = areas[i];
+        Area& b = areas[j];
+        // Split along the axis on which the bodies stand furthest apart.
+        for (int round = 0; round < 2; ++round) {
+          const zv::Vec2 gapAB = b.body.min - a.body.max, gapBA = a.body.min - b.body.max;
+          const zv::Vec2 gap = glm::max(gapAB, gapBA);
+          const int axis = gap.x >= gap.y ? 0 : 1;
+          if (a.press.max[axis] <= b.press.min[axis] || b.press.max[axis] <= a.press.min[axis]) break;
+          if (a.press.min[1 - axis] >= b.press.max[1 - axis] || b.press.min[1 - axis] >= a.press.max[1 - axis]) break;
+          if (gapAB[axis] >= gapBA[axis]) {
+            const float mid = (a.body.max[axis] + b.body.min[axis]) * 0.5f;
+            a.press.max[axis] = std::min(a.press.max[axis], mid);
+            b.press.min[axis] = std::max(b.press.min[axis], mid);
+          } else {
+            const float mid = (b.body.max[axis] + a.body.min[axis]) * 0.5f;
+            b.press.max[axis] = std::min(b.press.max[axis], mid);
+            a.press.min[axis] = std::max(a.press.min[axis], mid);
+          }
+        }
+      }
+    // Back to each car's own frame (x across the car, z along it), in its scaled units.
+    const float s = lot_.carScale;
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+      const Press& p = presses_[of[i]];
+      const zv::Rect& r = areas[i].press;
+      const zv::Vec2 off = r.Center() - zv::Vec2(p.at.x, p.at.z);
+      const zv::Vec2 size = r.Size();
+      const bool across = p.facing == Facing::North || p.facing == Facing::South;
+      const zv::Vec3 dir = WorldDirection(p.facing);
+      const zv::Vec2 fwd{dir.x, dir.z};
+      const zv::Vec2 side{fwd.y, -fwd.x};
+      // World offset to the car's local x (its right) and z (its forward).
+      const float along = glm::dot(off, fwd), lateral = glm::dot(off, side);
+      p.collider->size.x = (across ? size.y : size.x) / s;
+      p.collider->size.z = (across ? size.x : size.y) / s;
+      p.collider->center.x = lateral / s;
+      p.collider->center.z = along / s;
+    }
+  }
+
   zv::GameObject& Obj(const std::string& name, zv::GameObject* parent = nullptr) {
     return w_.CreateObject(name, parent ? parent : out_.root);
   }
@@ -207,6 +297,7 @@ class Builder {
     press.size = (lot_.carSize + zv::Vec3(0.3f, 0.0f, 0.3f)) / s;
     press.center = {0, press.size.y * 0.5f, 0};
     press.layer = CarCollisionHandler::kPressLayer;
+    presses_.push_back({&press, at, facing, -1});
 
     auto& car = o.AddComponent<Car>();
     car._rigidbody = body;
@@ -269,6 +360,8 @@ class Builder {
       std::vector<CarCollisionHandler*> handlers;
       for (const auto& cd : qd.cars) {
         zv::GameObject& car = BuildCar(cd, waiting, qd.facing, nullptr);
+        presses_.back().at = place;  // where it will be tapped
+        presses_.back().queue = static_cast<int>(q);
         car.Find<CarMover>()->isgrounded = true;
         car.SetActive(false);
         spawner.carsToExit.emplace_back(car);
@@ -307,6 +400,13 @@ class Builder {
   zv::World& w_;
   const content::LevelData& lv_;
   const content::LotTemplate& lot_;
+  struct Press {
+    zv::BoxCollider* collider;
+    zv::Vec3 at;
+    Facing facing;
+    int queue;  // -1 for a car of the lot
+  };
+  std::vector<Press> presses_;
   int index_;
   PathCache* paths_;
   BuiltLevel out_;

@@ -33,6 +33,9 @@ struct BuiltLevel {
   std::vector<std::string> queueIds;
   CarsContainer* container = nullptr;  // the lot's cars, for the winning zone and the coin counter
   WinningZoneTrigger* winningZone = nullptr;
+  // What the player must see of the lot, in world coordinates: the road round it, the cars with
+  // room around them, the parking points, the queues' entries, the boarding spot and the waiting passengers.
+  zv::Vec3 viewMin{0.0f}, viewMax{0.0f};
 };
 
 // Screen terms (u to the right, v up the screen) to world coordinates: the level camera shows

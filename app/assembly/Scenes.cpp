@@ -26,6 +26,7 @@
 #include "app/assembly/Availability.h"
 #include "app/assembly/CoinBalance.h"
 #include "app/assembly/Glue.h"
+#include "app/assembly/LotFraming.h"
 #include "platform/presentation/Audio.h"
 #include "Source/Scripts/CarManager.h"
 #include "Source/Scripts/LevelManager.h"
@@ -76,6 +77,8 @@ Availability& Guard(zv::Button& button, const std::string& opName, std::function
 }  // namespace
 
 void GameApp::BuildLoadingScene(zv::World& world) {
+  // The game scene's levels went with it (Home leads back here): nothing may point at them.
+  built_.clear();
   UiKit ui{world};
   zv::GameObject& canvas = ui.Canvas("Loading canvas", 0);
   ui.Panel("Loading backdrop", canvas, {0.10f, 0.14f, 0.24f, 1.0f});
@@ -588,10 +591,15 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   speaker.AddComponent<SoundManager>();
 
   // ---- the tutorial hand of the first level
+  // The hand's places are for the level's own camera on a 1080 x 1920 screen: the hand sits under
+  // the tutorial's node, which follows the lot as it is framed.
+  zv::GameObject* overlay = nullptr;
   if (!built_.empty() && !levels_.front().tutorial.empty()) {
     zv::GameObject& tut = ui.Node("Tutorial", hud, kBottomLeft, {0, 0}, {1, 1});
+    tut.Find<zv::RectTransform>()->pivot = {0.0f, 0.0f};
+    overlay = &tut;
     auto& tutorial = tut.AddComponent<Tutorial>();
-    zv::GameObject& hand = ui.Node("hand", hud, kBottomLeft, levels_.front().tutorial.front().at, {140, 140});
+    zv::GameObject& hand = ui.Node("hand", tut, kBottomLeft, levels_.front().tutorial.front().at, {140, 140});
     hand.AddComponent<zv::Image>().sprite = "hand";
     hand.Find<zv::Image>()->raycastTarget = false;
     hand.SetActive(false);
@@ -607,6 +615,22 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
     tut.SetActive(false);
     if (zv::GameObject* first = built_.front().root) first->AddComponent<ShowWhileActive>().target = tut;
   }
+  // ---- the lot as large as the screen leaves room for
+  if (playing >= 0) {
+    auto& framing = camObj.AddComponent<LotFraming>();
+    const BuiltLevel& shown = built_[static_cast<std::size_t>(playing)];
+    framing.camera = camera;
+    framing.pose = *shown.cameraPose;
+    framing.fieldOfView = shown.fieldOfView;
+    framing.viewMin = shown.viewMin;
+    framing.viewMax = shown.viewMax;
+    for (zv::GameObject* o : {&levelBar, &coinBar, &livesBar, lm.settingButton.get(), lm.restartButton.get(),
+                              &bar._homeButton->gameObject(), &bar._pauseButton->gameObject()})
+      framing.above.emplace_back(*o);
+    framing.below.emplace_back(boosters);
+    if (overlay) framing.overlay = *overlay->Find<zv::RectTransform>();
+  }
+
   BuildSaveNotice(world);
 }
 

@@ -1,5 +1,6 @@
 #include "app/desktop/DesktopApp.h"
 #include "app/desktop/DataFolder.h"
+#include "app/desktop/Gallery.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -8,9 +9,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -48,7 +51,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class Desktop {
+class Desktop final : public GalleryHost {
  public:
   Desktop(const DesktopOptions& o, std::unique_ptr<assembly::GameApp> app, std::unique_ptr<zv::ProgressStore> store,
           const std::filesystem::path& dataDir)
@@ -59,7 +62,7 @@ class Desktop {
     zv::LocalAnalyticsService::InstallTerminateHandler(analytics_);
   }
 
-  ~Desktop() {
+  ~Desktop() override {
     host_.Stop();
     renderer_.reset();
     if (window_) glfwDestroyWindow(window_);
@@ -111,7 +114,9 @@ class Desktop {
   }
 
   void StartGame() {
-    host_.Start({store_.get(), &clock_, &network_, &urls_, &random_, &haptics_, &ads_, &analytics_, &ads_},
+    // The gallery plays online, so that its shots show the same ads on every machine.
+    zv::Network* network = o_.galleryScript.empty() ? static_cast<zv::Network*>(&network_) : &galleryNetwork_;
+    host_.Start({store_.get(), &clock_, network, &urls_, &random_, &haptics_, &ads_, &analytics_, &ads_},
                 o_.benchLevel > 0 ? assembly::GameApp::kLevelSceneBase + o_.benchLevel
                                   : assembly::GameApp::kLoadingScene);
 #if ZV_WITH_OPENAL
@@ -251,7 +256,30 @@ class Desktop {
     throw std::runtime_error("crash check: an error nobody catches");
   }
 
-  bool Scripted() const { return !o_.autotestShot.empty() || o_.benchLevel > 0 || o_.crashCheck; }
+  int Gallery(const std::string& script) {
+    const int status = PlayGallery(*this, script, o_.galleryDir, std::cout, std::cerr);
+    host_.Quit();
+    return status;
+  }
+
+  bool Scripted() const {
+    return !o_.autotestShot.empty() || o_.benchLevel > 0 || o_.crashCheck || !o_.galleryScript.empty();
+  }
+
+  // What the gallery plays through: the same paths as the autotest's.
+  zv::World& GalleryWorld() override { return host_.World(); }
+  const assembly::GameApp& GalleryApp() override { return *app_; }
+  zv::Vec2 GallerySize() override { return FramebufferSize(); }
+  void GalleryFrame() override {
+    glfwPollEvents();
+    Step(1.0f / 60.0f);
+  }
+  void GalleryClick(zv::Vec2 pixel) override { ClickAt(pixel); }
+  void GalleryKey(zv::UiKey key) override { Key(key); }
+  bool GalleryShot(const std::string& path) override {
+    Screenshot(path);
+    return std::filesystem::exists(path);
+  }
 
  private:
   static std::string& lastGlfwError() {
@@ -259,20 +287,28 @@ class Desktop {
     return e;
   }
 
-  zv::Vec2 FramebufferSize() const {
+  zv::Vec2 WholeFramebuffer() const {
     int w = 0, h = 0;
     if (window_) glfwGetFramebufferSize(window_, &w, &h);
     return {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
   }
 
-  // Window coordinates to framebuffer pixels (they differ on high-density screens).
+  // The game's screen: the whole window, or on a window wider than 3:4 a portrait column of
+  // that shape centred in it.
+  zv::Vec2 FramebufferSize() const {
+    const zv::Vec2 fb = WholeFramebuffer();
+    return {std::max(1.0f, std::min(fb.x, std::floor(fb.y * 3.0f / 4.0f))), fb.y};
+  }
+  float ColumnLeft() const { return std::floor((WholeFramebuffer().x - FramebufferSize().x) * 0.5f); }
+
+  // Window coordinates to the game's pixels (they differ on high-density screens).
   zv::Vec2 ToPixels(double x, double y) const {
     int ww = 0, wh = 0;
     glfwGetWindowSize(window_, &ww, &wh);
-    const zv::Vec2 fb = FramebufferSize();
+    const zv::Vec2 fb = WholeFramebuffer();
     const float sx = ww > 0 ? fb.x / static_cast<float>(ww) : 1.0f;
     const float sy = wh > 0 ? fb.y / static_cast<float>(wh) : 1.0f;
-    return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+    return {static_cast<float>(x) * sx - ColumnLeft(), static_cast<float>(y) * sy};
   }
 
   void Pointer(bool down, double x, double y) {
@@ -301,13 +337,28 @@ class Desktop {
     const auto t1 = Clock::now();
     logicMs_ += std::chrono::duration<double, std::milli>(t1 - t0).count();
     PlaySounds(sounds);
-    renderer_->Draw(host_.World(), static_cast<int>(fb.x), static_cast<int>(fb.y));
+    DrawColumn();
     glFinish();
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     ++frames_;
     totalMs_ += ms;
     worstMs_ = std::max(worstMs_, ms);
     glfwSwapBuffers(window_);
+  }
+
+  // The game in its column; the window's sides beside it stay dark.
+  void DrawColumn() {
+    const zv::Vec2 fb = FramebufferSize();
+    const int left = static_cast<int>(ColumnLeft());
+    if (left > 0) {
+      glViewport(0, 0, static_cast<int>(WholeFramebuffer().x), static_cast<int>(fb.y));
+      glClearColor(0.11f, 0.14f, 0.19f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(left, 0, static_cast<int>(fb.x), static_cast<int>(fb.y));
+    }
+    renderer_->Draw(host_.World(), static_cast<int>(fb.x), static_cast<int>(fb.y), left);
+    glDisable(GL_SCISSOR_TEST);
   }
 
   void PlaySounds(const std::vector<audio::SoundId>& ids) {
@@ -331,8 +382,8 @@ class Desktop {
   void ClickAt(zv::Vec2 pixel) {
     int ww = 0, wh = 0;
     glfwGetWindowSize(window_, &ww, &wh);
-    const zv::Vec2 fb = FramebufferSize();
-    const double x = pixel.x * ww / fb.x, y = pixel.y * wh / fb.y;
+    const zv::Vec2 fb = WholeFramebuffer();
+    const double x = (pixel.x + ColumnLeft()) * ww / fb.x, y = pixel.y * wh / fb.y;
     Pointer(true, x, y);
     Step(1.0f / 60.0f);
     Pointer(false, x, y);
@@ -355,10 +406,10 @@ class Desktop {
 
   void Screenshot(const std::string& path) {
     if (path.empty()) return;
-    const zv::Vec2 fb = FramebufferSize();
+    const zv::Vec2 fb = WholeFramebuffer();
     const int w = static_cast<int>(fb.x), h = static_cast<int>(fb.y);
     // Read back the frame just drawn, before it is swapped away.
-    renderer_->Draw(host_.World(), w, h);
+    DrawColumn();
     const auto pixels = renderer_->ReadPixels(w, h);
     if (!stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4))
       std::cerr << "zorvane: cannot write the screenshot " << path << "\n";
@@ -381,6 +432,7 @@ class Desktop {
   std::unique_ptr<zv::ProgressStore> store_;
   zv::SystemClock clock_;
   zv::SystemNetwork network_;
+  zv::FakeNetwork galleryNetwork_{true};
   zv::SystemUrlOpener urls_;
   zv::NullHaptics haptics_;
   zv::HouseAdService ads_;
@@ -423,6 +475,11 @@ std::optional<int> Parse(const std::vector<std::string>& args, const std::string
                 if (o.benchLevel < 1) throw UsageError{"--bench needs a level number from 1"};
                 o.benchShot = v[1];
               })
+      .Option("--gallery", {"SCRIPT", "DIR"}, "plays a gallery script, saving its shots into DIR",
+              [&](const std::vector<std::string>& v) {
+                o.galleryScript = v[0];
+                o.galleryDir = v[1];
+              })
       .Flag("--crash-check", "plays into the game, then fails with an error nobody catches (a crash report)",
             [&] { o.crashCheck = true; })
       .Epilogue(
@@ -459,6 +516,21 @@ int Run(const std::vector<std::string>& args, const std::string& defaultContentD
   auto store = zv::ProgressStore::Open(dataDir + "/progress.db");
   if (!store->StartupDetails().empty()) std::cerr << "zorvane: " << store->StartupDetails() << "\n";
   zv::ProgressStore& progress = *store;
+  std::string gallery;
+  if (!o.galleryScript.empty()) {
+    std::ifstream in(o.galleryScript);
+    if (!in) {
+      std::cerr << "zorvane: --gallery: cannot read " << o.galleryScript << "\n";
+      return 2;
+    }
+    gallery.assign(std::istreambuf_iterator<char>(in), {});
+    // Saved progress to start from, as the simulator's --set writes it.
+    for (const GallerySetting& s : GallerySettings(gallery)) {
+      if (s.value.size() >= 2 && s.value.front() == '"') store->SetString(s.key, s.value.substr(1, s.value.size() - 2));
+      else if (s.value.find('.') != std::string::npos) store->SetFloat(s.key, std::strtof(s.value.c_str(), nullptr));
+      else store->SetInt(s.key, std::atoi(s.value.c_str()));
+    }
+  }
   std::string why;
   Desktop desk(o, std::move(app), std::move(store), dataDir);
   if (!desk.OpenWindow(&why)) {
@@ -468,7 +540,10 @@ int Run(const std::vector<std::string>& args, const std::string& defaultContentD
   }
   desk.StartGame();
   if (o.crashCheck) desk.CrashCheck();
-  const int status = !o.autotestShot.empty() ? desk.Autotest() : o.benchLevel > 0 ? desk.Bench() : desk.Play();
+  const int status = !o.galleryScript.empty() ? desk.Gallery(gallery)
+                     : !o.autotestShot.empty() ? desk.Autotest()
+                     : o.benchLevel > 0        ? desk.Bench()
+                                               : desk.Play();
   const std::string unsaved = progress.Close();
   if (!unsaved.empty()) std::cerr << "zorvane: " << unsaved << "\n";
   return status;

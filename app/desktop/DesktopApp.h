@@ -17,6 +17,7 @@ struct DesktopOptions {
   int benchLevel = 0;         // > 0: time frames of this level (1-based) and save a screenshot
   std::string benchShot;
   bool crashCheck = false;    // play a few seconds, then fail with an error nobody catches
+  std::string galleryScript, galleryDir;  // non-empty: play the gallery script, shots into the folder
 };
 
 // Returns the process exit status: 0 fine, 1 the scripted check failed, 2 bad options or

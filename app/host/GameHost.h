@@ -89,6 +89,9 @@ class GameHost {
   bool Quitted() const { return quit_; }
   bool Paused() const { return world_ && world_->IsPaused(); }
 
+  // How pointer events are routed (its layer mask and trigger rule, for tools asking what a press reaches).
+  const zv::ScenePointerRouter& Router() const { return router_; }
+
   // The shown level (the one active level subtree of the game scene), or null.
   const assembly::BuiltLevel* Level() const;
   int LevelIndex() const;

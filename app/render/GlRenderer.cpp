@@ -164,10 +164,10 @@ bool GlRenderer::Init(const std::string& fontPath, std::string* error) {
   return true;
 }
 
-void GlRenderer::Draw(zv::World& world, int width, int height) {
+void GlRenderer::Draw(zv::World& world, int width, int height, int left) {
   if (width <= 0 || height <= 0) return;
   const zv::Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
-  glViewport(0, 0, width, height);
+  glViewport(left, 0, width, height);
   // Grass, as the scene's light shows flat ground.
   glClearColor(0.35f, 0.52f, 0.32f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -21,7 +21,7 @@ class GlRenderer {
 
   // Compiles the shaders and bakes the font; false with a message when either fails.
   bool Init(const std::string& fontPath, std::string* error);
-  void Draw(zv::World& world, int width, int height);
+  void Draw(zv::World& world, int width, int height, int left = 0);  // left: the picture's x in the framebuffer
   // The last drawn frame, RGBA rows from the top.
   std::vector<std::uint8_t> ReadPixels(int width, int height) const;
 

@@ -18,6 +18,7 @@
 #include "Source/Scripts/Cars/CarCollisionHandler.h"
 #include "Source/Scripts/Cars/CarMover.h"
 #include "Source/Scripts/LevelManager.h"
+#include "Scripts/LifeManager.h"
 #include "Source/Scripts/Parking Point/Customer.h"
 #include "Source/Scripts/Parking Point/ParkingPoint.h"
 #include "Scripts/Tutorial.h"
@@ -29,6 +30,7 @@
 #include "platform/device/Device.h"
 #include "platform/input/ScenePointerRouter.h"
 #include "platform/physics/Physics.h"
+#include "platform/presentation/Camera.h"
 #include "platform/services/HouseAdService.h"
 #include "platform/services/ScriptedAdService.h"
 #include "platform/services/ScriptedAnalyticsService.h"
@@ -364,6 +366,61 @@ class Sim {
     if (o_.json) out_ << State().dump(1) << "\n";
   }
 
+  // What a player can reach now and what keeps the game busy: for tools that choose each move
+  // from the state (tools/explore).
+  json Reach() {
+    json r;
+    r["busy"] = BusyWith();
+    r["sceneLoads"] = world().SceneLoadCount();
+    r["launches"] = launches_;
+    r["isTouch"] = LevelManager::isTouch;
+    r["level"] = host_.LevelIndex();
+    LevelManager* lm = LevelManager::instance.get();
+    r["winPanel"] = lm && lm->levelCompletePanel && lm->levelCompletePanel->ActiveInHierarchy();
+    r["failPanel"] = lm && lm->levelFailPanel && lm->levelFailPanel->ActiveInHierarchy();
+    if (const LifeManager* lives = LifeManager::instance.get())
+      r["lives"] = {{"max", lives->maxLives}, {"regenerating", lives->isRegenerating}};
+    json cars = json::array();
+    const assembly::BuiltLevel* lv = Level();
+    zv::Camera* cam = zv::Camera::Main(world());
+    if (lv) {
+      for (const auto& id : lv->carOrder) {
+        zv::GameObject* obj = refs_.count(id) ? refs_[id].get() : nullptr;
+        json c{{"id", id}, {"state", StateName(StateOf(obj))}, {"target", nullptr}, {"reachable", false}};
+        if (obj && obj->ActiveInHierarchy()) {
+          const CarMover* m = obj->Find<CarMover>();
+          if (m->target) c["target"] = m->target->Name();
+          c["reachable"] = cam && PressReaches(*cam, *obj);
+        }
+        cars.push_back(c);
+      }
+    }
+    r["cars"] = cars;
+    json lot = json::array(), parked = json::array(), front = json::array();
+    if (CarManager* cm = lv ? lv->manager : nullptr) {
+      for (const auto& p : cm->parkingPoint)
+        if (p) lot.push_back(p->gameObject().Name());
+      for (const auto& c : cm->carsOnParkingPoint)
+        if (c) parked.push_back(IdOf(c.get()));
+      if (!cm->_allCustomers.empty())
+        for (const auto& u : cm->_allCustomers.front().customers)
+          if (const Customer* cu = u ? u->Find<Customer>() : nullptr)
+            front.push_back({{"color", cu->uniqueNumber}, {"reserve", cu->reserve}});
+    }
+    json shut = json::array();  // controls a player sees but cannot click, and why
+    for (zv::Button* b : world().FindActive<zv::Button>()) {
+      const zv::ClickBlocker why = zv::WhyNotClickable(*b, kScreen);
+      if (why != zv::ClickBlocker::None && why != zv::ClickBlocker::Hidden && why != zv::ClickBlocker::Inactive &&
+          zv::IsVisible(b->gameObject()))
+        shut.push_back({{"name", b->gameObject().Name()}, {"why", std::string(zv::ToString(why))}});
+    }
+    r["unclickable"] = shut;
+    r["lotPoints"] = lot;
+    r["parkedList"] = parked;
+    r["front"] = front;
+    return r;
+  }
+
  private:
   static constexpr zv::Vec2 kScreen{1080.0f, 1920.0f};
   static double Round(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
@@ -380,6 +437,7 @@ class Sim {
     host_.Stop();
     refs_.clear();
     cars_.clear();
+    ++launches_;
     // The house ads of the window build live with one run of the application, like its world.
     house_.reset();
     if (o_.ads == "house") house_ = std::make_unique<zv::HouseAdService>();
@@ -395,6 +453,22 @@ class Sim {
 
   zv::World& world() { return host_.World(); }
   const assembly::BuiltLevel* Level() const { return host_.Level(); }
+
+  // A player's press at the car on screen reaches its press collider: no interface element takes
+  // the hit and nothing nearer along the ray does.
+  bool PressReaches(zv::Camera& cam, zv::GameObject& car) {
+    const auto* h = car.Find<CarCollisionHandler>();
+    const zv::BoxCollider* press = h ? h->_inputCollider.get() : nullptr;
+    if (!press || !press->Enabled() || !press->gameObject().ActiveInHierarchy()) return false;
+    float depth = 0;
+    const zv::Vec2 p = cam.WorldToScreenPoint(press->gameObject().transform().Position(), kScreen, &depth);
+    if (depth <= 0 || p.x < 0 || p.y < 0 || p.x > kScreen.x || p.y > kScreen.y) return false;
+    if (zv::HitTest(world(), p, kScreen)) return false;
+    const zv::Ray ray = cam.ScreenPointToRay(p, kScreen);
+    const auto hit = world().Physics().Raycast(ray.origin, ray.direction, cam.farClip, host_.Router().layerMask,
+                                               host_.Router().hitTriggers);
+    return hit && hit->collider == press;
+  }
 
   std::string IdOf(const zv::GameObject* obj) const {
     for (const auto& [id, r] : refs_)
@@ -589,6 +663,7 @@ class Sim {
   };
   std::vector<CarView> cars_;
   int loads_ = 0;
+  int launches_ = 0;
   std::size_t adCalls_ = 0, analyticsCalls_ = 0, urlsOpened_ = 0;
   bool winShown_ = false, failShown_ = false;
 };
@@ -653,5 +728,49 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
   }
   return 0;
 }
+
+struct Session::Impl {
+  Options options;
+  std::unique_ptr<Sim> sim;
+};
+
+Session::Session(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Session::~Session() = default;
+
+std::unique_ptr<Session> Session::Open(const std::vector<std::string>& args, const std::string& defaultContentDir,
+                                       std::ostream& out, std::string& error) {
+  auto impl = std::make_unique<Impl>();
+  std::ostringstream said, why;
+  if (ParseOptions(args, defaultContentDir, impl->options, said, why)) {
+    error = why.str().empty() ? said.str() : why.str();
+    return nullptr;
+  }
+  const Options& o = impl->options;
+  if (!o.script.empty() || !o.save.empty()) {
+    error = "a session takes its lines one by one and keeps progress in memory: no script or save file";
+    return nullptr;
+  }
+  std::vector<content::ContentError> errors;
+  auto app = assembly::GameApp::Load({o.content, o.levels}, errors);
+  if (!app) {
+    for (const auto& e : errors) error += e.ToString() + "\n";
+    return nullptr;
+  }
+  std::unique_ptr<zv::KeyValueStore> store = std::make_unique<zv::MemoryStore>();
+  impl->sim = std::make_unique<Sim>(impl->options, std::move(app), std::move(store), out, nullptr);
+  return std::unique_ptr<Session>(new Session(std::move(impl)));
+}
+
+std::string Session::Line(const std::string& line) {
+  try {
+    impl_->sim->Line(line);
+  } catch (const BadInput& b) {
+    return b.message.empty() ? "bad line" : b.message;
+  }
+  return "";
+}
+
+nlohmann::json Session::State() { return impl_->sim->State(); }
+nlohmann::json Session::Reach() { return impl_->sim->Reach(); }
 
 }  // namespace zorvane::sim

@@ -48,6 +48,8 @@ class PointerRouter {
  public:
   virtual ~PointerRouter() = default;
   virtual void Route(World& world, const PointerEvent& e) = 0;
+  // The screen the pointer events come from, in pixels; empty when unknown.
+  virtual Vec2 ScreenSize() const { return Vec2{0.0f}; }
 };
 
 // The scene graph, the frame loop and the services of one running game.
@@ -176,6 +178,7 @@ class World {
   void QueueRelease();
   void QueuePointer(PointerEvent e);
   void SetPointerRouter(PointerRouter* router) { router_ = router; }
+  const PointerRouter* GetPointerRouter() const { return router_; }
   // Immediate delivery, for pointer routers: a press on an enabled collider of an active object
   // goes to that object's components; the release goes to the object that was pressed.
   bool DeliverPress(Component& collider);

@@ -18,7 +18,7 @@ class ScenePointerRouter : public PointerRouter {
   explicit ScenePointerRouter(Vec2 screenSize = Vec2{1080.0f, 1920.0f}) : screenSize_(screenSize) {}
 
   void SetScreenSize(Vec2 size) { screenSize_ = size; }
-  Vec2 ScreenSize() const { return screenSize_; }
+  Vec2 ScreenSize() const override { return screenSize_; }
 
   std::uint32_t layerMask = ~0u;
   bool hitTriggers = true;

@@ -275,6 +275,36 @@ TEST(HouseAds, TheAdUnitPicksThePromotion) {
             HouseAdService::PromoFor("unit-3").headline);
 }
 
+// The promotion's headline and line each have their own band of the card, tall enough for
+// their letters: they are never drawn on top of each other.
+TEST(HouseAds, TheHeadlineAndTheLineOfAPromotionDoNotOverlap) {
+  HouseFixture f;
+  auto check = [](const GameObject* panel) {
+    ASSERT_NE(panel, nullptr);
+    const GameObject* card = panel->ChildNamed("Promo");
+    const Text* head = card->ChildNamed("Headline")->Find<Text>();
+    const Text* line = card->ChildNamed("Line")->Find<Text>();
+    for (const Vec2 screen : {Vec2{1080.0f, 1920.0f}, Vec2{1170.0f, 2532.0f}, Vec2{1536.0f, 2048.0f}}) {
+      const Rect c = ComputeCanvasRect(*card, screen), h = ComputeCanvasRect(head->gameObject(), screen),
+                 l = ComputeCanvasRect(line->gameObject(), screen);
+      EXPECT_LE(l.max.y, h.min.y) << "the line runs into the headline";
+      EXPECT_GE(h.Height(), head->fontSize * 1.2f);
+      EXPECT_GE(l.Height(), line->fontSize * 1.2f);
+      EXPECT_TRUE(c.min.x <= h.min.x && h.max.x <= c.max.x && c.min.y <= l.min.y && h.max.y <= c.max.y);
+    }
+  };
+  auto interstitial = f.Load<AdInterstitial>("unit-5");
+  ASSERT_TRUE(interstitial);
+  interstitial->Show();
+  check(f.world.FindObject("Interstitial (unit-5)"));
+  interstitial->Destroy();
+  f.Step();
+  auto rewarded = f.Load<AdRewarded>("unit-5");
+  ASSERT_TRUE(rewarded);
+  rewarded->Show([](const AdReward&) {});
+  check(f.world.FindObject("Rewarded (unit-5)"));
+}
+
 TEST(HouseAds, InterstitialCoversTheGameAndClosesOnlyAfterItsCountdown) {
   HouseFixture f({.loadSeconds = 0.2, .interstitialCloseAfter = 3.0});
   // A game button filling the screen underneath.

@@ -153,7 +153,7 @@ async function main() {
       return n >= Object.keys(files).length + 1;
     }, 30);
 
-    // Installable as the browser judges it, and laid out inside the safe area of a notched phone.
+    // Installable as the browser judges it, and laid out in the safe area of a notched phone.
     const installable = await cdp.send("Page.getInstallabilityErrors");
     if (installable.installabilityErrors.length)
       throw new Error(`not installable: ${JSON.stringify(installable.installabilityErrors)}`);
@@ -165,8 +165,9 @@ async function main() {
       const r = document.getElementById("canvas").getBoundingClientRect();
       return { top: r.top, bottom: r.bottom, left: r.left, right: r.right, width: r.width, height: r.height };
     });
-    if (box.top < 47 - 0.5 || box.bottom > 960 - 34 + 0.5 || Math.abs(box.width / box.height - 9 / 16) > 0.01)
-      throw new Error(`the game is not inside the safe area: ${JSON.stringify(box)}`);
+    // It fills the safe area: no bars beside or above it.
+    if (Math.abs(box.top - 47) > 0.5 || Math.abs(box.bottom - (960 - 34)) > 0.5 || box.left > 0.5 || box.right < 540 - 0.5)
+      throw new Error(`the game does not fill the safe area: ${JSON.stringify(box)}`);
     await page.screenshot({ path: path.join(artefacts, "safe-area.png") });
     await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: {} });
 

@@ -1,0 +1,90 @@
+#include "app/assembly/LotFraming.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/ui/UiQuery.h"
+
+namespace zorvane::assembly {
+
+namespace {
+
+constexpr zv::Vec2 kReference{1080.0f, 1920.0f};
+
+// A point through a camera at `pos`, `rot`, as Camera::WorldToScreenPoint sees it.
+zv::Vec2 Project(zv::Vec3 p, zv::Vec3 pos, zv::Quat rot, float tanHalf, zv::Vec2 screen) {
+  const zv::Vec3 local = glm::inverse(rot) * (p - pos);
+  const float z = std::max(local.z, 1e-6f);
+  const float aspect = screen.x / screen.y;
+  return {(local.x / (z * tanHalf * aspect) + 1.0f) * 0.5f * screen.x, (1.0f - local.y / (z * tanHalf)) * 0.5f * screen.y};
+}
+
+}  // namespace
+
+zv::Rect LotFraming::Field(zv::Vec2 screen) const {
+  float top = 0.0f, bottom = screen.y;
+  for (const auto& r : above)
+    if (const zv::GameObject* o = r.get(); o && o->ActiveInHierarchy())
+      top = std::max(top, zv::ComputeScreenRect(*o, screen).max.y);
+  for (const auto& r : below)
+    if (const zv::GameObject* o = r.get(); o && o->ActiveInHierarchy())
+      bottom = std::min(bottom, zv::ComputeScreenRect(*o, screen).min.y);
+  const float margin = 0.015f * std::min(screen.x, screen.y);
+  return zv::Rect{{margin, top + margin}, {screen.x - margin, std::max(top + 2.0f * margin, bottom - margin)}};
+}
+
+void LotFraming::OnFrame() {
+  const zv::PointerRouter* router = world().GetPointerRouter();
+  const zv::Vec2 screen = router ? router->ScreenSize() : zv::Vec2{0.0f};
+  Frame(screen.x > 0.0f && screen.y > 0.0f ? screen : kReference);
+}
+
+void LotFraming::Frame(zv::Vec2 screen) {
+  zv::Camera* cam = camera.get();
+  const zv::GameObject* p = pose.get();
+  if (!cam || !p || !(screen.x > 0.0f && screen.y > 0.0f)) return;
+  const zv::Quat rot = p->transform().Rotation();
+  const zv::Vec3 right = rot * zv::Vec3(1, 0, 0), up = rot * zv::Vec3(0, 1, 0), forward = rot * zv::Vec3(0, 0, 1);
+  const zv::Vec3 centre = (viewMin + viewMax) * 0.5f;
+  float ex = 0.0f, ey = 0.0f;
+  for (int i = 0; i < 8; ++i) {
+    const zv::Vec3 corner{i & 1 ? viewMax.x : viewMin.x, i & 2 ? viewMax.y : viewMin.y, i & 4 ? viewMax.z : viewMin.z};
+    ex = std::max(ex, std::abs(glm::dot(corner - centre, right)));
+    ey = std::max(ey, std::abs(glm::dot(corner - centre, up)));
+  }
+  const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+  const float aspect = screen.x / screen.y;
+  const zv::Rect field = Field(screen);
+  // The field in the picture's -1..1 terms.
+  const float fw = field.Width() / screen.x * 2.0f, fh = field.Height() / screen.y * 2.0f;
+  const float cx = field.Center().x / screen.x * 2.0f - 1.0f, cy = 1.0f - field.Center().y / screen.y * 2.0f;
+  const float d = std::max({2.0f * ex / (fw * tanHalf * aspect), 2.0f * ey / (fh * tanHalf), 1.0f});
+  const zv::Vec3 at = centre - forward * d - right * (cx * d * tanHalf * aspect) - up * (cy * d * tanHalf);
+  zv::Transform& t = cam->transform();
+  if (glm::length(t.Position() - at) > 1e-4f) t.SetPosition(at);
+  if (std::abs(glm::dot(t.Rotation(), rot)) < 1.0f - 1e-7f) t.SetRotation(rot);
+  cam->fieldOfView = fieldOfView;
+
+  // The overlay: where the level's own camera on the reference screen put two points of the
+  // lot's ground, against where they show now.
+  zv::RectTransform* o = overlay.get();
+  const zv::Canvas* canvas = o ? zv::Canvas::RootOf(o->gameObject()) : nullptr;
+  if (!o || !canvas) return;
+  const zv::Vec3 a = centre, b = centre + right * std::max(ex, 1.0f);
+  auto toCanvas0 = [&](zv::Vec3 w) {
+    const zv::Vec2 s = Project(w, p->transform().Position(), rot, tanHalf, kReference);
+    return canvas->ScreenToCanvas(s, kReference);
+  };
+  auto toCanvas1 = [&](zv::Vec3 w) { return canvas->ScreenToCanvas(Project(w, at, rot, tanHalf, screen), screen); };
+  const zv::Vec2 a0 = toCanvas0(a), b0 = toCanvas0(b), a1 = toCanvas1(a), b1 = toCanvas1(b);
+  const float base = glm::length(b0 - a0);
+  const float k = base > 1e-3f ? glm::length(b1 - a1) / base : 1.0f;
+  const zv::Vec2 shift = a1 - a0 * k;
+  if (glm::length(o->anchoredPosition - shift) > 1e-3f) o->anchoredPosition = shift;
+  zv::Transform& ot = o->transform();
+  if (std::abs(ot.LocalScale().x - k) > 1e-5f) ot.SetLocalScale({k, k, 1.0f});
+}
+
+}  // namespace zorvane::assembly

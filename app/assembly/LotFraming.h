@@ -1,0 +1,34 @@
+#pragma once
+// Frames the level's lot for the screen it is shown on: the main camera keeps the level's own
+// angle and lens and moves so that the lot is as large as fits between the top bar and the
+// booster row, centred in that field, on any portrait phone or tablet (and a resized window).
+// Interface that points into the lot (the tutorial hand) is laid out for the level's own camera
+// on a 1080 x 1920 screen, under `overlay`; the overlay is moved and scaled to follow the lot.
+#include <vector>
+
+#include "platform/core/World.h"
+#include "platform/presentation/Camera.h"
+#include "platform/ui/Layout.h"
+
+namespace zorvane::assembly {
+
+class LotFraming : public zv::Component {
+ public:
+  zv::Ref<zv::Camera> camera;
+  zv::Ref<zv::GameObject> pose;   // the level's own camera pose
+  float fieldOfView = 60.0f;
+  zv::Vec3 viewMin{0.0f}, viewMax{0.0f};  // what must show of the lot (world)
+  std::vector<zv::Ref<zv::GameObject>> above;  // interface along the top: the field starts below it
+  std::vector<zv::Ref<zv::GameObject>> below;  // interface along the bottom: the field ends above it
+  zv::Ref<zv::RectTransform> overlay;
+
+  // The part of the screen (pixels, y down) the lot is framed into.
+  zv::Rect Field(zv::Vec2 screen) const;
+  // Places the camera (and the overlay) for `screen`; what OnFrame does with the router's screen.
+  void Frame(zv::Vec2 screen);
+
+ protected:
+  void OnFrame() override;
+};
+
+}  // namespace zorvane::assembly

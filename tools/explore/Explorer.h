@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zorvane::explore {
+
+// One player move: the script lines it runs. Escapes (a relaunch, the network switched) are moves
+// a player makes outside the game, so they never count as a way forward out of a dead end.
+struct Action {
+  std::vector<std::string> lines;
+  bool escape = false;
+  bool probe = false;  // one of the systematic tries of a dead-end search
+};
+
+// A broken promise found while playing.
+struct Finding {
+  std::uint32_t seed = 0;
+  std::string check;   // short name, e.g. "stacked-cars"
+  std::string detail;  // what was seen
+  std::vector<std::string> args;  // simulator options
+  std::vector<Action> actions;    // the moves that lead there
+  std::vector<std::string> script;  // every line run, waits for slow screens included
+  int steps = 0;                    // moves played before it, before shrinking
+};
+
+struct Config {
+  std::string content;   // content folder
+  int steps = 300;       // moves per seed
+  double cpuPerSeed = 0;   // seconds of CPU per seed before it stops early; 0: no limit
+  double shrinkCpu = 5;    // seconds of CPU to spend shrinking a finding; 0: no shrinking
+  std::set<std::string> skip;  // checks to leave out, to look past a fault already known
+};
+
+// The simulator options drawn for a seed: ad and analytics behaviour, network, saved progress.
+std::vector<std::string> OptionsFor(std::uint32_t seed);
+
+// Plays `seed` from a cold launch; the first finding, if any. `movesPlayed` gets the number of
+// moves made (fewer than config.steps when the CPU limit stopped it), `script` every line run.
+std::optional<Finding> Explore(std::uint32_t seed, const Config& config, int* movesPlayed = nullptr,
+                               std::vector<std::string>* script = nullptr);
+
+// Plays the moves again with every check; the first finding, if any. A dead end is looked for
+// after the last move when `probeAtEnd` is set. A line the game no longer takes (a control that
+// is not there) ends the replay with the check "refused".
+std::optional<Finding> Replay(const std::vector<std::string>& args, const std::vector<Action>& actions,
+                              const std::string& content, bool probeAtEnd = false,
+                              const std::set<std::string>& skip = {});
+
+// Fewer moves that still give a finding of the same check, within config.shrinkCpu.
+Finding Shrink(const Finding& f, const Config& config);
+
+// The finding as a script file for zorvane-sim (options in its first comment lines).
+std::string Format(const Finding& f);
+
+// Reads a file written by Format back: its options and moves, and whether it ends in a dead end
+// to be looked for again.
+bool ParseScript(const std::string& text, std::vector<std::string>& args, std::vector<Action>& actions,
+                 bool& probeAtEnd, std::string& error);
+
+}  // namespace zorvane::explore

@@ -1,0 +1,155 @@
+// zorvane-explore: plays the assembled game by random moves and reports broken promises.
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "tools/explore/Explorer.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: zorvane-explore [--seeds A-B|A,B,...] [--steps N] [--cpu S] [--shrink-cpu S] [--out DIR]\n"
+    "                       [--skip CHECK,...] [--content DIR]\n"
+    "       zorvane-explore --replay FILE [--content DIR]\n"
+    "  --seeds      seeds to play (default 1-5)\n"
+    "  --steps      moves per seed (default 300, or $ZV_EXPLORE_STEPS)\n"
+    "  --cpu        seconds of CPU per seed before it stops early (default: no limit)\n"
+    "  --shrink-cpu seconds of CPU to shrink each finding (default 5; 0 prints the walk as it was)\n"
+    "  --out        also write each finding to DIR/seed-N.sim\n"
+    "  --skip       leave these checks out, to look past faults already known; CHECK@WORD\n"
+    "               leaves out only the findings of CHECK whose message holds WORD\n"
+    "  --replay     play a finding's script again with every check\n"
+    "Exit status: 0 nothing found, 1 findings, 2 bad options.\n";
+
+bool ParseSeeds(const std::string& s, std::vector<std::uint32_t>& out) {
+  std::istringstream in(s);
+  for (std::string part; std::getline(in, part, ',');) {
+    const auto dash = part.find('-');
+    char* end = nullptr;
+    const unsigned long a = std::strtoul(part.c_str(), &end, 10);
+    if (dash == std::string::npos) {
+      if (*end) return false;
+      out.push_back(static_cast<std::uint32_t>(a));
+      continue;
+    }
+    if (end != part.c_str() + dash) return false;
+    const unsigned long b = std::strtoul(part.c_str() + dash + 1, &end, 10);
+    if (*end || b < a || b - a > 1000000) return false;
+    for (unsigned long i = a; i <= b; ++i) out.push_back(static_cast<std::uint32_t>(i));
+  }
+  return !out.empty();
+}
+
+bool ParseSeconds(const std::string& s, double& out) {
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return !s.empty() && !*end && out >= 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace zorvane::explore;
+  Config config;
+  config.content = ZV_DEFAULT_CONTENT;
+  if (const char* env = std::getenv("ZV_EXPLORE_STEPS")) config.steps = std::atoi(env);
+  std::vector<std::uint32_t> seeds;
+  std::string out, replay;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        std::cerr << "zorvane-explore: " << a << " needs a value\n" << kUsage;
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    double d = 0;
+    if (a == "--seeds") {
+      if (!ParseSeeds(value(), seeds)) return std::cerr << "zorvane-explore: --seeds expects A-B or A,B,...\n", 2;
+    } else if (a == "--steps") {
+      config.steps = std::atoi(value().c_str());
+      if (config.steps <= 0) return std::cerr << "zorvane-explore: --steps needs a positive count\n", 2;
+    } else if (a == "--cpu") {
+      if (!ParseSeconds(value(), config.cpuPerSeed)) return std::cerr << "zorvane-explore: --cpu needs seconds\n", 2;
+    } else if (a == "--shrink-cpu") {
+      if (!ParseSeconds(value(), d)) return std::cerr << "zorvane-explore: --shrink-cpu needs seconds\n", 2;
+      config.shrinkCpu = d;
+    } else if (a == "--out") {
+      out = value();
+    } else if (a == "--skip") {
+      std::istringstream in(value());
+      for (std::string c; std::getline(in, c, ',');)
+        if (!c.empty()) config.skip.insert(c);
+    } else if (a == "--content") {
+      config.content = value();
+    } else if (a == "--replay") {
+      replay = value();
+    } else if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else {
+      std::cerr << "zorvane-explore: unknown option " << a << "\n" << kUsage;
+      return 2;
+    }
+  }
+
+  try {
+    if (!replay.empty()) {
+      std::ifstream f(replay);
+      if (!f) return std::cerr << "zorvane-explore: cannot open " << replay << "\n", 2;
+      std::stringstream text;
+      text << f.rdbuf();
+      std::vector<std::string> args;
+      std::vector<Action> actions;
+      bool probe = false;
+      std::string error;
+      if (!ParseScript(text.str(), args, actions, probe, error))
+        return std::cerr << "zorvane-explore: " << replay << ": " << error << "\n", 2;
+      auto found = Replay(args, actions, config.content, probe, config.skip);
+      if (!found) {
+        std::cout << replay << ": nothing found\n";
+        return 0;
+      }
+      std::cout << replay << ": " << found->check << ": " << found->detail << "\n";
+      return found->check == "refused" ? 2 : 1;
+    }
+
+    if (seeds.empty()) seeds = {1, 2, 3, 4, 5};
+    if (!out.empty()) std::filesystem::create_directories(out);
+    std::map<std::string, std::vector<std::uint32_t>> found;
+    for (std::uint32_t seed : seeds) {
+      const std::clock_t start = std::clock();
+      int moves = 0;
+      auto f = Explore(seed, config, &moves);
+      const double cpu = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+      if (!f) {
+        std::cout << "seed " << seed << ": nothing found in " << moves << " moves"
+                  << (moves < config.steps ? " (stopped by the CPU limit)" : "") << ", " << cpu << " s" << std::endl;
+        continue;
+      }
+      const Finding shrunk = config.shrinkCpu > 0 ? Shrink(*f, config) : *f;
+      found[shrunk.check].push_back(seed);
+      std::cout << "seed " << seed << ": FOUND " << shrunk.check << ": " << shrunk.detail << "\n"
+                << "---- reproduce: zorvane-sim OPTIONS SCRIPT, options and script below\n"
+                << Format(shrunk) << "----" << std::endl;
+      if (!out.empty()) std::ofstream(out + "/seed-" + std::to_string(seed) + ".sim") << Format(shrunk);
+    }
+    std::size_t n = 0;
+    for (const auto& [check, s] : found) n += s.size();
+    std::cout << seeds.size() << " seed(s), " << n << " finding(s)";
+    for (const auto& [check, s] : found) {
+      std::cout << "\n  " << check << ":";
+      for (auto seed : s) std::cout << " " << seed;
+    }
+    std::cout << "\n";
+    return n ? 1 : 0;
+  } catch (const std::exception& e) {
+    std::cerr << "zorvane-explore: " << e.what() << "\n";
+    return 2;
+  }
+}
