@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "app/assembly/Palette.h"
 #include "platform/presentation/Camera.h"
 
 namespace zorvane::render {
@@ -168,8 +169,9 @@ void GlRenderer::Draw(zv::World& world, int width, int height) {
   if (width <= 0 || height <= 0) return;
   const zv::Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
   glViewport(0, 0, width, height);
-  // Grass, as the scene's light shows flat ground.
-  glClearColor(0.35f, 0.52f, 0.32f, 1.0f);
+  // The lot's paving, which no car colour comes close to.
+  const zv::Vec4 ground = palette::Ground();
+  glClearColor(ground.x, ground.y, ground.z, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   // The camera's Z flip mirrors winding, so faces are not culled; depth sorts them.
