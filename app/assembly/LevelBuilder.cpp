@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/assembly/CameraTilt.h"
 #include "app/assembly/Palette.h"
 
 #include "Source/Scripts/CarManager.h"
@@ -68,6 +69,7 @@ class Builder {
     out_.cameraPose = &Obj("Camera pose");
     out_.cameraPose->transform().SetPosition(lv_.camera.position);
     out_.cameraPose->transform().SetEulerAngles(lv_.camera.rotation);
+    TiltLotCamera(out_.cameraPose->transform(), lv_.camera.fieldOfView);
 
     BuildRoad();
     BuildPoints();

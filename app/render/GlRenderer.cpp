@@ -174,7 +174,8 @@ void GlRenderer::Draw(zv::World& world, int width, int height) {
   glClearColor(ground.x, ground.y, ground.z, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  // The camera's Z flip mirrors winding, so faces are not culled; depth sorts them.
+  // The camera's Z flip mirrors winding, so faces are not culled; depth sorts them. Shadows and
+  // dust come last in the list, blended over what is already drawn.
   if (zv::Camera* cam = zv::Camera::Main(world)) {
     sceneGeometry_.Build(world, scene_);
     Upload(sceneVbo_, scene_.data(), scene_.size() * sizeof(SceneVertex), sceneCapacity_);
@@ -182,7 +183,8 @@ void GlRenderer::Draw(zv::World& world, int width, int height) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(sceneProgram_);
     glUniformMatrix4fv(sceneViewProj_, 1, GL_FALSE, glm::value_ptr(vp));
     glBindVertexArray(sceneVao_);
