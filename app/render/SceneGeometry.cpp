@@ -190,14 +190,18 @@ void SceneGeometry::Symbol(const zv::Mat4& m, zv::Vec3 centre, float radius, int
   switch (((colourNumber % 8) + 8) % 8) {
     case 0: FlatPolygon(m, centre, radius * 0.9f, 18, 0.0f, colour); break;        // disc
     case 1: FlatPolygon(m, centre, radius, 4, kPi / 4, colour); break;              // square
-    case 2: FlatPolygon(m, centre - zv::Vec3(0, 0, radius * 0.15f), radius * 1.1f, 3, 0.0f, colour); break;  // triangle
-    case 3: FlatPolygon(m, centre, radius, 4, 0.0f, colour); break;                 // diamond
+    case 2: FlatPolygon(m, centre - zv::Vec3(0, 0, radius * 0.2f), radius * 1.25f, 3, 0.0f, colour); break;  // triangle
+    case 3:                                                                         // tall diamond
+      Quad(At(m, centre + zv::Vec3(0, 0, radius * 1.15f)), At(m, centre + zv::Vec3(radius * 0.85f, 0, 0)),
+           At(m, centre - zv::Vec3(0, 0, radius * 1.15f)), At(m, centre - zv::Vec3(radius * 0.85f, 0, 0)),
+           Shade(colour, zv::kUp));
+      break;
     case 4: FlatPolygon(m, centre, radius, 6, kPi / 6, colour); break;              // hexagon
     case 5:                                                                         // star
       for (int i = 0; i < 5; ++i) {
         const float a = 2.0f * kPi * static_cast<float>(i) / 5.0f;
         const float b0 = a - kPi / 5.0f, b1 = a + kPi / 5.0f;
-        const float r = radius * 1.05f, ri = radius * 0.45f;
+        const float r = radius * 1.2f, ri = radius * 0.55f;
         Tri(At(m, centre), At(m, centre + zv::Vec3(std::sin(b0), 0, std::cos(b0)) * ri),
             At(m, centre + zv::Vec3(std::sin(a), 0, std::cos(a)) * r), Shade(colour, zv::kUp));
         Tri(At(m, centre), At(m, centre + zv::Vec3(std::sin(a), 0, std::cos(a)) * r),
@@ -432,14 +436,14 @@ void SceneGeometry::Car(const zv::GameObject& body, const zv::Vec4& paint, const
   Frustum(m, h * 0.28f, h * 0.55f, {w, l}, {w * 0.9f, l * 0.94f}, 0, 0, paint, paint);
   // Cabin: glass all round under a painted roof; the roof carries the colour's shape.
   const float cabinZ = -l * 0.1f;
-  const zv::Vec2 roof{w * 0.72f, l * 0.42f};
-  Frustum(m, h * 0.55f, h * 0.86f, {w * 0.86f, l * 0.56f}, roof, cabinZ, -l * 0.02f, glass, paint);
+  const zv::Vec2 roof{w * 0.78f, l * 0.44f};
+  Frustum(m, h * 0.55f, h * 0.86f, {w * 0.9f, l * 0.58f}, roof, cabinZ, -l * 0.02f, glass, paint);
   const float roofY = h * 0.86f;
   const zv::Vec4 ink = SymbolInk(paint);
   if (black) {
     Padlock(m, {0, roofY + h * 0.01f, cabinZ}, std::min(roof.x, roof.y) * 1.0f, kWhite);
   } else if (auto* car = carObj->Find<zorvane::Car>()) {
-    Symbol(m, {0, roofY + h * 0.01f, cabinZ - l * 0.02f}, std::min(roof.x, roof.y) * 0.88f, car->uniqueNumber, ink);
+    Symbol(m, {0, roofY + h * 0.01f, cabinZ - l * 0.02f}, std::min(roof.x, roof.y) * 0.95f, car->uniqueNumber, ink);
   }
   // The lane arrow on the bonnet.
   const float bonnetY = h * 0.55f + h * 0.01f;
@@ -457,16 +461,18 @@ void SceneGeometry::Car(const zv::GameObject& body, const zv::Vec4& paint, const
       Box(m, {sx * w * 0.6f, h * 0.68f, -l * 0.86f}, {w * 0.06f, h * 0.14f, l * 0.04f}, kInk);
       Box(m, {sx * w * 0.25f, h * 0.555f, l * 0.7f}, {w * 0.08f, h * 0.01f, l * 0.28f}, kGold);
     }
-    Box(m, {0, h * 0.84f, -l * 0.88f}, {w * 1.02f, h * 0.04f, l * 0.1f}, kGold);
+    Box(m, {0, h * 0.84f, -l * 0.88f}, {w * 1.15f, h * 0.04f, l * 0.1f}, kGold);
   }
 }
 
 void SceneGeometry::Passenger(const zv::GameObject& model, const zv::Vec4& paint, bool reserve, double now) {
-  // Figures lean toward the camera so their height reads from above, and are drawn larger than
-  // life so each row reads on a phone.
+  // Figures lean back, toward the top of the picture, so that they stand across the camera's view
+  // and their height reads from above; they are drawn larger than life so each row reads on a
+  // phone.
   const float k = 2.3f;
   const zv::Vec3 towardCamera = towardCamera_, right = cameraRight_;
-  const zv::Vec3 up = glm::normalize(zv::kUp + towardCamera * 0.7f);
+  // right x toward-camera is the picture's up.
+  const zv::Vec3 up = glm::normalize(zv::kUp + glm::cross(right, towardCamera) * 0.9f);
   const zv::Vec3 fwd = glm::normalize(glm::cross(right, up));
   const zv::Vec3 rightAxis = glm::cross(up, fwd);
   zv::Vec3 pos = model.transform().Position();
@@ -608,23 +614,22 @@ void SceneGeometry::BlockedHints(zv::World& world) {
     const float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(now - t->pressedAt) * 9.0f);
     const zv::Vec4 c = Mix(kGold, kWhite, pulse);
     zv::Vec3 a = blocked->transform().Position(), b = releaser->transform().Position();
-    a.y = b.y = 0.06f;
+    // Above the roofs, so that cars between the two do not hide it.
+    a.y = b.y = kHintHeight;
     const zv::Vec3 d = b - a;
     const float len = glm::length(d);
     if (len > 1e-3f) {
       const zv::Vec3 dir = d / len, side = zv::Vec3(-dir.z, 0, dir.x) * 0.22f;
       for (float s = 0.0f; s < len; s += 1.2f) {
         const zv::Vec3 p0 = a + dir * s, p1 = a + dir * std::min(len, s + 0.7f);
-        Quad(p0 - side + zv::Vec3(0, 2.2f, 0), p0 + side + zv::Vec3(0, 2.2f, 0), p1 + side + zv::Vec3(0, 2.2f, 0),
-             p1 - side + zv::Vec3(0, 2.2f, 0), c);
+        Quad(p0 - side, p0 + side, p1 + side, p1 - side, c);
       }
     }
     const float r = 3.2f + 0.4f * pulse;
     for (int i = 0; i < 16; ++i) {
       const float a0 = 2.0f * kPi * static_cast<float>(i) / 16.0f, a1 = a0 + 2.0f * kPi / 16.0f;
       const zv::Vec3 o0{std::cos(a0), 0, std::sin(a0)}, o1{std::cos(a1), 0, std::sin(a1)};
-      const zv::Vec3 y{0, 2.2f, 0};
-      Quad(b + o0 * r + y, b + o0 * (r + 0.35f) + y, b + o1 * (r + 0.35f) + y, b + o1 * r + y, c);
+      Quad(b + o0 * r, b + o0 * (r + 0.35f), b + o1 * (r + 0.35f), b + o1 * r, c);
     }
   }
 }

@@ -42,6 +42,7 @@ class SceneGeometry {
   static zv::Vec4 SymbolInk(zv::Vec4 paint);
   // How long a blocked car that was pressed shows the car that frees it (seconds).
   static constexpr double kBlockedHintSeconds = 2.0;
+  static constexpr float kHintHeight = 2.2f;  // the hint's line and ring, above the roofs
 
  private:
   // What the renderer remembers of a car between frames, for motion the game does not model.
