@@ -255,7 +255,8 @@ void InterfaceGeometry::Scene3DOverlays(zv::World& world, zv::Vec2 screen) {
   world.FindActive(movers_);
   for (const zorvane::CarMover* m : movers_) {
     if (!m->IsShaken() && !m->IsBouncing()) continue;
-    const zv::Vec3 p = m->transform().Position() + zv::Vec3(0, 3.0f, 0);
+    // Up the screen from the car, so that its roof shape stays in sight.
+    const zv::Vec3 p = m->transform().Position() + zv::Vec3(-2.2f, 3.0f, 0);
     float depth = 0.0f;
     const zv::Vec2 at = cam->WorldToScreenPoint(p, screen, &depth);
     if (depth <= 0.0f) continue;

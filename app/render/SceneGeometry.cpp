@@ -390,6 +390,41 @@ void SceneGeometry::Spots(zv::World& world) {
   }
 }
 
+float SceneGeometry::DrawnLag(const CarMover& mover, const Track& track, double now) {
+  const CarCollisionHandler* h = mover.gameObject().Find<CarCollisionHandler>();
+  const bool onRoad = h && h->onRoad;
+  // Setting off: drawn at v t (1 - t/T)^2 behind, so it starts from rest, runs a little faster
+  // than the car and meets it at T with the car's speed.
+  const double sinceOff = now - track.setOffAt;
+  if (mover.IsMoving() && !onRoad && !mover.IsBouncing() && sinceOff >= 0.0 && sinceOff < kSetOffSeconds) {
+    const float t = static_cast<float>(sinceOff), u = 1.0f - t / kSetOffSeconds;
+    return mover._speed * t * u * u;
+  }
+  // Into the bay: over the last stretch of the bay's path the drawn car falls behind by up to a
+  // quarter of that stretch (from full speed down to half), then, parked, covers that quarter
+  // slowing to rest, in the time the stretch takes at full speed.
+  const float speed = mover._pathSpeed;
+  if (speed <= 0.0f) return 0.0f;
+  const float stretch = std::min(kBaySlowDistance, speed * 0.5f);
+  if (mover.addToPointCheck) {
+    const double since = now - track.parkedAt;
+    const float length = stretch / speed;
+    if (mover.IsMoving() || since < 0.0 || since >= length) return 0.0f;
+    const float u = 1.0f - static_cast<float>(since) / length;
+    return stretch * 0.25f * u * u;
+  }
+  if (mover.pointPathCheck && mover.target) {
+    const zv::RoadPathObject* road = mover._activePath.get();
+    const ParkingPoint* point = mover.target->Find<ParkingPoint>();
+    if (!road || !point || (road != point->leftPath.get() && road != point->rightPath.get())) return 0.0f;
+    const float remaining = road->path.Length() - mover._distanceTraveled;
+    if (remaining >= stretch || remaining < 0.0f) return 0.0f;
+    const float u = 1.0f - remaining / stretch;
+    return stretch * 0.25f * u * u;
+  }
+  return 0.0f;
+}
+
 void SceneGeometry::Car(const zv::GameObject& body, const zv::Vec4& paint, const zv::Vec4& glass, bool reserve,
                         double now) {
   const zv::GameObject* carObj = body.transform().Parent();
@@ -406,8 +441,16 @@ void SceneGeometry::Car(const zv::GameObject& body, const zv::Vec4& paint, const
   for (const Track& t : tracks_)
     if (t.car.get() == carObj) track = &t;
 
-  // Drawn motion: a struck car shakes, a car squats as it sets off and dips into its bay.
+  // Drawn motion: a struck car shakes, a car squats as it sets off and dips into its bay, and it
+  // speeds up and slows down where the game moves it at one speed. The easing only ever draws a
+  // car behind where it is, along the way it came, and catches up within a fraction of a second.
   zv::Mat4 m = base;
+  if (mover && track) {
+    const zv::Vec3 forward = carObj->transform().Rotation() * zv::Vec3(0, 0, 1);
+    const float lag = DrawnLag(*mover, *track, now);
+    if (lag > 0.0f) m = glm::translate(zv::Mat4(1.0f), -forward * lag) * m;
+  }
+  const zv::Mat4 placed = m;  // where the car is drawn, before it shakes or pitches
   if (mover && mover->IsShaken()) {
     const float t = static_cast<float>(now);
     const zv::Vec3 jolt{std::sin(t * 71.0f) * 0.22f, 0.0f, std::sin(t * 53.0f + 1.0f) * 0.22f};
@@ -424,7 +467,7 @@ void SceneGeometry::Car(const zv::GameObject& body, const zv::Vec4& paint, const
     }
   }
 
-  Shadow(base, {w * 1.05f, l * 1.02f}, 0.42f);
+  Shadow(placed, {w * 1.05f, l * 1.02f}, kCarShadow);
   // Wheels.
   for (float sx : {-1.0f, 1.0f})
     for (float sz : {-1.0f, 1.0f}) {

@@ -43,6 +43,9 @@ class SceneGeometry {
   // How long a blocked car that was pressed shows the car that frees it (seconds).
   static constexpr double kBlockedHintSeconds = 2.0;
   static constexpr float kHintHeight = 2.2f;  // the hint's line and ring, above the roofs
+  static constexpr float kSetOffSeconds = 0.3f;     // a car gathers speed over this long
+  static constexpr float kBaySlowDistance = 4.0f;   // and slows over this much road into its bay
+  static constexpr float kCarShadow = 0.42f;        // the darkness of the patch under a car
 
  private:
   // What the renderer remembers of a car between frames, for motion the game does not model.
@@ -67,6 +70,8 @@ class SceneGeometry {
   void Particles(zv::World& world);
   void BlockedHints(zv::World& world);
   Track& TrackOf(const zv::GameObject& car);
+  // How far behind its place a car is drawn, along the way it faces, for easing in and out.
+  static float DrawnLag(const CarMover& mover, const Track& track, double now);
   void UpdateTracks(zv::World& world);
 
   void Tri(zv::Vec3 a, zv::Vec3 b, zv::Vec3 c, zv::Vec4 colour);

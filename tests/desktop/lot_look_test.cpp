@@ -145,6 +145,69 @@ TEST(LotLook, DrawingDoesNotChangeTheGame) {
   EXPECT_EQ(play(true), play(false));
 }
 
+// Where a car is drawn: the middle of its shadow, which follows the car's drawn place.
+bool DrawnAt(const std::vector<SceneVertex>& out, zv::Vec3 near, zv::Vec3& at) {
+  zv::Vec3 sum(0.0f);
+  int n = 0;
+  for (const SceneVertex& v : out)
+    if (std::abs(v.colour.w - SceneGeometry::kCarShadow) < 1e-4f &&
+        glm::length(zv::Vec2(v.position.x - near.x, v.position.z - near.z)) < 4.0f) {
+      sum += v.position;
+      ++n;
+    }
+  if (n == 0) return false;
+  at = sum / static_cast<float>(n);
+  at.y = near.y;  // the patch lies on the ground
+  return true;
+}
+
+// A car is drawn gathering speed as it sets off and slowing into its bay, though the game moves
+// it at one speed: drawn behind its place for a moment, never ahead, and at its place after.
+TEST(LotLook, CarsAreDrawnSpeedingUpAndSlowingIntoTheirBay) {
+  Game g("content/levels/01.json");
+  ASSERT_TRUE(g.Ok());
+  SceneGeometry geometry;
+  const zv::GameObject* car = g.Level().cars.at("red2").get();
+  ASSERT_TRUE(car);
+  const auto lane = [&] { return -(car->transform().Rotation() * zv::Vec3(0, 0, 1)); };  // backwards
+  // Its neighbours step aside, so that only its own shadow lies near it.
+  for (const char* other : {"red1", "red3"}) g.Level().cars.at(other)->SetActive(false);
+  g.Run(0.1, &geometry);
+  zv::Vec3 drawn;
+  ASSERT_TRUE(DrawnAt(g.drawn, car->transform().Position(), drawn));
+  EXPECT_LT(glm::length(drawn - car->transform().Position()), 1e-3f) << "a car at rest is drawn where it is";
+
+  g.Tap("red2", &geometry);
+  float most = 0.0f, least = 0.0f;
+  double caughtUp = -1;
+  const double start = g.world->Time();
+  bool parkedSeen = false;
+  float bayLag = 0.0f;
+  while (car && g.world->Time() < start + 6.0) {
+    g.Run(1.0 / 60.0, &geometry);
+    car = g.Level().cars.at("red2").get();
+    if (!car || !car->ActiveInHierarchy()) break;
+    if (!DrawnAt(g.drawn, car->transform().Position(), drawn)) continue;
+    const float lag = glm::dot(drawn - car->transform().Position(), lane());
+    const CarMover* mover = car->Find<CarMover>();
+    if (!mover->addToPointCheck && !car->Find<CarCollisionHandler>()->onRoad) {
+      most = std::max(most, lag);
+      least = std::min(least, lag);
+      if (caughtUp < 0 && most > 0.0f && std::abs(lag) < 1e-3f) caughtUp = g.world->Time() - start;
+    }
+    if (mover->addToPointCheck && !parkedSeen) {
+      parkedSeen = true;
+      bayLag = lag;
+    }
+  }
+  EXPECT_GT(most, 0.2f) << "the car leaves at full speed";
+  EXPECT_GT(least, -1e-3f) << "the car is drawn ahead of where it is";
+  EXPECT_GT(caughtUp, 0.0);
+  EXPECT_LT(caughtUp, SceneGeometry::kSetOffSeconds + 0.1);
+  ASSERT_TRUE(parkedSeen) << "the car never parked";
+  EXPECT_GT(bayLag, 0.1f) << "the car stops dead in its bay";
+}
+
 // A world with a lot camera and whatever a case puts in it.
 struct Lot {
   zv::testing::TestWorld t;
