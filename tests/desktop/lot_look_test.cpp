@@ -208,6 +208,66 @@ TEST(LotLook, CarsAreDrawnSpeedingUpAndSlowingIntoTheirBay) {
   EXPECT_GT(bayLag, 0.1f) << "the car stops dead in its bay";
 }
 
+const Font& TestFont() {
+  static Font font;
+  static bool loaded = font.Load(std::string(ZV_SOURCE_DIR) + "/content/fonts/DejaVuSans.ttf", nullptr);
+  EXPECT_TRUE(loaded);
+  return font;
+}
+
+// A bounce shows what hit what: crash faces over the cars while it lasts, a spark at the contact,
+// the struck car drawn off its place; nothing of it before or after.
+TEST(LotLook, ABounceShowsFacesASparkAndAShake) {
+  Game g("content/levels/02.json");  // "a" faces north into "b"
+  ASSERT_TRUE(g.Ok());
+  SceneGeometry geometry;
+  InterfaceGeometry ui(TestFont());
+  std::vector<UiVertex> overlay;
+  const zv::Vec4 faceYellow{1.0f, 0.82f, 0.2f, 1.0f};
+  auto faces = [&] {
+    ui.Build(*g.world, kPhone, overlay);
+    return std::count_if(overlay.begin(), overlay.end(), [&](const UiVertex& v) { return v.colour == faceYellow; });
+  };
+  const zv::GameObject* struck = g.Level().cars.at("b").get();
+  const zv::Vec3 rest = struck->transform().Position();
+  // Sparks fly above the roofs, between the two cars.
+  auto sparks = [&] {
+    return std::count_if(g.drawn.begin(), g.drawn.end(), [&](const SceneVertex& v) {
+      return v.position.y > 1.5f && v.position.y < 2.5f &&
+             glm::length(zv::Vec2(v.position.x - rest.x, v.position.z - rest.z)) < 8.0f;
+    });
+  };
+  g.Run(0.1, &geometry);
+  EXPECT_EQ(faces(), 0);
+  EXPECT_EQ(sparks(), 0);
+  g.Tap("a", &geometry);
+  // The struck car's own triangles: what lies within reach of its middle.
+  auto bodyAt = [&] {
+    zv::Vec3 sum(0.0f);
+    int n = 0;
+    for (const SceneVertex& v : g.drawn)
+      if (v.colour.w == 1.0f && v.position.y > 0.1f && glm::length(zv::Vec2(v.position.x - rest.x, v.position.z - rest.z)) < 1.5f) {
+        sum += v.position;
+        ++n;
+      }
+    return n ? sum / static_cast<float>(n) : zv::Vec3(0.0f);
+  };
+  const zv::Vec3 still = bodyAt();
+  bool faced = false, sparked = false, shaken = false;
+  for (int i = 0; i < 30; ++i) {
+    g.Run(1.0 / 60.0, &geometry);
+    faced |= faces() >= 2 * 3 * 12;  // two discs at least
+    sparked |= sparks() > 20;
+    if (struck->Find<CarMover>()->IsShaken()) shaken |= glm::length(bodyAt() - still) > 0.05f;
+  }
+  EXPECT_TRUE(faced) << "no crash faces";
+  EXPECT_TRUE(sparked) << "no spark";
+  EXPECT_TRUE(shaken) << "the struck car is drawn still";
+  g.Run(1.5, &geometry);
+  EXPECT_EQ(faces(), 0) << "the faces stay after the bounce";
+  EXPECT_EQ(sparks(), 0);
+}
+
 // A world with a lot camera and whatever a case puts in it.
 struct Lot {
   zv::testing::TestWorld t;
