@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Source/Scripts/CarManager.h"
 #include "Source/Scripts/Cars/Car.h"
 #include "Source/Scripts/Cars/CarCollisionHandler.h"
 #include "Source/Scripts/Cars/CarMover.h"
@@ -512,7 +513,6 @@ void SceneGeometry::Passenger(const zv::GameObject& model, const zv::Vec4& paint
   // Figures lean back, toward the top of the picture, so that they stand across the camera's view
   // and their height reads from above; they are drawn larger than life so each row reads on a
   // phone.
-  const float k = 2.3f;
   const zv::Vec3 towardCamera = towardCamera_, right = cameraRight_;
   // right x toward-camera is the picture's up.
   const zv::Vec3 up = glm::normalize(zv::kUp + glm::cross(right, towardCamera) * 0.9f);
@@ -529,6 +529,13 @@ void SceneGeometry::Passenger(const zv::GameObject& model, const zv::Vec4& paint
   const float t = static_cast<float>(now);
   float bob = 0.0f, sway = 0.03f * std::sin(t * 2.2f + phase);
   if (walking || climbing) bob = 0.12f * std::abs(std::sin(t * 11.0f + phase)), sway = 0.08f * std::sin(t * 11.0f + phase);
+  // Climbing into the car: a passenger who walks up to the boarding spot gets smaller as if
+  // stepping in, until the game takes it away there.
+  float k = kFigureScale;
+  if (walking && haveBoarding_) {
+    const float d = glm::length(zv::Vec2(pos.x - boarding_.x, pos.z - boarding_.z));
+    if (d < kClimbDistance) k *= 0.35f + 0.65f * d / kClimbDistance;
+  }
   zv::Mat4 f(1.0f);
   f[0] = zv::Vec4(rightAxis, 0);
   f[1] = zv::Vec4(up, 0);
@@ -601,6 +608,12 @@ void SceneGeometry::Meshes(zv::World& world) {
     towardCamera_ = -(q * zv::Vec3(0, 0, 1));
     cameraRight_ = q * zv::Vec3(1, 0, 0);
   }
+  haveBoarding_ = false;
+  if (const CarManager* cm = CarManager::instance.get())
+    if (const zv::GameObject* spot = cm->customerTarget.get()) {
+      boarding_ = spot->transform().Position();
+      haveBoarding_ = true;
+    }
   world.FindActive(meshes_);
   for (zv::MeshRenderer* mr : meshes_) {
     if (!mr->IsShown()) continue;

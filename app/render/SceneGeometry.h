@@ -46,6 +46,8 @@ class SceneGeometry {
   static constexpr float kSetOffSeconds = 0.3f;     // a car gathers speed over this long
   static constexpr float kBaySlowDistance = 4.0f;   // and slows over this much road into its bay
   static constexpr float kCarShadow = 0.42f;        // the darkness of the patch under a car
+  static constexpr float kFigureScale = 2.3f;       // passengers, larger than life
+  static constexpr float kClimbDistance = 2.0f;     // from the boarding spot, where they start to climb in
 
  private:
   // What the renderer remembers of a car between frames, for motion the game does not model.
@@ -102,7 +104,9 @@ class SceneGeometry {
   std::vector<SceneVertex>* out_ = nullptr;
   zv::Vec2 spotSize_{2.8f, 5.0f};
   zv::Vec3 towardCamera_{0.0f, 1.0f, 0.0f};  // this frame's, for figures that face the camera
-  zv::Vec3 cameraRight_{0.0f, 0.0f, 1.0f};  // across and along a parked car
+  zv::Vec3 cameraRight_{0.0f, 0.0f, 1.0f};
+  zv::Vec3 boarding_{0.0f};  // where passengers climb into the car, this frame
+  bool haveBoarding_ = false;  // across and along a parked car
 };
 
 }  // namespace zorvane::render

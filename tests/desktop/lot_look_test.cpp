@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "Source/Scripts/CarManager.h"
 #include "Source/Scripts/Cars/Car.h"
 #include "Source/Scripts/Cars/CarCollisionHandler.h"
 #include "Source/Scripts/Cars/CarMover.h"
@@ -19,6 +20,7 @@
 #include "app/render/SceneGeometry.h"
 #include "platform/device/Device.h"
 #include "platform/physics/Physics.h"
+#include "platform/presentation/Animator.h"
 #include "platform/presentation/Camera.h"
 #include "platform/presentation/Renderers.h"
 #include "platform/services/ScriptedAdService.h"
@@ -384,6 +386,35 @@ TEST(LotLook, PassengersStandAtLeastSixteenPointsTallOnAPhone) {
     ASSERT_TRUE(cam);
     EXPECT_GE(DrawnHeight(out, *cam, at, 4.0f), 16.0f) << (reserve ? "gold passenger" : "passenger");
   }
+}
+
+// A passenger walking up to the boarding spot gets smaller as it climbs into the car there; one
+// that only stands near it does not.
+TEST(LotLook, PassengersClimbIntoTheCarAtTheBoardingSpot) {
+  const zv::Vec3 spot{-20.5f, 0.0f, 15.0f};
+  auto height = [&](float distance, bool walking) {
+    Lot lot;
+    const zv::Vec3 at = spot + zv::Vec3(0, 0, -distance);
+    lot.t.Build([&] {
+      zv::GameObject& target = lot.t.world.CreateObject("Boarding spot");
+      target.transform().SetPosition(spot);
+      lot.t.world.CreateObject("Cars").AddComponent<CarManager>().customerTarget = target;
+      zv::GameObject& c = lot.t.world.CreateObject("Passenger");
+      c.transform().SetPosition(at);
+      c.AddComponent<Customer>().uniqueNumber = 0;
+      zv::GameObject& model = lot.t.world.CreateObject("Model", &c);
+      auto& mesh = model.AddComponent<zv::MeshRenderer>();
+      mesh.mesh = "passenger";
+      mesh.materials = {zv::Material{"paint", palette::CarColour(0)}};
+      model.AddComponent<zv::Animator>().SetBool("walk", walking);
+    });
+    lot.t.Step(1);
+    return DrawnHeight(lot.Draw(), *zv::Camera::Main(lot.t.world), at, 4.0f);
+  };
+  const float away = height(3.0f, true), climbing = height(0.3f, true), standing = height(0.3f, false);
+  EXPECT_GT(away, 16.0f);
+  EXPECT_LT(climbing, 0.6f * away);
+  EXPECT_GT(standing, 0.85f * away);
 }
 
 // A gold car differs in outline, not only in tint: it is drawn wider or taller somewhere.
