@@ -179,6 +179,12 @@ PolicyRating RatePolicy(Graph& g, const std::vector<char>& winnable, bool greedy
   return out;
 }
 
+}  // namespace
+
+int BlockingDepth(const Lot& lot) { return Depth(lot); }
+
+namespace {
+
 double Round(double x, double unit) { return std::round(x / unit) * unit; }
 
 }  // namespace

@@ -42,6 +42,9 @@ struct RateOptions {
 
 Rating Rate(const Lot& lot, const RateOptions& options);
 
+// The longest chain of cars that must leave, one after another, before some car can.
+int BlockingDepth(const Lot& lot);
+
 // The combined score from a rating's parts (see docs/levels.md).
 double Score(const Rating& r);
 
