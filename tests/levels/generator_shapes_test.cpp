@@ -203,8 +203,8 @@ TEST(Generate, KeepsOnlyTriesThatHoldTheIdeaAndTheBand) {
   EXPECT_GE(r.decisions, 2);
   EXPECT_GE(r.greedy.win, 0.3);
   EXPECT_LE(r.greedy.win, 0.9);
-  EXPECT_LE(r.greedy.lossDelay, 3.0);
-  EXPECT_LE(r.random.lossDelay, 3.0);
+  EXPECT_LE(r.greedy.worstDelay, 3);
+  EXPECT_LE(r.random.worstDelay, 3);
 
   o = GenerateOptions{};
   o.seed = 4;

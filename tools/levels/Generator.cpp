@@ -446,7 +446,7 @@ std::optional<std::string> Generate(const GenerateOptions& o, const content::Lot
     const Rating r = Rate(lot, ro);
     if (r.verdict != Verdict::Won || r.sparePoints < 0 || !r.exact) continue;
     if (r.greedy.win < o.minGreedy || r.greedy.win > o.maxGreedy || r.randomLog10 > o.maxRandomLog10) continue;
-    if (o.maxLossDelay >= 0 && (r.random.lossDelay > o.maxLossDelay || r.greedy.lossDelay > o.maxLossDelay)) continue;
+    if (o.maxLossDelay >= 0 && (r.random.worstDelay > o.maxLossDelay || r.greedy.worstDelay > o.maxLossDelay)) continue;
     if (o.idea == Idea::Decisions && r.decisions < ideaSize) continue;
     if (o.idea == Idea::AgainstObvious) {
       const SolveResult w = Solve(lot, o.maxSeconds);

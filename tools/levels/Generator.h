@@ -62,7 +62,7 @@ struct GenerateOptions {
   // every try.
   double minGreedy = 0, maxGreedy = 1;
   double maxRandomLog10 = 0;
-  double maxLossDelay = -1;  // >= 0: random and greedy losses must show within this many taps
+  double maxLossDelay = -1;  // >= 0: every random and greedy loss shows within this many taps
   // Levels already chosen, and how far from each a try must look.
   std::vector<Footprint> avoid;
   double minDistance = 0;

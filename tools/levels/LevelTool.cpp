@@ -138,6 +138,9 @@ int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
   Motif motif = Motif::Scatter;
   Idea idea = Idea::None;
   long long ideaSize = 0;
+  std::vector<std::string> unlike;
+  double distance = 0.5;
+  long long place = 0;
   bool script = false, table = false;
   using zv::cli::UsageError;
   zv::cli::Parser cli("zorvane-levels", ZV_VERSION, "[options] COMMAND [FILE...]");
@@ -205,6 +208,14 @@ int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
       .Option("--loss-shows", "T", "generate: every loss shows within T taps of the fatal one",
               [&](const std::string& v) {
                 if (!ParseSeconds(v, maxLossDelay)) throw UsageError{"--loss-shows needs a number of taps"};
+              })
+      .Option("--place", "N", "generate: rate into the curve's band for level N (see CurveBands)",
+              whole(place, 1, 100000, "--place needs a level number"))
+      .Option("--unlike", "FILE", "generate: look unlike this level (may be given again)",
+              [&](const std::string& v) { unlike.push_back(v); })
+      .Option("--distance", "D", "generate: how unlike, 0 to 1 (default 0.5)",
+              [&](const std::string& v) {
+                if (!ParseSeconds(v, distance) || distance > 1) throw UsageError{"--distance needs 0 to 1"};
               })
       .Positional([&](const std::string& a) { args.push_back(a); })
       .Epilogue(kCommands);
@@ -275,7 +286,7 @@ int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
         continue;
       }
       auto policy = [](const PolicyRating& p) {
-        return json{{"win", p.win}, {"fatalMove", p.fatalMove}, {"lossDelay", p.lossDelay}};
+        return json{{"win", p.win}, {"fatalMove", p.fatalMove}, {"lossDelay", p.lossDelay}, {"worstDelay", p.worstDelay}};
       };
       all.push_back({{"file", f},
                      {"solve", VerdictName(r.verdict)},
@@ -324,6 +335,21 @@ int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
     o.minGreedy = minGreedy;
     o.maxGreedy = maxGreedy;
     o.maxLossDelay = maxLossDelay;
+    for (const auto& f : unlike) {
+      const Checked c = CheckFile(f, contentDir);
+      if (!c.ok()) return PrintErrors(c, err), 1;
+      o.avoid.push_back(FootprintOf(c.model));
+    }
+    o.minDistance = unlike.empty() ? 0 : distance;
+    if (place > 0) {
+      const Band* band = nullptr;
+      for (const Band& b : CurveBands())
+        if (place >= b.first && place <= b.last) band = &b;
+      if (!band) return cli.Fail("no band in the curve for place " + std::to_string(place), err);
+      o.minGreedy = band->minGreedy, o.maxGreedy = band->maxGreedy;
+      o.maxRandomLog10 = band->maxRandomLog10;
+      o.maxLossDelay = band->maxWorstDelay;
+    }
     o.maxSeconds = std::min(seconds, 2.0);
     const auto text = Generate(o, *tpl);
     if (!text) return err << "no winnable level found for seed " << seed << "\n", 1;
