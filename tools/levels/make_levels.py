@@ -37,6 +37,8 @@ def options(n, small=True):
     chapter, k = (n - 1) // 10, (n - 1) % 10
     _, common, extra = CHAPTERS[chapter]
     opts = list(common) + list(extra.get(k, []))
+    # Room for the slot booster: a spot from level 6, two from 13, three from 30.
+    opts += ["--extra-slots", "1" if n < 13 else "2" if n < 30 else "3"]
     if k == 0 and small:  # the idea on a small clean lot
         opts += ["--groups", "3", "--colours", "2"]
     return opts
@@ -63,7 +65,7 @@ def main():
         unlike = []
         for m in range(1, n):
             earlier = os.path.join(LEVELS, "%02d.json" % m)
-            if os.path.exists(earlier):  # chapters may be made side by side
+            if os.path.exists(earlier):
                 unlike += ["--unlike", earlier]
         text = None
         # Harder places start the search at a higher difficulty; when the idea and the band
