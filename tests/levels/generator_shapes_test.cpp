@@ -248,5 +248,23 @@ TEST(Generate, KeepsItsDistanceFromTheLevelsAlreadyChosen) {
   EXPECT_EQ(Distance(FootprintOf(again.model), chosen[0]), 0.0);
 }
 
+// The shipped levels made by the generator look unlike each other: each lies at least 0.5 from
+// every other level, so no two look alike.
+TEST(ShippedLevels, NoTwoMadeLevelsLookAlike) {
+  std::vector<Footprint> looks;
+  for (int n = 1; n <= 100; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/levels/%02d.json", n);
+    const Checked c = CheckFile(kContent + name, kContent);
+    ASSERT_TRUE(c.ok()) << name;
+    looks.push_back(FootprintOf(c.model));
+  }
+  for (std::size_t a = 5; a < looks.size(); ++a)
+    for (std::size_t b = 0; b < looks.size(); ++b) {
+      if (a == b) continue;
+      EXPECT_GE(Distance(looks[a], looks[b]), 0.5) << "levels " << a + 1 << " and " << b + 1;
+    }
+}
+
 }  // namespace
 }  // namespace zorvane::levels
