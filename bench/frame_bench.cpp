@@ -1,7 +1,8 @@
-// The frame figures on the largest shipped level (40): a frame of play with every level in the
-// game's content and with the level alone, the reload between attempts, the whole level played
-// through the simulator (time ratio and peak memory of the simulator program), and the frame cost
-// as the lot grows (synthetic levels of 33 to 528 cars made from level 40).
+// The frame figures on a large shipped level (98: queues, gold and black cars on the wide lot):
+// a frame of play with every level in the game's content and with the level alone, the reload
+// between attempts, the whole level played through the simulator (time ratio and peak memory of
+// the simulator program), and the frame cost as the lot grows (synthetic levels of 18 to 288 cars
+// made from level 98).
 //
 //   zv_bench --benchmark_filter='Frame|Reload|Simulator|Growth'
 #include <benchmark/benchmark.h>
@@ -30,7 +31,7 @@ namespace fs = std::filesystem;
 using zorvane::assembly::GameApp;
 
 const std::string kRoot = ZV_SOURCE_DIR;
-constexpr int kBigLevel = 40;
+constexpr int kBigLevel = 98;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
 std::string ReadFile(const std::string& path) {
@@ -87,34 +88,34 @@ void TimeFrames(benchmark::State& state, zv::World& world, F&& between) {
   ReportFrame(state, seconds, frames);
 }
 
-// A frame of play on level 40 with every shipped level in the game's content.
-void BM_FrameLevel40AllLevels(benchmark::State& state) {
+// A frame of play on level 98 with every shipped level in the game's content.
+void BM_FrameBigLevelAllLevels(benchmark::State& state) {
   Rig rig(LoadApp({}), kBigLevel);
   TimeFrames(state, *rig.world, [] {});
 }
-BENCHMARK(BM_FrameLevel40AllLevels)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameBigLevelAllLevels)->Unit(benchmark::kMicrosecond);
 
-// The same frame with level 40 the only level of the content: the in-run baseline.
-void BM_FrameLevel40Alone(benchmark::State& state) {
-  Rig rig(LoadApp({kRoot + "/content/levels/40.json"}), 1);
+// The same frame with level 98 the only level of the content: the in-run baseline.
+void BM_FrameBigLevelAlone(benchmark::State& state) {
+  Rig rig(LoadApp({kRoot + "/content/levels/98.json"}), 1);
   TimeFrames(state, *rig.world, [] {});
 }
-BENCHMARK(BM_FrameLevel40Alone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameBigLevelAlone)->Unit(benchmark::kMicrosecond);
 
-// Retrying: the game scene of level 40 built again, timed up to the end of its first frame.
-void BM_ReloadLevel40(benchmark::State& state) {
+// Retrying: the game scene of level 98 built again, timed up to the end of its first frame.
+void BM_ReloadBigLevel(benchmark::State& state) {
   Rig rig(LoadApp({}), kBigLevel);
   for (auto _ : state) {
     rig.world->LoadScene(GameApp::kLevelSceneBase + kBigLevel);
     rig.world->Frame();
   }
 }
-BENCHMARK(BM_ReloadLevel40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReloadBigLevel)->Unit(benchmark::kMillisecond);
 
-// Level 40 won by its script through the simulator, every level in the content; "x_realtime" is
+// Level 98 won by its script through the simulator, every level in the content; "x_realtime" is
 // simulated time over wall time.
-void BM_SimulatorLevel40(benchmark::State& state) {
-  const std::string script = ReadFile(kRoot + "/tests/scenarios/level40.sim") + "dump\n";
+void BM_SimulatorBigLevel(benchmark::State& state) {
+  const std::string script = ReadFile(kRoot + "/tests/scenarios/level98.sim") + "dump\n";
   const std::vector<std::string> args{"--set", "Level no=" + std::to_string(kBigLevel)};
   double gameSeconds = 0, wallSeconds = 0;
   for (auto _ : state) {
@@ -124,8 +125,8 @@ void BM_SimulatorLevel40(benchmark::State& state) {
     const int status = zorvane::sim::Run(args, in, out, err, kRoot + "/content");
     wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const std::string o = out.str();
-    if (status != 0 || o.find("\"Level no\": 41") == std::string::npos) {
-      state.SkipWithError(("the script did not win level 40: " + err.str()).c_str());
+    if (status != 0 || o.find("\"Level no\": 99") == std::string::npos) {
+      state.SkipWithError(("the script did not win level 98: " + err.str()).c_str());
       return;
     }
     const auto at = o.rfind("\"time\": ");
@@ -134,18 +135,18 @@ void BM_SimulatorLevel40(benchmark::State& state) {
   state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
   state.counters["x_realtime"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
 }
-BENCHMARK(BM_SimulatorLevel40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimulatorBigLevel)->Unit(benchmark::kMillisecond);
 
-// Peak resident memory of the simulator program playing level 40 to its win.
+// Peak resident memory of the simulator program playing level 98 to its win.
 void BM_SimulatorMemory(benchmark::State& state) {
-  const std::string script = kRoot + "/tests/scenarios/level40.sim";
+  const std::string script = kRoot + "/tests/scenarios/level98.sim";
   double mib = 0;
   for (auto _ : state) {
     const pid_t pid = fork();
     if (pid == 0) {
       const int devnull = ::open("/dev/null", O_WRONLY);
       dup2(devnull, 1);
-      execl(ZV_SIM_PROGRAM, ZV_SIM_PROGRAM, "--set", "Level no=40", script.c_str(), static_cast<char*>(nullptr));
+      execl(ZV_SIM_PROGRAM, ZV_SIM_PROGRAM, "--set", "Level no=98", script.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     int status = 0;
@@ -161,12 +162,12 @@ void BM_SimulatorMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_SimulatorMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// Level 40's lot copied `copies` times down the screen (cars, queues, cones) into one level file;
+// Level 98's lot copied `copies` times down the screen (cars, queues, cones) into one level file;
 // the passengers stay as they are, since the template has room for no more rows.
 std::string SyntheticLevel(int copies) {
   const fs::path path = fs::temp_directory_path() / ("zv-bench-" + std::to_string(getpid()) + "-" +
                                                       std::to_string(copies) + ".json");
-  nlohmann::json base = nlohmann::json::parse(ReadFile(kRoot + "/content/levels/40.json"));
+  nlohmann::json base = nlohmann::json::parse(ReadFile(kRoot + "/content/levels/98.json"));
   nlohmann::json out = base;
   out.erase("$schema");
   out["cars"] = nlohmann::json::array();
@@ -201,7 +202,7 @@ std::string SyntheticLevel(int copies) {
   return path.string();
 }
 
-// Frame cost of play as the lot grows: 33 cars (level 40 as shipped) to 528 (sixteen copies).
+// Frame cost of play as the lot grows: 33 cars (level 98 as shipped) to 528 (sixteen copies).
 void BM_FrameGrowth(benchmark::State& state) {
   const int copies = static_cast<int>(state.range(0));
   const std::string file = SyntheticLevel(copies);

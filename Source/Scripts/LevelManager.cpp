@@ -125,11 +125,12 @@ void LevelManager::OnFirstRun() {
   auto& store = world().Store();
   Write(gamePlayCoin, store.GetInt(kCoin));
   isTouch = true;
-  Write(levelText, store.GetInt(kLevelNo));
   instance = zv::Ref<LevelManager>(this);
 
-  // The number shown for this attempt: the forced level's, else the saved one.
+  // The number shown for this attempt: the forced level's, else the saved one. The level bar shows
+  // the level being played, also when it is an earlier one chosen on the map.
   _levelNumber = forceLoadLevel ? levelNo + 1 : store.GetInt(kLevelNo);
+  Write(levelText, _levelNumber);
   const int i = LevelToPlay(store, forceLoadLevel, levelNo, static_cast<int>(levels.size()));
   if (i >= 0 && !levels[i] && buildLevel) buildLevel(i);
   NotePlay(world(), zv::PlayMoment::LevelStarted, _levelNumber);
@@ -219,6 +220,9 @@ void LevelManager::LevelComplete() {
   // Panels open over play would cover the win panel and offer a retry of a level already won.
   Show(restartPanel, false);
   pauseGameScreen->Close();
+  // A shop left open would sit over the win panel and spend coins behind its count.
+  if (ReverseManager* reverse = ReverseManager::instance.get()) Show(reverse->buyReversseMovePanel, false);
+  if (MainSlotManager* slots = MainSlotManager::instance.get()) Show(slots->buyPanel, false);
   store.SetInt(kOldLevel, store.GetInt(kLevelNo));
   LogAnalytics("Zorvane_LevelComplete");
   ShowBar(coinBar, true);

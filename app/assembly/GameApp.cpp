@@ -37,7 +37,19 @@ std::vector<std::string> JsonFilesIn(const fs::path& dir) {
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(dir, ec))
     if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path().string());
-  std::sort(files.begin(), files.end());
+  // Numbered files go by their number, so 100.json follows 99.json; the rest by name after them.
+  auto number = [](const std::string& f) {
+    const std::string stem = fs::path(f).stem().string();
+    const bool digits = !stem.empty() && stem.size() < 10 &&
+                        std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return digits ? std::stol(stem) : -1L;
+  };
+  std::sort(files.begin(), files.end(), [&](const std::string& a, const std::string& b) {
+    const long x = number(a), y = number(b);
+    if ((x < 0) != (y < 0)) return x >= 0;
+    if (x >= 0 && x != y) return x < y;
+    return a < b;
+  });
   return files;
 }
 

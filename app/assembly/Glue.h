@@ -65,6 +65,10 @@ class BindToShownLevel : public zv::Component {
 
 // The level-select map in pages of a screenful each, with previous / next buttons; it opens on
 // the page of the furthest level reached.
+// The levels come in chapters of ten: the map names each chapter at its first level and marks the
+// boss at its last.
+constexpr int kLevelsPerChapter = 10;
+
 class LevelMapPages : public zv::Component {
  public:
   std::vector<zv::Ref<zv::GameObject>> pages;

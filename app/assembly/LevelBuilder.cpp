@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/assembly/CameraTilt.h"
+#include "app/assembly/Palette.h"
+
 #include "Source/Scripts/CarManager.h"
 #include "Source/Scripts/CarSpawner.h"
 #include "Source/Scripts/CarSpawnerIdAssign.h"
@@ -32,16 +35,7 @@ using content::Facing;
 
 zv::Vec3 WorldFromScreen(zv::Vec2 uv, float y) { return {-uv.y, y, uv.x}; }
 
-zv::Vec4 PaletteColour(int colour) {
-  // Distinct for the common kinds of colour blindness too; shapes on the cars tell them apart
-  // where colour alone would not.
-  static const zv::Vec4 palette[] = {
-      {0.90f, 0.20f, 0.20f, 1}, {0.15f, 0.45f, 0.90f, 1}, {0.98f, 0.80f, 0.10f, 1}, {0.20f, 0.70f, 0.30f, 1},
-      {0.60f, 0.30f, 0.80f, 1}, {0.95f, 0.50f, 0.10f, 1}, {0.10f, 0.80f, 0.80f, 1}, {0.95f, 0.45f, 0.70f, 1},
-  };
-  const int n = static_cast<int>(sizeof palette / sizeof palette[0]);
-  return palette[((colour % n) + n) % n];
-}
+zv::Vec4 PaletteColour(int colour) { return palette::CarColour(colour); }
 
 namespace {
 
@@ -77,6 +71,7 @@ class Builder {
     out_.cameraPose = &Obj("Camera pose");
     out_.cameraPose->transform().SetPosition(lv_.camera.position);
     out_.cameraPose->transform().SetEulerAngles(lv_.camera.rotation);
+    TiltLotCamera(out_.cameraPose->transform(), lv_.camera.fieldOfView);
 
     BuildRoad();
     BuildPoints();
@@ -327,7 +322,7 @@ class Builder {
     mesh.materials = {zv::Material{"colour " + std::to_string(cd.color), PaletteColour(cd.color)},
                       zv::Material{"glass", {0.75f, 0.85f, 0.95f, 1}}};
     auto& look = model.AddComponent<MaterialChange>();
-    look.black = zv::Material{"black", {0.08f, 0.08f, 0.09f, 1}};
+    look.black = zv::Material{"black", palette::BlockedBlack()};
     auto& particle = model.AddComponent<zv::ParticleEffect>();
     look.particle = particle;
     zv::GameObject& face = Obj("Face", &o);

@@ -496,6 +496,11 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
     lb._isActive = n <= std::max(1, reached);
     lb._levelText = ui.Label("_levelText " + std::to_string(n), b.gameObject(), kCentre, {0, 0}, {200, 200},
                              std::to_string(n), 90);
+    if (n % kLevelsPerChapter == 1)
+      ui.Label("Chapter " + std::to_string(n), b.gameObject(), kCentre, {0, -80}, {220, 50},
+               Tr(Ui::MapChapter, {std::to_string(n / kLevelsPerChapter + 1)}), 34);
+    else if (n % kLevelsPerChapter == 0)
+      ui.Label("Boss " + std::to_string(n), b.gameObject(), kCentre, {0, -80}, {220, 50}, Tr(Ui::MapBoss), 34);
     b.AddPersistentListener("ShowConfirmPanel", Call(lb, &LevelButton::ShowConfirmPanel));
     // A locked level switches its button off; a second one behind it says what opens the level.
     if (!lb._isActive) {

@@ -9,6 +9,7 @@
 #include "Source/Scripts/LevelManager.h"
 #include "Source/Scripts/Parking Point/Customer.h"
 #include "app/assembly/GameApp.h"
+#include "platform/presentation/Animator.h"
 #include "platform/presentation/Audio.h"
 #include "platform/ui/Widgets.h"
 
@@ -33,6 +34,8 @@ void GameSounds::Reset() {
   cars_.clear();
   shownRoot_.Reset();
   passengers_.clear();
+  climbing_ = 0;
+  carSetOff_ = false;
   winShown_ = failShown_ = false;
   coinText_.clear();
   lastCoinTick_ = -1e9;
@@ -75,6 +78,7 @@ void GameSounds::ObserveCars(zv::World& world) {
   if (shownRoot_.get() != shown->root) {
     shownRoot_ = zv::Ref<zv::GameObject>(shown->root);
     cars_.clear();
+    carSetOff_ = false;
   }
   if (cars_.empty())
     for (const auto& [id, obj] : shown->cars) cars_[id] = {obj, StateOf(obj.get())};
@@ -84,7 +88,11 @@ void GameSounds::ObserveCars(zv::World& world) {
     if (now == was) continue;
     seen.state = now;
     // Press taken: the car sets off (a car that is bumped shakes in place, which is no press).
-    if (was == CarState::Lot && (now == CarState::Moving || now == CarState::Road)) Add(SoundId::Tap);
+    if (was == CarState::Lot && (now == CarState::Moving || now == CarState::Road)) {
+      Add(SoundId::Tap);
+      Add(SoundId::Depart);
+      carSetOff_ = true;
+    }
     if (now == CarState::Bouncing) Add(SoundId::Bounce);
     // Arrived at its spot; when its passengers are waiting it boards in the same frame.
     const bool atSpot = now == CarState::Parked || now == CarState::Leaving;
@@ -95,7 +103,15 @@ void GameSounds::ObserveCars(zv::World& world) {
 
 void GameSounds::ObservePassengers(zv::World& world, bool levelShown) {
   passengersNow_.clear();
-  for (Customer* c : world.FindActive<Customer>()) passengersNow_.emplace_back(c->gameObject());
+  int climbing = 0;
+  for (Customer* c : world.FindActive<Customer>()) {
+    passengersNow_.emplace_back(c->gameObject());
+    if (const zv::Animator* a = c->animat.get(); a && a->GetBool("stairs")) ++climbing;
+  }
+  // The queue moves up: someone starts up the steps toward the front (the rows taking their
+  // places as the level opens are no move).
+  if (levelShown && carSetOff_ && climbing > climbing_) Add(SoundId::Step);
+  climbing_ = levelShown ? climbing : 0;
   // A passenger who was standing and is now gone (or hidden) has climbed into a car; when the
   // whole level goes away nobody boarded.
   if (levelShown)

@@ -103,6 +103,19 @@ std::vector<std::int16_t> Make(SoundId id, int rate) {
         m.Add({0.12f * i, i == 3 ? 0.54f : 0.2f, Note(notes[i]), Note(notes[i]), 0.4f, i == 3 ? 4.0f : 8.0f, 0.25f});
       return m.Pcm();
     }
+    case SoundId::Depart: {
+      // An engine revving up: a low growl rising, with a little road noise.
+      Mixer m(rate, 0.4f);
+      m.Add({0, 0.4f, 85, 210, 0.7f, 4, 0.5f, 0.2f});
+      return m.Pcm();
+    }
+    case SoundId::Step: {
+      // Two soft footfalls.
+      Mixer m(rate, 0.2f);
+      m.Add({0, 0.07f, 320, 240, 0.6f, 45, 0.2f, 0.45f});
+      m.Add({0.11f, 0.07f, 300, 220, 0.5f, 45, 0.2f, 0.45f});
+      return m.Pcm();
+    }
     case SoundId::Loss: {
       Mixer m(rate, 0.7f);
       m.Add({0, 0.3f, Note(-2), Note(-4), 0.5f, 4, 0.5f});      // G4 sliding down
@@ -120,7 +133,7 @@ SoundBank::SoundBank(int sampleRate) : sampleRate_(std::clamp(sampleRate, 8000, 
 }
 
 std::string_view SoundBank::Name(SoundId id) {
-  static constexpr std::string_view names[kSoundCount] = {"tap", "bounce", "park", "board", "coin", "win", "loss"};
+  static constexpr std::string_view names[kSoundCount] = {"tap", "bounce", "park", "board", "coin", "win", "loss", "depart", "step"};
   return names[static_cast<std::size_t>(id)];
 }
 

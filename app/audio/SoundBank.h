@@ -8,8 +8,9 @@
 
 namespace zorvane::audio {
 
-enum class SoundId { Tap, Bounce, Park, Board, Coin, Win, Loss };
-inline constexpr int kSoundCount = 7;
+// Depart: a car sets off; Step: the waiting passengers move up the queue.
+enum class SoundId { Tap, Bounce, Park, Board, Coin, Win, Loss, Depart, Step };
+inline constexpr int kSoundCount = 9;
 
 class SoundBank {
  public:

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "app/assembly/Palette.h"
 #include "platform/presentation/Camera.h"
 
 namespace zorvane::render {
@@ -168,11 +169,13 @@ void GlRenderer::Draw(zv::World& world, int width, int height, int left) {
   if (width <= 0 || height <= 0) return;
   const zv::Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
   glViewport(left, 0, width, height);
-  // Grass, as the scene's light shows flat ground.
-  glClearColor(0.35f, 0.52f, 0.32f, 1.0f);
+  // The lot's paving, which no car colour comes close to.
+  const zv::Vec4 ground = palette::Ground();
+  glClearColor(ground.x, ground.y, ground.z, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  // The camera's Z flip mirrors winding, so faces are not culled; depth sorts them.
+  // The camera's Z flip mirrors winding, so faces are not culled; depth sorts them. Shadows and
+  // dust come last in the list, blended over what is already drawn.
   if (zv::Camera* cam = zv::Camera::Main(world)) {
     sceneGeometry_.Build(world, scene_);
     Upload(sceneVbo_, scene_.data(), scene_.size() * sizeof(SceneVertex), sceneCapacity_);
@@ -180,7 +183,8 @@ void GlRenderer::Draw(zv::World& world, int width, int height, int left) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(sceneProgram_);
     glUniformMatrix4fv(sceneViewProj_, 1, GL_FALSE, glm::value_ptr(vp));
     glBindVertexArray(sceneVao_);

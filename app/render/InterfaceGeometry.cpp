@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Source/Scripts/Cars/CarMover.h"
 #include "platform/presentation/Camera.h"
 #include "platform/presentation/Renderers.h"
 #include "platform/ui/UiQuery.h"
@@ -246,6 +247,23 @@ void InterfaceGeometry::Scene3DOverlays(zv::World& world, zv::Vec2 screen) {
     if (depth <= 0.0f) continue;
     const zv::Vec2 edge = cam->WorldToScreenPoint(p + zv::Vec3(0, 0, 1.1f), screen);
     Face(at, std::clamp(glm::length(edge - at), 8.0f, 120.0f), sr->sprite);
+  }
+  // A crash face over both cars of a bounce while it lasts: the one that hit and the one it shook.
+  // The face is picked from the car's name, not from the game's random numbers, which drawing
+  // must not use up.
+  static constexpr std::string_view kCrashFaces[] = {"face-dizzy", "face-shocked", "face-angry"};
+  world.FindActive(movers_);
+  for (const zorvane::CarMover* m : movers_) {
+    if (!m->IsShaken() && !m->IsBouncing()) continue;
+    // Up the screen from the car, so that its roof shape stays in sight.
+    const zv::Vec3 p = m->transform().Position() + zv::Vec3(-2.2f, 3.0f, 0);
+    float depth = 0.0f;
+    const zv::Vec2 at = cam->WorldToScreenPoint(p, screen, &depth);
+    if (depth <= 0.0f) continue;
+    const zv::Vec2 edge = cam->WorldToScreenPoint(p + zv::Vec3(0, 0, 1.2f), screen);
+    const std::string& name = m->gameObject().Name();
+    const std::size_t face = (name.size() + static_cast<std::size_t>(name.empty() ? 0 : name.back())) % 3;
+    Face(at, std::clamp(glm::length(edge - at), 14.0f, 120.0f), kCrashFaces[face]);
   }
 }
 

@@ -14,6 +14,9 @@
 namespace zv {
 class SpriteRenderer;
 }
+namespace zorvane {
+class CarMover;
+}
 
 namespace zorvane::render {
 
@@ -58,6 +61,7 @@ class InterfaceGeometry {
   std::vector<zv::Canvas*> allCanvases_;
   std::vector<zv::TextLabel3D*> labels_;
   std::vector<zv::SpriteRenderer*> sprites_;
+  std::vector<zorvane::CarMover*> movers_;
 };
 
 }  // namespace zorvane::render

@@ -155,10 +155,10 @@ std::string ReadFile(const std::string& path) {
 // boarding, cars leaving and being destroyed, queues rolling in, the win.
 TEST(HotPaths, AWholeLevelPlayedThroughTheSimulatorAllocatesInNoFrame) {
   const std::string root = ZV_SOURCE_DIR;
-  std::istringstream in(ReadFile(root + "/tests/scenarios/level40.sim") + "dump\n");
+  std::istringstream in(ReadFile(root + "/tests/scenarios/level98.sim") + "dump\n");
   std::ostringstream out, err;
   PlayFrames watch;
-  ASSERT_EQ(zorvane::sim::Run({"--set", "Level no=40", "--trace"}, in, out, err, root + "/content", &watch), 0)
+  ASSERT_EQ(zorvane::sim::Run({"--set", "Level no=98", "--trace"}, in, out, err, root + "/content", &watch), 0)
       << err.str();
   ASSERT_NE(out.str().find("] win\n"), std::string::npos) << "the script wins the level";
   EXPECT_GT(watch.framesOfPlay, 5000);

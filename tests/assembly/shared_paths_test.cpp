@@ -20,7 +20,7 @@ const glm::vec3* MainLeftOf(const BuiltLevel& b) {
 TEST(SharedPaths, EachSceneBuildsOnlyItsLevelAndLaterLoadsShareTheSampledRoads) {
   const std::string levels = std::string(ZV_SOURCE_DIR) + "/content/levels/";
   std::vector<content::ContentError> errors;
-  auto app = GameApp::Load({std::string(ZV_SOURCE_DIR) + "/content", {levels + "01.json", levels + "40.json"}}, errors);
+  auto app = GameApp::Load({std::string(ZV_SOURCE_DIR) + "/content", {levels + "01.json", levels + "80.json"}}, errors);
   ASSERT_TRUE(app) << (errors.empty() ? "" : errors.front().ToString());
   ASSERT_EQ(app->Levels()[0].templateName, app->Levels()[1].templateName);
   zv::RunState::StartRun();

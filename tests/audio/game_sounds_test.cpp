@@ -143,6 +143,21 @@ TEST(GameSounds, WinningLevelOneSoundsEveryStepInOrder) {
   EXPECT_TRUE(g.heard.empty()) << static_cast<int>(g.heard.front().id);
 }
 
+// Every car that sets off revs away, and each time a group has boarded the queue moves up with
+// its own footsteps.
+TEST(GameSounds, SettingOffAndTheQueueMovingUpEachHaveASound) {
+  Game g("content/levels/02.json");
+  ASSERT_TRUE(g.Ok());
+  g.TapCar("f");
+  EXPECT_EQ(g.Count(SoundId::Depart), 1);
+  EXPECT_EQ(g.Count(SoundId::Step), 0) << "nobody has boarded yet";
+  for (const char* id : {"b", "a", "d", "c"}) g.TapCar(id);
+  g.Run(3.0);
+  EXPECT_EQ(g.Count(SoundId::Depart), 5);
+  ASSERT_GE(g.Count(SoundId::Step), 1) << "the second group stepped up unheard";
+  EXPECT_LT(g.First(SoundId::Board), g.First(SoundId::Step));
+}
+
 TEST(GameSounds, ABlockedCarThuds) {
   Game g("content/levels/02.json");  // "a" faces north into "b"
   ASSERT_TRUE(g.Ok());

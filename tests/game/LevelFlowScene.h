@@ -107,6 +107,11 @@ struct LevelFlowScene {
       slots->tSlotText = tSlotText;
       slots->pSlotText = pSlotText;
       slots->tPlusIcon = tPlusIcon;
+      // The rest of what the slot counters require: the permanent slot's row and the shop.
+      slots->pPlusIcon = Obj("PSlot plus");
+      slots->buyPanel = Obj("Slot shop", false);
+      slots->pSlotButton = Obj("PSlot button");
+      slots->pSlotMax = Obj("PSlot max", false);
     }
 
     zv::GameObject* managerObj = Obj("Level manager");

@@ -105,7 +105,8 @@ TEST_F(LevelFlowTest, ChoosesTheLevelAndPointsTheCamera) {
     w.store.SetInt("Level", c.replay);
     s.Load();
     EXPECT_EQ(s.ActiveLevel(), c.expected);
-    EXPECT_EQ(s.levelText->text, std::to_string(c.levelNo));
+    // The bar names the level played: a forced (map) choice's own number, else "Level no".
+    EXPECT_EQ(s.levelText->text, std::to_string(c.force ? c.forcedIndex + 1 : c.levelNo));
     EXPECT_FLOAT_EQ(s.camera->fieldOfView, 40.0f + c.expected);
     const zv::Vec3 pose = s.poses[c.expected]->transform().Position();
     EXPECT_EQ(s.camera->transform().Position(), pose);

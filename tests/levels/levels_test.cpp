@@ -41,7 +41,10 @@ std::vector<std::string> ShippedLevels() {
   std::vector<std::string> files;
   for (const auto& e : fs::directory_iterator(kContent + "/levels"))
     if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path().string());
-  std::sort(files.begin(), files.end());
+  // In play order: by number, so 100 comes last.
+  std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
+    return std::atoi(fs::path(a).stem().string().c_str()) < std::atoi(fs::path(b).stem().string().c_str());
+  });
   return files;
 }
 
@@ -107,13 +110,39 @@ TEST(QualityGate, FailsOnALevelMovedToTheWrongPlace) {
   const auto early = CurveGate(kContent + "/levels/32.json", 6);
   ASSERT_FALSE(early.empty());
   EXPECT_NE(early[0].find("for place 6"), std::string::npos) << early[0];
-  const auto late = CurveGate(kContent + "/levels/10.json", 38);
+  const auto late = CurveGate(kContent + "/levels/09.json", 38);
   ASSERT_EQ(late.size(), 2u) << ::testing::PrintToString(late);
   EXPECT_NE(late[0].find("greedy win"), std::string::npos) << late[0];
   EXPECT_NE(late[1].find("log10 random win"), std::string::npos) << late[1];
   // In their own places both pass.
   EXPECT_TRUE(CurveGate(kContent + "/levels/32.json", 32).empty());
-  EXPECT_TRUE(CurveGate(kContent + "/levels/10.json", 10).empty());
+  EXPECT_TRUE(CurveGate(kContent + "/levels/09.json", 9).empty());
+}
+
+TEST(QualityGate, TheCurveFallsSmoothlyAndLossesShowSoonOnTheFirstSixtyLevels) {
+  // Every place has a band; the aim falls from 1 to 0.2 in small steps (no wall), and the rests
+  // after a spike or a boss give back less than a tenth.
+  EXPECT_EQ(CurveGreedyTarget(1), 1.0);
+  EXPECT_NEAR(CurveGreedyTarget(100), 0.2, 1e-9);
+  for (int n = 2; n <= 100; ++n) {
+    const double drop = CurveGreedyTarget(n - 1) - CurveGreedyTarget(n);
+    EXPECT_LT(drop, 0.06) << n;
+    EXPECT_GT(drop, -0.1) << n;
+  }
+  for (int n = 1; n <= 100; ++n) EXPECT_TRUE(OutOfBand(n, Rating{}).size() == 1) << "no band for " << n;
+  // A rating in the band of place 40 except that a random loss shows four taps after its cause.
+  Rating r;
+  r.exact = true;
+  r.greedy.win = CurveGreedyTarget(40);
+  r.randomLog10 = -1;
+  r.random.worstDelay = 4;
+  r.greedy.worstDelay = 2;
+  const auto early = OutOfBand(40, r);
+  ASSERT_EQ(early.size(), 1u) << ::testing::PrintToString(early);
+  EXPECT_NE(early[0].find("taps until a random loss shows"), std::string::npos) << early[0];
+  // Past sixty a late loss is allowed.
+  r.greedy.win = CurveGreedyTarget(70);
+  EXPECT_TRUE(OutOfBand(70, r).empty()) << ::testing::PrintToString(OutOfBand(70, r));
 }
 
 INSTANTIATE_TEST_SUITE_P(QualityGate, ShippedLevelGate, ::testing::ValuesIn(ShippedLevels()),
@@ -124,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(QualityGate, ShippedLevelGate, ::testing::ValuesIn(Ship
                            return "level" + name;
                          });
 
-TEST(QualityGate, ShipsTheWholeCurve) { EXPECT_GE(ShippedLevels().size(), 40u); }
+TEST(QualityGate, ShipsTheWholeCurve) { EXPECT_EQ(ShippedLevels().size(), 100u); }
 
 TEST(QualityGate, FailsOnACopyOfAShippedLevelMadeUnwinnable) {
   // Level 02 with "b" turned to face "a": each now stands in the other's lane.

@@ -136,7 +136,7 @@ TEST(JourneyLot, AnUndoWhileTheQueuesNextCarDrivesOutPutsItBackFirstInTheQueue) 
 }
 
 // Random play through undos, revives and taps at any moment, on shipped levels with three
-// queues (28 also with gold pairs). The undo often follows a queue car's tap within a few frames,
+// queues (92 also with gold pairs and a black car). The undo often follows a queue car's tap within a few frames,
 // the moment that used to stack two cars on a queue's spot.
 class RandomQueuePlay : public ::testing::TestWithParam<int> {};
 
@@ -190,7 +190,7 @@ TEST_P(RandomQueuePlay, NeverStacksCarsOrLosesCount) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, RandomQueuePlay, ::testing::Values(19, 21, 28, 36),
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, RandomQueuePlay, ::testing::Values(43, 46, 49, 92),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return "level" + std::to_string(info.param);
                          });

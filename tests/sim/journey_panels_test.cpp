@@ -287,5 +287,32 @@ TEST(JourneyMap, TheMapHasAWayBackToTheMenu) {
   EXPECT_EQ(j.Last()["scene"], 1001);
 }
 
+// A level chosen on the map shows its own number in the level bar, not the furthest level reached.
+TEST(JourneyLevelBar, ShowsTheLevelBeingPlayed) {
+  const auto j = Play({"--set", "Level no=5"}, "wait 2\nclick PlayButton\nclick LevelButton 2\nclick Play\nwait 1\ndump\n"
+                                               "click StartGame\nclick restartButton\nclick giveupbtnrestart_p\n"
+                                               "click tryagainbtnrestar_p\nwait 1\ndump\n");
+  ASSERT_EQ(j.status, 0) << j.err;
+  ASSERT_EQ(j.dumps.size(), 2u);
+  EXPECT_EQ(TextOf(j.dumps[0], "levelText"), "2");
+  EXPECT_EQ(TextOf(j.dumps[1], "levelText"), "2") << "a retry plays and shows the same level";
+}
+
+// The undo shop opened while the last car drives to its spot closes with the win, so nothing can be
+// bought behind the win panel's balance.
+TEST(JourneyWinPanel, AWinClosesTheUndoShop) {
+  const auto j = Play({"--set", "Level no=6", "--set", "Reverse Moves=0", "--set", "Coin=300"},
+                      "wait 2\nclick PlayButton\nclick LevelButton 5\nclick Play\nwait 1\nclick StartGame\n"
+                      "tap r1\nidle\ntap b1\nidle\ntap r2\nidle\ntap g1\nidle\ntap b2\nidle\ntap g2\nidle\n"
+                      "tap b3\nidle\ntap r3\nidle\ntap g3\nframes 2\nclick plusIcon\nframes 1\ndump\nidle\nwait 1\ndump\n");
+  ASSERT_EQ(j.status, 0) << j.err;
+  ASSERT_EQ(j.dumps.size(), 2u);
+  ASSERT_TRUE(Visible(j.dumps[0], "buyReversseMovePanel")) << "the shop opens while the last car drives";
+  const json& won = j.dumps[1];
+  EXPECT_TRUE(Visible(won, "levelCompletePanel"));
+  EXPECT_FALSE(Visible(won, "buyReversseMovePanel"));
+  EXPECT_EQ(TextOf(won, "levelCompleteTotalCoins"), std::to_string(won["prefs"]["Coin"].get<int>()));
+}
+
 }  // namespace
 }  // namespace zorvane::sim

@@ -39,21 +39,21 @@ std::vector<nlohmann::json> Dumps(const std::string& out) {
   return dumps;
 }
 
-TEST(OneLevelScene, TheLargestLevelChosenBySavedProgressIsWonThenTheNextOneLoads) {
-  std::istringstream in(Slurp(kRoot + "/tests/scenarios/level40.sim") + "dump\nrelaunch\nwait 2\ndump\n");
+TEST(OneLevelScene, TheLastLevelChosenBySavedProgressIsWonThenTheNextOneLoads) {
+  std::istringstream in(Slurp(kRoot + "/tests/scenarios/level100.sim") + "dump\nrelaunch\nwait 2\ndump\n");
   std::ostringstream out, err;
-  ASSERT_EQ(sim::Run({"--set", "Level no=40", "--trace"}, in, out, err, kRoot + "/content"), 0) << err.str();
+  ASSERT_EQ(sim::Run({"--set", "Level no=100", "--trace"}, in, out, err, kRoot + "/content"), 0) << err.str();
   const std::string o = out.str();
   ASSERT_NE(o.find("] win\n"), std::string::npos) << o;
   const auto dumps = Dumps(o);
   ASSERT_EQ(dumps.size(), 2u);
   const auto& won = dumps[0];
-  EXPECT_EQ(won["levelIndex"], 39);
-  EXPECT_EQ(won["cars"].size(), 33u);
+  EXPECT_EQ(won["levelIndex"], 99);
+  EXPECT_EQ(won["cars"].size(), 18u);
   EXPECT_EQ(won["currentLevelCars"], won["totalLevelCars"]);
   // Past the last level the game replays one from the replay range, built in a scene of its own.
   const auto& next = dumps[1];
-  EXPECT_EQ(next["prefs"]["Level no"], 41);
+  EXPECT_EQ(next["prefs"]["Level no"], 101);
   EXPECT_GE(next["levelIndex"], 5);
   EXPECT_FALSE(next["cars"].empty());
 }

@@ -4,9 +4,8 @@
 #include <array>
 #include <cmath>
 #include <nlohmann/json.hpp>
-#include <random>
 
-#include "tools/levels/Lot.h"
+#include "tools/levels/Random.h"
 #include "tools/levels/Rating.h"
 #include "tools/levels/Solver.h"
 
@@ -17,38 +16,79 @@ namespace {
 using json = nlohmann::ordered_json;
 
 const char* kFacings[] = {"north", "south", "east", "west"};
+const char* kShapes[] = {"plain", "island", "two-lots"};
+const char* kMotifs[] = {"scatter", "mirror", "streets", "rings", "picture"};
+const char* kIdeas[] = {"none", "chain", "against-obvious", "decisions"};
 
-// The lot as an 8 × 8 grid of 2.5-unit cells (u from -10, v from -13): a car covers two cells
-// along its length, so neighbours keep a clear gap and lanes line up in rows and columns.
-constexpr int kCells = 8;
-constexpr float kCell = 2.5f, kU0 = -10.0f, kV0 = -13.0f;
-
-struct Grid {
-  std::array<std::array<char, kCells>, kCells> used{};  // [i][j]: u index, v index
-  std::array<std::array<char, kCells>, kCells> cone{};
-
-  bool Free(int i, int j) const { return i >= 0 && j >= 0 && i < kCells && j < kCells && !used[i][j]; }
-};
-
-// The two cells a car at (i, j) covers, into out[0] and out[1]: north/south cars (i, j) and
-// (i, j + 1), east/west cars (i, j) and (i + 1, j). Then its centre in screen terms.
-void Cover(int i, int j, bool alongV, int (*out)[2]) {
-  out[0][0] = i, out[0][1] = j;
-  out[1][0] = alongV ? i : i + 1, out[1][1] = alongV ? j + 1 : j;
-}
-float CentreU(int i, bool alongV) { return kU0 + kCell * static_cast<float>(i) + (alongV ? kCell / 2 : kCell); }
-float CentreV(int j, bool alongV) { return kV0 + kCell * static_cast<float>(j) + (alongV ? kCell : kCell / 2); }
-
-// Whether a cone stands anywhere ahead of a car at (i, j) facing f, up to the lot's edge.
-bool ConeAhead(const Grid& g, int i, int j, int f) {
-  switch (f) {
-    case 0: for (int k = j + 2; k < kCells; ++k) if (g.cone[i][k]) return true; break;
-    case 1: for (int k = j - 1; k >= 0; --k) if (g.cone[i][k]) return true; break;
-    case 2: for (int k = i + 2; k < kCells; ++k) if (g.cone[k][j]) return true; break;
-    default: for (int k = i - 1; k >= 0; --k) if (g.cone[k][j]) return true; break;
-  }
+template <typename E, std::size_t N>
+bool ParseName(const std::string& name, const char* const (&names)[N], E& out) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (name == names[i]) return out = static_cast<E>(i), true;
   return false;
 }
+
+// The lot as a grid of 2.5-unit cells inside the road ring: a car covers two cells along its
+// length, so neighbours keep a clear gap and lanes line up in rows and columns.
+constexpr int kMaxCells = 16;
+constexpr float kCell = 2.5f;
+
+struct Grid {
+  int cols = 8, rows = 8;
+  float u0 = -10, v0 = -13;
+  std::array<std::array<char, kMaxCells>, kMaxCells> used{};  // [i][j]: u index, v index
+  std::array<std::array<char, kMaxCells>, kMaxCells> cone{};
+
+  bool Inside(int i, int j) const { return i >= 0 && j >= 0 && i < cols && j < rows; }
+  bool Free(int i, int j) const { return Inside(i, j) && !used[U(i)][U(j)]; }
+  static std::size_t U(int i) { return static_cast<std::size_t>(i); }
+  void Cone(int i, int j) {
+    if (Inside(i, j)) used[U(i)][U(j)] = cone[U(i)][U(j)] = 1;
+  }
+  float CentreU(int i, bool alongV) const { return u0 + kCell * static_cast<float>(i) + (alongV ? kCell / 2 : kCell); }
+  float CentreV(int j, bool alongV) const { return v0 + kCell * static_cast<float>(j) + (alongV ? kCell : kCell / 2); }
+
+  // Whether a cone stands anywhere ahead of a car at (i, j) facing f, up to the lot's edge.
+  bool ConeAhead(int i, int j, int f) const {
+    switch (f) {
+      case 0: for (int k = j + 2; k < rows; ++k) if (cone[U(i)][U(k)]) return true; break;
+      case 1: for (int k = j - 1; k >= 0; --k) if (cone[U(i)][U(k)]) return true; break;
+      case 2: for (int k = i + 2; k < cols; ++k) if (cone[U(k)][U(j)]) return true; break;
+      default: for (int k = i - 1; k >= 0; --k) if (cone[U(k)][U(j)]) return true; break;
+    }
+    return false;
+  }
+};
+
+// The grid that fits inside the template's road ring.
+Grid GridFor(const content::LotTemplate& tpl) {
+  Grid g;
+  float left = -11.5f, right = 11.5f, bottom = -14.5f, top = 8.5f;
+  bool any = false;
+  for (const auto& b : tpl.roadVolumes) {
+    const Rect r = ScreenRect(b);
+    if (!any) left = -1e9f, right = 1e9f, bottom = -1e9f, top = 1e9f, any = true;
+    const bool tall = r.v1 - r.v0 > r.u1 - r.u0;
+    if (tall && r.u1 <= 0) left = std::max(left, r.u1);
+    if (tall && r.u0 >= 0) right = std::min(right, r.u0);
+    if (!tall && r.v1 <= 0) bottom = std::max(bottom, r.v1);
+    if (!tall && r.v0 >= 0) top = std::min(top, r.v0);
+  }
+  if (left < -1e8f || right > 1e8f || bottom < -1e8f || top > 1e8f) left = -11.5f, right = 11.5f, bottom = -14.5f, top = 8.5f;
+  g.cols = std::clamp(static_cast<int>(std::floor((right - left - 3.0f) / kCell)), 2, kMaxCells);
+  g.rows = std::clamp(static_cast<int>(std::floor((top - bottom - 3.0f) / kCell)), 2, kMaxCells);
+  g.u0 = (left + right) / 2 - kCell * static_cast<float>(g.cols) / 2;
+  g.v0 = (bottom + top) / 2 - kCell * static_cast<float>(g.rows) / 2;
+  return g;
+}
+
+// Small pictures, eight cells square, top row first; '#' cells may hold a car.
+const char* const kPictures[][8] = {
+    {"##....##", "###..###", "########", "########", ".######.", "..####..", "...##...", "........"},  // heart
+    {"...##...", "..####..", ".######.", "########", "...##...", "...##...", "...##...", "...##..."},  // arrow
+    {"##....##", "###..###", ".######.", "..####..", "..####..", ".######.", "###..###", "##....##"},  // cross
+    {"...##...", "..####..", ".##..##.", "##....##", "##....##", ".##..##.", "..####..", "...##..."},  // diamond
+    {"########", "##....##", "##.##.##", "##.##.##", "##....##", "########", "...##...", "..####.."},  // house
+};
 
 struct Kind {
   int color = 0;
@@ -60,16 +100,98 @@ json Passenger(const Kind& k) {
   return {{"color", k.color}, {"reserve", true}};
 }
 
-struct Shape {
+struct Plan {
   int groups, colours, points, queues, black, cones, reserve, extra;
+  Shape shape;
+  Motif motif;
 };
 
-json Attempt(std::mt19937& rng, const Shape& s, int spots) {
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+// A spot a car may take: its first cell and its facing (0 north, 1 south, 2 east, 3 west).
+struct Slot {
+  int i, j, f;
+};
+
+class Layout {
+ public:
+  Layout(Random& rng, Grid& grid, const Plan& plan) : rng_(rng), g_(grid), plan_(plan) {
+    streets_.clear();
+    // Streets: two to four lines, each one way, along rows or columns.
+    const int lines = rng_.Range(2, 4);
+    for (int k = 0; k < lines; ++k) {
+      const bool alongV = rng_.Chance(1, 2);
+      const int at = alongV ? rng_.Range(0, g_.cols - 1) : rng_.Range(0, g_.rows - 1);
+      streets_.push_back({alongV ? at : 0, alongV ? 0 : at, alongV ? rng_.Range(0, 1) : rng_.Range(2, 3)});
+    }
+    picture_ = rng_.Range(0, static_cast<int>(std::size(kPictures)) - 1);
+  }
+
+  // The next place the motif asks for (the caller checks that it is free).
+  Slot Next() {
+    const bool alongV = rng_.Chance(1, 2);
+    switch (plan_.motif) {
+      case Motif::Streets: {
+        const Slot& s = streets_[rng_.Below(static_cast<std::uint32_t>(streets_.size()))];
+        const bool v = s.f < 2;
+        return v ? Slot{s.i, rng_.Range(0, g_.rows - 2), s.f} : Slot{rng_.Range(0, g_.cols - 2), s.j, s.f};
+      }
+      case Motif::Rings: {
+        // Ring k runs k cells in from the edge; each car faces out through the side it stands on.
+        const int k = rng_.Range(0, std::max(0, std::min(g_.cols, g_.rows) / 2 - 2));
+        const int side = rng_.Range(0, 3);
+        const int lo = k, hiU = g_.cols - 1 - k, hiV = g_.rows - 1 - k;
+        switch (side) {
+          case 0: return {rng_.Range(lo, hiU), hiV - 1, 0};           // top, facing north
+          case 1: return {rng_.Range(lo, hiU), lo, 1};                // bottom, facing south
+          case 2: return {hiU - 1, rng_.Range(lo, hiV), 2};           // right, facing east
+          default: return {lo, rng_.Range(lo, hiV), 3};               // left, facing west
+        }
+      }
+      case Motif::Picture: {
+        for (int tries = 0; tries < 50; ++tries) {
+          const int f = alongV ? rng_.Range(0, 1) : rng_.Range(2, 3);
+          const int i = rng_.Range(0, g_.cols - (alongV ? 1 : 2)), j = rng_.Range(0, g_.rows - (alongV ? 2 : 1));
+          if (InPicture(i, j) && InPicture(alongV ? i : i + 1, alongV ? j + 1 : j)) return {i, j, f};
+        }
+        [[fallthrough]];
+      }
+      default: {
+        const int f = alongV ? rng_.Range(0, 1) : rng_.Range(2, 3);
+        return {rng_.Range(0, g_.cols - (alongV ? 1 : 2)), rng_.Range(0, g_.rows - (alongV ? 2 : 1)), f};
+      }
+    }
+  }
+
+  // The mirror image of a slot, left to right.
+  Slot Mirror(const Slot& s) const {
+    const bool alongV = s.f < 2;
+    const int f = s.f == 2 ? 3 : s.f == 3 ? 2 : s.f;
+    return {g_.cols - 1 - s.i - (alongV ? 0 : 1), s.j, f};
+  }
+
+ private:
+  bool InPicture(int i, int j) const {
+    const int offset = (g_.cols - 8) / 2;
+    const int pi = i - offset, pj = g_.rows - 1 - j;  // the picture's top row is the lot's top
+    if (pi < 0 || pi >= 8 || pj < 0 || pj >= 8) return false;
+    return kPictures[picture_][pj][pi] == '#';
+  }
+
+  Random& rng_;
+  Grid& g_;
+  const Plan& plan_;
+  std::vector<Slot> streets_;
+  int picture_ = 0;
+};
+
+json Attempt(Random& rng, const Plan& s, const content::LotTemplate& tpl) {
+  const int spots = static_cast<int>(tpl.spots.size());
   json level;
   level["$schema"] = "../schema/level.schema.json";
-  level["template"] = "standard";
-  level["camera"] = {{"position", {-2.5, 56, 1}}, {"rotation", {90, 270, 0}}, {"fieldOfView", 60}};
+  level["template"] = tpl.name;
+  Grid grid = GridFor(tpl);
+  // Wider lots need the camera higher to keep the whole ring in view.
+  const double height = std::round(56.0 * (kCell * grid.cols / 2.0 + 4.5) / 14.5);
+  level["camera"] = {{"position", {-2.5, height, 1}}, {"rotation", {90, 270, 0}}, {"fieldOfView", 60}};
   const int points = std::min(s.points, spots);
   json pts = json::array();
   for (int i = 0; i < points; ++i) pts.push_back(i);
@@ -83,10 +205,10 @@ json Attempt(std::mt19937& rng, const Shape& s, int spots) {
   // Passengers: three to a group; the chosen number of them carry the reserve mark.
   std::vector<Kind> wanted;
   for (int g = 0; g < s.groups; ++g)
-    for (int k = 0; k < 3; ++k) wanted.push_back({pick(0, s.colours - 1), false});
+    for (int k = 0; k < 3; ++k) wanted.push_back({rng.Range(0, s.colours - 1), false});
   std::vector<std::size_t> order(wanted.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::shuffle(order.begin(), order.end(), rng);
+  rng.Shuffle(order);
   for (int r = 0; r < std::min<int>(s.reserve, static_cast<int>(wanted.size())); ++r) wanted[order[static_cast<std::size_t>(r)]].reserve = true;
   json customers = json::array();
   customers.push_back({0, 0, 0});
@@ -97,42 +219,42 @@ json Attempt(std::mt19937& rng, const Shape& s, int spots) {
   }
   level["customers"] = customers;
   std::vector<Kind> kinds = wanted;
-  std::shuffle(kinds.begin(), kinds.end(), rng);
+  rng.Shuffle(kinds);
 
-  Grid grid;
+  // The shape's cones first, then the free cones.
+  if (s.shape == Shape::Island) {
+    const int ci = grid.cols / 2 - 1, cj = grid.rows / 2 - 1;
+    for (int di = 0; di < 2; ++di)
+      for (int dj = 0; dj < 2; ++dj) grid.Cone(ci + di, cj + dj);
+  } else if (s.shape == Shape::TwoLots) {
+    for (int j = 0; j < grid.rows; ++j) grid.Cone(grid.cols / 2, j);
+  }
   for (int c = 0; c < s.cones; ++c)
     for (int tries = 0; tries < 50; ++tries) {
-      const int i = pick(0, kCells - 1), j = pick(0, kCells - 1);
-      if (grid.used[i][j]) continue;
-      grid.used[i][j] = grid.cone[i][j] = 1;
+      const int i = rng.Range(0, grid.cols - 1), j = rng.Range(0, grid.rows - 1);
+      if (grid.used[Grid::U(i)][Grid::U(j)]) continue;
+      grid.Cone(i, j);
       break;
     }
 
-  // Places a car (and for a queue the two cells behind it, where its cars roll in from) facing a
-  // way whose lane no cone shuts.
-  auto place = [&](float& u, float& v, int& f, bool queue) {
-    for (int tries = 0; tries < 300; ++tries) {
-      f = pick(0, 3);
-      const bool alongV = f < 2;
-      const int i = pick(0, kCells - (alongV ? 1 : 2)), j = pick(0, kCells - (alongV ? 2 : 1));
-      int cells[4][2];
-      int n = 2;
-      Cover(i, j, alongV, cells);
-      if (queue) {
-        const int di = f == 2 ? -1 : f == 3 ? 1 : 0, dj = f == 0 ? -1 : f == 1 ? 1 : 0;
-        const int bi = f == 3 ? i + 1 : i, bj = f == 1 ? j + 1 : j;  // the back cell
-        for (int k = 1; k <= 2; ++k, ++n) cells[n][0] = bi + di * k, cells[n][1] = bj + dj * k;
-      }
-      bool ok = !ConeAhead(grid, i, j, f);
-      for (int k = 0; k < n && ok; ++k) ok = grid.Free(cells[k][0], cells[k][1]);
-      if (!ok) continue;
-      for (int k = 0; k < n; ++k) grid.used[cells[k][0]][cells[k][1]] = 1;
-      u = CentreU(i, alongV);
-      v = CentreV(j, alongV);
-      return true;
+  // The cells a car (and for a queue the two cells behind it, where its cars roll in from) takes
+  // at a slot, when all are free and no cone shuts its lane; then marks them used.
+  auto take = [&](const Slot& sl, bool queue) {
+    const bool alongV = sl.f < 2;
+    int cells[4][2] = {{sl.i, sl.j}, {alongV ? sl.i : sl.i + 1, alongV ? sl.j + 1 : sl.j}, {0, 0}, {0, 0}};
+    int n = 2;
+    if (queue) {
+      const int di = sl.f == 2 ? -1 : sl.f == 3 ? 1 : 0, dj = sl.f == 0 ? -1 : sl.f == 1 ? 1 : 0;
+      const int bi = sl.f == 3 ? sl.i + 1 : sl.i, bj = sl.f == 1 ? sl.j + 1 : sl.j;  // the back cell
+      for (int k = 1; k <= 2; ++k, ++n) cells[n][0] = bi + di * k, cells[n][1] = bj + dj * k;
     }
-    return false;
+    if (grid.ConeAhead(sl.i, sl.j, sl.f)) return false;
+    for (int k = 0; k < n; ++k)
+      if (!grid.Free(cells[k][0], cells[k][1])) return false;
+    for (int k = 0; k < n; ++k) grid.used[Grid::U(cells[k][0])][Grid::U(cells[k][1])] = 1;
+    return true;
   };
+  auto at = [&](const Slot& sl) { return json{grid.CentreU(sl.i, sl.f < 2), grid.CentreV(sl.j, sl.f < 2)}; };
   auto car = [&](const std::string& id, const Kind& k) {
     json c = {{"id", id}, {"color", k.color}};
     if (k.reserve) c["reserve"] = true;
@@ -140,59 +262,145 @@ json Attempt(std::mt19937& rng, const Shape& s, int spots) {
   };
 
   // The lot holds at most 15 cars; the rest, and as many as asked, wait in car queues.
+  const int room = grid.cols * grid.rows * 15 / 64;
   const int total = static_cast<int>(kinds.size());
-  int queues = s.queues >= 0 ? s.queues : (total > 15 ? std::min(3, (total - 15 + 3) / 4) : 0);
+  int queues = s.queues >= 0 ? s.queues : (total > room ? std::min(3, (total - room + 3) / 4) : 0);
   queues = std::min(queues, std::max(0, total - 1));
-  const int queued = queues > 0 ? std::max(total - 15, std::min(total - 1, queues * 3)) : 0;
+  const int queued = queues > 0 ? std::max(total - room, std::min(total - 1, queues * 3)) : 0;
   const int lotCars = total - queued;
   json queueList = json::array();
   std::size_t next = static_cast<std::size_t>(lotCars);
   for (int q = 0; q < queues; ++q) {
-    float u, v;
-    int f;
-    if (!place(u, v, f, true)) return {};
+    Slot sl{};
+    bool placed = false;
+    for (int tries = 0; tries < 300 && !placed; ++tries) {
+      const bool alongV = rng.Chance(1, 2);
+      sl = {rng.Range(0, grid.cols - (alongV ? 1 : 2)), rng.Range(0, grid.rows - (alongV ? 2 : 1)),
+            alongV ? rng.Range(0, 1) : rng.Range(2, 3)};
+      placed = take(sl, true);
+    }
+    if (!placed) return {};
     json list = json::array();
     const int count = queued / queues + (q < queued % queues ? 1 : 0);
     for (int k = 0; k < count && next < kinds.size(); ++k, ++next)
       list.push_back(car("q" + std::to_string(q + 1) + "-" + std::to_string(k + 1), kinds[next]));
-    queueList.push_back({{"id", "q" + std::to_string(q + 1)}, {"at", {u, v}}, {"facing", kFacings[f]}, {"cars", list}});
+    queueList.push_back({{"id", "q" + std::to_string(q + 1)}, {"at", at(sl)}, {"facing", kFacings[sl.f]}, {"cars", list}});
   }
+  Layout layout(rng, grid, s);
   json cars = json::array();
-  for (int i = 0; i < lotCars; ++i) {
-    float u, v;
-    int f;
-    if (!place(u, v, f, false)) return {};
-    json c = car("c" + std::to_string(i + 1), kinds[static_cast<std::size_t>(i)]);
-    c["at"] = {u, v};
-    c["facing"] = kFacings[f];
+  auto add = [&](const Slot& sl) {
+    const std::size_t k = cars.size();
+    json c = car("c" + std::to_string(k + 1), kinds[k]);
+    c["at"] = at(sl);
+    c["facing"] = kFacings[sl.f];
     cars.push_back(c);
+  };
+  while (static_cast<int>(cars.size()) < lotCars) {
+    bool placed = false;
+    for (int tries = 0; tries < 300 && !placed; ++tries) {
+      const Slot sl = layout.Next();
+      if (s.motif != Motif::Mirror) {
+        placed = take(sl, false);
+        if (placed) add(sl);
+        continue;
+      }
+      // Mirrored pairs; an odd car out stands across the middle line (it faces one way, its
+      // image the other, so only one may).
+      const Slot m = layout.Mirror(sl);
+      if (m.i == sl.i && m.j == sl.j) {
+        if (static_cast<int>(cars.size()) + 1 != lotCars || lotCars % 2 == 0) continue;
+        placed = take(sl, false);
+        if (placed) add(sl);
+        continue;
+      }
+      if (sl.f >= 2 && std::abs(m.i - sl.i) < 2) continue;
+      if (static_cast<int>(cars.size()) + 2 > lotCars) continue;
+      const Grid before = grid;
+      if (take(sl, false) && take(m, false)) {
+        add(sl), add(m), placed = true;
+      } else {
+        grid = before;
+      }
+    }
+    if (!placed) return {};
   }
   if (!queueList.empty()) level["queues"] = queueList;
   // Black cars, each released by a free lot car.
   const int black = std::min(lotCars / 2, s.black);
   std::vector<int> lotOrder(cars.size());
   for (std::size_t i = 0; i < lotOrder.size(); ++i) lotOrder[i] = static_cast<int>(i);
-  std::shuffle(lotOrder.begin(), lotOrder.end(), rng);
+  rng.Shuffle(lotOrder);
   for (int b = 0; b < black; ++b)
     cars[static_cast<std::size_t>(lotOrder[2 * static_cast<std::size_t>(b)])]["blockedBy"] =
         cars[static_cast<std::size_t>(lotOrder[2 * static_cast<std::size_t>(b) + 1])]["id"];
   json cones = json::array();
-  for (int i = 0; i < kCells; ++i)
-    for (int j = 0; j < kCells; ++j)
-      if (grid.cone[i][j])
-        cones.push_back({{"at", {kU0 + kCell * (i + 0.5f), kV0 + kCell * (j + 0.5f)}}, {"size", {1.5, 1.5}}});
+  for (int i = 0; i < grid.cols; ++i)
+    for (int j = 0; j < grid.rows; ++j)
+      if (grid.cone[Grid::U(i)][Grid::U(j)])
+        cones.push_back({{"at", {grid.u0 + kCell * (static_cast<float>(i) + 0.5f), grid.v0 + kCell * (static_cast<float>(j) + 0.5f)}},
+                         {"size", {1.5, 1.5}}});
   if (!cones.empty()) level["obstacles"] = cones;
   level["cars"] = cars;
   return level;
 }
 
+// Whether the winning order somewhere taps a car no waiting passenger wants while a wanted one
+// could drive out: the obvious move would not have done.
+bool GoesAgainstTheObvious(const Lot& lot, const std::vector<int>& order) {
+  const Rules rules(lot);
+  Play p = rules.Start();
+  std::vector<Move> moves(lot.cars.size() + 1);
+  for (int car : order) {
+    if (!rules.Wanted(p, car)) {
+      const int n = rules.Moves(p, moves.data());
+      for (int m = 0; m < n; ++m)
+        if (rules.Wanted(p, moves[static_cast<std::size_t>(m)].car)) return true;
+    }
+    rules.Leave(p, car);
+  }
+  return false;
+}
+
 }  // namespace
+
+const char* ShapeName(Shape s) { return kShapes[static_cast<int>(s)]; }
+const char* MotifName(Motif m) { return kMotifs[static_cast<int>(m)]; }
+const char* IdeaName(Idea i) { return kIdeas[static_cast<int>(i)]; }
+bool ParseShape(const std::string& name, Shape& out) { return ParseName(name, kShapes, out); }
+bool ParseMotif(const std::string& name, Motif& out) { return ParseName(name, kMotifs, out); }
+bool ParseIdea(const std::string& name, Idea& out) { return ParseName(name, kIdeas, out); }
+
+Footprint FootprintOf(const Lot& lot) {
+  Footprint fp;
+  for (const auto& c : lot.cars) {
+    if (c.queue >= 0 && c.queuePos > 0) continue;  // queue cars behind the first are out of sight
+    const bool alongV = c.facing == content::Facing::North || c.facing == content::Facing::South;
+    const auto i = static_cast<std::uint32_t>(std::clamp(static_cast<int>(std::floor((c.u + 20.0f) / kCell)), 0, 31));
+    const auto j = static_cast<std::uint32_t>(std::clamp(static_cast<int>(std::floor((c.v + 20.0f) / kCell)), 0, 31));
+    fp.cells.push_back(((i * 32 + j) << 1) | (alongV ? 1u : 0u));
+  }
+  std::sort(fp.cells.begin(), fp.cells.end());
+  fp.cells.erase(std::unique(fp.cells.begin(), fp.cells.end()), fp.cells.end());
+  return fp;
+}
+
+double Distance(const Footprint& a, const Footprint& b) {
+  if (a.cells.empty() && b.cells.empty()) return 0;
+  std::size_t both = 0;
+  for (std::size_t x = 0, y = 0; x < a.cells.size() && y < b.cells.size();) {
+    if (a.cells[x] == b.cells[y]) ++both, ++x, ++y;
+    else if (a.cells[x] < b.cells[y]) ++x;
+    else ++y;
+  }
+  const std::size_t either = a.cells.size() + b.cells.size() - both;
+  return 1.0 - static_cast<double>(both) / static_cast<double>(either);
+}
 
 std::optional<std::string> Generate(const GenerateOptions& o, const content::LotTemplate& tpl) {
   const int d = std::clamp(o.difficulty, 1, 10);
   const int maxGroups = std::max(1, static_cast<int>(tpl.rows.size()) - 1);
   const int spots = static_cast<int>(tpl.spots.size());
-  Shape s;
+  Plan s;
   s.groups = std::clamp(o.groups > 0 ? o.groups : 1 + (d + 1) / 2, 1, maxGroups);
   s.colours = std::clamp(o.colours > 0 ? o.colours : 1 + (d + 1) / 3, 1, 8);
   s.points = std::clamp(o.points > 0 ? o.points : 6 - d / 3, 1, std::min(spots, 9));
@@ -201,13 +409,19 @@ std::optional<std::string> Generate(const GenerateOptions& o, const content::Lot
   s.cones = std::clamp(o.cones, 0, 12);
   s.reserve = std::max(0, o.reserve);
   s.extra = std::max(0, o.extraSlots);
-  std::mt19937 rng(o.seed);
+  s.shape = o.shape;
+  s.motif = o.motif;
+  const int ideaSize = o.ideaSize > 0 ? o.ideaSize : o.idea == Idea::Chain ? 3 : 2;
+  const bool banded = o.minGreedy > 0 || o.maxGreedy < 1 || o.maxRandomLog10 < 0 || o.maxLossDelay >= 0 ||
+                      o.idea == Idea::AgainstObvious || o.idea == Idea::Decisions;
+  const bool rate = o.score >= 0 || banded;
+  Random rng(o.seed);
   std::optional<std::string> best;
   double bestGap = 0;
   int found = 0;
-  const int wanted = o.score >= 0 ? 12 : 1;
-  for (int attempt = 0; attempt < 400 && found < wanted; ++attempt) {
-    json level = Attempt(rng, s, spots);
+  const int wanted = o.score >= 0 ? std::max(1, o.keep) : 1;
+  for (int attempt = 0; attempt < o.tries && found < wanted; ++attempt) {
+    json level = Attempt(rng, s, tpl);
     if (level.is_null() || level["cars"].empty()) continue;
     level["name"] = "Generated, seed " + std::to_string(o.seed) + ", difficulty " + std::to_string(d);
     const std::string text = level.dump(1);
@@ -216,7 +430,13 @@ std::optional<std::string> Generate(const GenerateOptions& o, const content::Lot
     std::vector<content::ContentError> errors = content::CheckLevelAgainstTemplate(*read.level, tpl);
     const Lot lot = BuildLot(*read.level, tpl, errors);
     if (!errors.empty()) continue;
-    if (o.score < 0) {
+    if (!o.avoid.empty() && o.minDistance > 0) {
+      const Footprint fp = FootprintOf(lot);
+      if (std::any_of(o.avoid.begin(), o.avoid.end(), [&](const Footprint& f) { return Distance(fp, f) < o.minDistance; }))
+        continue;
+    }
+    if (o.idea == Idea::Chain && BlockingDepth(lot) < ideaSize) continue;
+    if (!rate) {
       if (Solve(lot, o.maxSeconds).verdict == Verdict::Won) return text + "\n";
       continue;
     }
@@ -225,7 +445,15 @@ std::optional<std::string> Generate(const GenerateOptions& o, const content::Lot
     ro.bytes = std::size_t{256} << 20;
     const Rating r = Rate(lot, ro);
     if (r.verdict != Verdict::Won || r.sparePoints < 0 || !r.exact) continue;
+    if (r.greedy.win < o.minGreedy || r.greedy.win > o.maxGreedy || r.randomLog10 > o.maxRandomLog10) continue;
+    if (o.maxLossDelay >= 0 && (r.random.worstDelay > o.maxLossDelay || r.greedy.worstDelay > o.maxLossDelay)) continue;
+    if (o.idea == Idea::Decisions && r.decisions < ideaSize) continue;
+    if (o.idea == Idea::AgainstObvious) {
+      const SolveResult w = Solve(lot, o.maxSeconds);
+      if (w.verdict != Verdict::Won || !GoesAgainstTheObvious(lot, w.order)) continue;
+    }
     ++found;
+    if (o.score < 0) return text + "\n";
     const double gap = std::abs(r.score - o.score);
     if (!best || gap < bestGap) best = text + "\n", bestGap = gap;
   }

@@ -132,7 +132,15 @@ int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
   double seconds = 5.0;
   long long seed = -1, difficulty = 3, groups = 0, colours = 0, points = 0;
   long long queues = -1, black = -1, cones = 0, reserve = 0, extraSlots = 0;
-  double score = -1;
+  double score = -1, minGreedy = 0, maxGreedy = 1, maxLossDelay = -1;
+  std::string templateName = "standard";
+  Shape shape = Shape::Plain;
+  Motif motif = Motif::Scatter;
+  Idea idea = Idea::None;
+  long long ideaSize = 0;
+  std::vector<std::string> unlike;
+  double distance = 0.5;
+  long long place = 0;
   bool script = false, table = false;
   using zv::cli::UsageError;
   zv::cli::Parser cli("zorvane-levels", ZV_VERSION, "[options] COMMAND [FILE...]");
@@ -165,6 +173,49 @@ int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
       .Option("--score", "S", "generate: keep the try rated nearest this score",
               [&](const std::string& v) {
                 if (!ParseSeconds(v, score)) throw UsageError{"--score needs a number"};
+              })
+      .Option("--template", "NAME", "generate: the lot template (standard, wide)",
+              [&](const std::string& v) { templateName = v; })
+      .Option("--shape", "S", "generate: plain, island or two-lots",
+              [&](const std::string& v) {
+                if (!ParseShape(v, shape)) throw UsageError{"--shape needs plain, island or two-lots"};
+              })
+      .Option("--motif", "M", "generate: scatter, mirror, streets, rings or picture",
+              [&](const std::string& v) {
+                if (!ParseMotif(v, motif)) throw UsageError{"--motif needs scatter, mirror, streets, rings or picture"};
+              })
+      .Option("--idea", "I", "generate: none, chain, against-obvious or decisions",
+              [&](const std::string& v) {
+                if (!ParseIdea(v, idea)) throw UsageError{"--idea needs none, chain, against-obvious or decisions"};
+              })
+      .Option("--idea-size", "N", "generate: the chain's length or the decisions asked",
+              whole(ideaSize, 1, 20, "--idea-size needs 1 to 20"))
+      .Option("--greedy", "LO:HI", "generate: the greedy player's win chance in [LO, HI] (0 to 1)",
+              [&](const std::string& v) {
+                const auto colon = v.find(':');
+                double lo = 0, hi = 0;
+                bool ok = colon != std::string::npos;
+                try {
+                  std::size_t a = 0, b = 0;
+                  if (ok) lo = std::stod(v.substr(0, colon), &a), hi = std::stod(v.substr(colon + 1), &b);
+                  ok = ok && a == colon && b == v.size() - colon - 1 && lo >= 0 && hi <= 1 && lo <= hi;
+                } catch (...) {
+                  ok = false;
+                }
+                if (!ok) throw UsageError{"--greedy needs LO:HI between 0 and 1"};
+                minGreedy = lo, maxGreedy = hi;
+              })
+      .Option("--loss-shows", "T", "generate: every loss shows within T taps of the fatal one",
+              [&](const std::string& v) {
+                if (!ParseSeconds(v, maxLossDelay)) throw UsageError{"--loss-shows needs a number of taps"};
+              })
+      .Option("--place", "N", "generate: rate into the curve's band for level N (see CurveBands)",
+              whole(place, 1, 100000, "--place needs a level number"))
+      .Option("--unlike", "FILE", "generate: look unlike this level (may be given again)",
+              [&](const std::string& v) { unlike.push_back(v); })
+      .Option("--distance", "D", "generate: how unlike, 0 to 1 (default 0.5)",
+              [&](const std::string& v) {
+                if (!ParseSeconds(v, distance) || distance > 1) throw UsageError{"--distance needs 0 to 1"};
               })
       .Positional([&](const std::string& a) { args.push_back(a); })
       .Epilogue(kCommands);
@@ -235,7 +286,7 @@ int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
         continue;
       }
       auto policy = [](const PolicyRating& p) {
-        return json{{"win", p.win}, {"fatalMove", p.fatalMove}, {"lossDelay", p.lossDelay}};
+        return json{{"win", p.win}, {"fatalMove", p.fatalMove}, {"lossDelay", p.lossDelay}, {"worstDelay", p.worstDelay}};
       };
       all.push_back({{"file", f},
                      {"solve", VerdictName(r.verdict)},
@@ -263,8 +314,8 @@ int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
     if (!files.empty()) return cli.Fail("generate takes no FILE", err);
     if (seed < 0) return cli.Fail("generate needs --seed N", err);
     std::vector<content::ContentError> errors;
-    const auto tpl = FindTemplate("standard", contentDir, errors);
-    if (!tpl) return err << contentDir << "/templates: no lot template named \"standard\"\n", 1;
+    const auto tpl = FindTemplate(templateName, contentDir, errors);
+    if (!tpl) return err << contentDir << "/templates: no lot template named \"" << templateName << "\"\n", 1;
     GenerateOptions o;
     o.seed = static_cast<std::uint32_t>(seed);
     o.difficulty = static_cast<int>(difficulty);
@@ -277,6 +328,28 @@ int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
     o.reserve = static_cast<int>(reserve);
     o.extraSlots = static_cast<int>(extraSlots);
     o.score = score;
+    o.shape = shape;
+    o.motif = motif;
+    o.idea = idea;
+    o.ideaSize = static_cast<int>(ideaSize);
+    o.minGreedy = minGreedy;
+    o.maxGreedy = maxGreedy;
+    o.maxLossDelay = maxLossDelay;
+    for (const auto& f : unlike) {
+      const Checked c = CheckFile(f, contentDir);
+      if (!c.ok()) return PrintErrors(c, err), 1;
+      o.avoid.push_back(FootprintOf(c.model));
+    }
+    o.minDistance = unlike.empty() ? 0 : distance;
+    if (place > 0) {
+      const Band* band = nullptr;
+      for (const Band& b : CurveBands())
+        if (place >= b.first && place <= b.last) band = &b;
+      if (!band) return cli.Fail("no band in the curve for place " + std::to_string(place), err);
+      o.minGreedy = band->minGreedy, o.maxGreedy = band->maxGreedy;
+      o.maxRandomLog10 = band->maxRandomLog10;
+      o.maxLossDelay = band->maxWorstDelay;
+    }
     o.maxSeconds = std::min(seconds, 2.0);
     const auto text = Generate(o, *tpl);
     if (!text) return err << "no winnable level found for seed " << seed << "\n", 1;

@@ -120,6 +120,7 @@ class Graph {
 PolicyRating RatePolicy(Graph& g, const std::vector<char>& winnable, bool greedy) {
   const std::size_t n = g.Size();
   std::vector<double> win(n, 0), rest(n, 0);
+  std::vector<int> longest(n, 0);  // the most taps this way of playing can still make
   auto weighOut = [&](std::size_t s, auto&& each) {
     const auto& edges = g.Children(s);
     // The greedy player keeps to wanted cars whenever one can go.
@@ -139,10 +140,13 @@ PolicyRating RatePolicy(Graph& g, const std::vector<char>& winnable, bool greedy
       continue;
     }
     double w = 0, r = 0;
+    int most = 0;
     weighOut(s, [&](std::size_t c, double pr) {
       w += pr * win[c];
       r += pr * rest[c];
+      most = std::max(most, longest[c]);
     });
+    longest[s] = 1 + most;
     win[s] = w;
     rest[s] = 1 + r;
   }
@@ -162,6 +166,7 @@ PolicyRating RatePolicy(Graph& g, const std::vector<char>& winnable, bool greedy
       } else {
         fatal[U(move)] += m;
         delay += m * rest[c];
+        out.worstDelay = std::max(out.worstDelay, longest[c]);
         lost += m;
       }
     });
@@ -178,6 +183,12 @@ PolicyRating RatePolicy(Graph& g, const std::vector<char>& winnable, bool greedy
   out.lossDelay = delay / lost;
   return out;
 }
+
+}  // namespace
+
+int BlockingDepth(const Lot& lot) { return Depth(lot); }
+
+namespace {
 
 double Round(double x, double unit) { return std::round(x / unit) * unit; }
 
@@ -266,32 +277,40 @@ Rating Rate(const Lot& lot, const RateOptions& o) {
 
 namespace zorvane::levels {
 
-// What each stretch of the curve asks: tutorials that teach (1-2 may not be lost), then levels that
-// can be lost by careless taps, the greedy player's chance falling smoothly and never below one in
-// five (no wall). A later stretch also asks random play to lose more, so an easy level placed late
-// is caught.
+double CurveGreedyTarget(int level) {
+  if (level <= 5) return 1.0;
+  // Per place in a chapter: the first level rests, the fifth spikes, the sixth rests, the tenth
+  // is the boss.
+  static constexpr double kShape[kLevelsPerChapter] = {0.05, 0, -0.02, -0.03, -0.05, 0.03, 0, -0.02, -0.03, -0.05};
+  const double base = 1.0 - 0.75 * (level - 5) / 95.0;
+  return std::clamp(base + kShape[(level - 1) % kLevelsPerChapter], 0.0, 1.0);
+}
+
+// What each place asks: tutorials that teach (1-2 may not be lost, 3-5 may by careless taps),
+// then the greedy player's chance inside a narrow band round the curve's aim, so the curve falls
+// smoothly with no wall; random play must lose more further on, so an easy level placed late is
+// caught; on the first sixty levels every loss shows within three taps of its cause.
 const std::vector<Band>& CurveBands() {
-  static const std::vector<Band> bands = {
-      // first, last, greedy min, max, log10 random min, max, score min, max
-      {1, 2, 0.95, 1, -99, 0, 0, 5, "first taps: the greedy player always wins"},
-      {3, 10, 0.90, 1, -99, -0.0044, 0, 10, "can be lost (random play wins at most 99 %), greedy play still wins"},
-      {11, 20, 0.75, 1, -99, -0.0044, 0, 15, "can be lost; greedy play wins at least three times in four"},
-      {21, 30, 0.50, 1, -99, -0.155, 0, 20, "random play wins at most 70 %; greedy play at least half the time"},
-      {31, 40, 0.20, 0.95, -99, -1, 0, 40, "random play wins at most 10 %; greedy play 20 to 95 %, no wall"},
-  };
+  static const std::vector<Band> bands = [] {
+    std::vector<Band> out;
+    out.push_back({1, 2, 0.95, 1, -99, 0, 0, 5, -1, "first taps: the greedy player always wins"});
+    out.push_back({3, 5, 0.95, 1, -99, -0.0044, 0, 10, -1, "a tutorial that can be lost (random play wins at most 99 %)"});
+    for (int n = 6; n <= 100; ++n) {
+      const double aim = CurveGreedyTarget(n);
+      const double maxRandom = n <= 20 ? -0.0044 : -0.155;
+      const char* why = n <= 20   ? "greedy play near the curve; random play wins at most 99 %"
+                        : n <= 60 ? "greedy play near the curve; random play wins at most 70 %"
+                                  : "greedy play near the curve; random play wins at most 70 %; losses may show late";
+      out.push_back({n, n, std::max(0.0, aim - 0.07), std::min(1.0, aim + 0.07), -99, maxRandom, 0, 1e9,
+                     n <= 60 ? 3 : -1, why});
+    }
+    return out;
+  }();
   return bands;
 }
 
 const std::vector<Waiver>& KnownMisfits() {
-  static const std::vector<Waiver> misfits = {
-      {3, "cannot be lost"},  {4, "cannot be lost"},  {7, "cannot be lost"},
-      {8, "cannot be lost"},  {14, "cannot be lost in practice"},
-      {29, "a wall: greedy play wins 6 %"},  {31, "a wall: greedy play wins 16 %"},
-      {33, "a wall: greedy play wins 3 %"},  {34, "a wall: greedy play wins 0.6 %"},
-      {35, "a wall: greedy play wins 2 %"},  {36, "a wall: no greedy line wins"},
-      {37, "a wall: greedy play wins 1.5 %"}, {38, "a wall: no greedy line wins"},
-      {39, "a wall: no greedy line wins"},   {40, "a wall: no greedy line wins"},
-  };
+  static const std::vector<Waiver> misfits = {};
   return misfits;
 }
 
@@ -311,6 +330,10 @@ std::vector<std::string> OutOfBand(int level, const Rating& r) {
   check(r.greedy.win, band->minGreedy, band->maxGreedy, "greedy win");
   check(r.randomLog10, band->minRandomLog10, band->maxRandomLog10, "log10 random win");
   check(r.score, band->minScore, band->maxScore, "score");
+  if (band->maxWorstDelay >= 0) {
+    check(r.random.worstDelay, -1, band->maxWorstDelay, "taps until a random loss shows");
+    check(r.greedy.worstDelay, -1, band->maxWorstDelay, "taps until a greedy loss shows");
+  }
   return out;
 }
 

@@ -17,6 +17,7 @@ struct PolicyRating {
   double win = -1;          // -1: not computed
   int fatalMove = -1;       // -1: it never loses
   double lossDelay = -1;
+  int worstDelay = -1;      // the most taps any of its losses takes to show after the fatal one
 };
 
 struct Rating {
@@ -42,6 +43,9 @@ struct RateOptions {
 
 Rating Rate(const Lot& lot, const RateOptions& options);
 
+// The longest chain of cars that must leave, one after another, before some car can.
+int BlockingDepth(const Lot& lot);
+
 // The combined score from a rating's parts (see docs/levels.md).
 double Score(const Rating& r);
 
@@ -51,9 +55,15 @@ struct Band {
   double minGreedy = 0, maxGreedy = 1;
   double minRandomLog10 = -99, maxRandomLog10 = 0;
   double minScore = 0, maxScore = 1e9;
+  int maxWorstDelay = -1;        // >= 0: every loss shows within this many taps of the fatal one
   const char* why = "";
 };
 const std::vector<Band>& CurveBands();
+// The greedy player's win chance the curve aims at for a place (1 to 100): from about 1 down to
+// 0.2, each chapter of ten starting with a rest, a spike at its fifth level, a rest after it, and
+// a boss at its tenth.
+double CurveGreedyTarget(int level);
+constexpr int kLevelsPerChapter = 10;
 // Shipped levels that fall outside what the curve asks for today, waived by the gate until the
 // levels are remade; each with the reason.
 struct Waiver {
