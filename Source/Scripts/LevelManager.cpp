@@ -156,6 +156,7 @@ void LevelManager::OnFirstRun() {
   const int levelNumber = store.GetInt(kLevelNo);
   BoosterRow(levelNumber >= kReverseFromLevel, reverseButton, reverseLock);
   BoosterRow(levelNumber >= kTemporarySlotFromLevel, tParkingButton, tParkingLock);
+  BoosterRow(levelNumber >= kHintFromLevel, hintButton, hintLock);
 
   if (levelNumber >= kFreeTokenFromLevel && levelNumber > store.GetInt(kOldLevel) && levelNumber % 2 == 1) {
     store.SetInt(kTSlot, store.GetInt(kTSlot) + 1);

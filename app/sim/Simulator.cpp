@@ -21,6 +21,7 @@
 #include "Source/Scripts/Parking Point/Customer.h"
 #include "Source/Scripts/Parking Point/ParkingPoint.h"
 #include "Scripts/Tutorial.h"
+#include "app/assembly/Hint.h"
 #include "app/assembly/Availability.h"
 #include "app/assembly/GameApp.h"
 #include "platform/cli/CommandLine.h"
@@ -435,6 +436,12 @@ class Sim {
       if (const zv::RectTransform* h = tutorial->hand.get(); h && zv::IsVisible(h->gameObject()))
         hand = {Round(h->anchoredPosition.x), Round(h->anchoredPosition.y)};
     s["tutorialHand"] = hand;  // where the shown hand points, null when none shows
+    json hint = nullptr;
+    if (const assembly::HintController* h = assembly::HintController::instance.get()) {
+      static const char* const kStates[] = {"idle", "waiting", "searching", "shown", "no way to win", "gave up"};
+      hint = {{"state", kStates[static_cast<int>(h->state())]}, {"car", h->HintedCar()}};
+    }
+    s["hint"] = hint;  // what the hint booster says, null outside a level
     json visible = json::array(), buttons = json::array(), texts = json::object();
     for (zv::RectTransform* r : world_->FindActive<zv::RectTransform>()) {
       const zv::GameObject& o = r->gameObject();
@@ -591,12 +598,20 @@ class Sim {
       }
     CarManager* cm = CarManager::instance.get();
     if (cm && !cm->sitCheck) return "a boarding running";
+    if (HintSearching()) return "the hint's search";
     if (Level())
       for (const auto& [id, r] : refs_) {
         const int s = StateOf(r.get());
         if (InMotion(s)) return "car " + id + " " + StateName(s);
       }
     return "";
+  }
+  // A hint asked for is part of what the game is doing until it answers.
+  static bool HintSearching() {
+    const assembly::HintController* h = assembly::HintController::instance.get();
+    return h && h->gameObject().ActiveInHierarchy() &&
+           (h->state() == assembly::HintController::State::Searching ||
+            h->state() == assembly::HintController::State::Waiting);
   }
   static bool InMotion(int s) {
     return s == kDriving || s == kBouncing || s == kRoad || s == kApproach || s == kLeaving;
@@ -611,6 +626,7 @@ class Sim {
     if (world_->Tweens().FiniteActiveCountOn(&SceneObject) > 0) return true;
     CarManager* cm = CarManager::instance.get();
     if (cm && !cm->sitCheck) return true;
+    if (HintSearching()) return true;
     if (Level())
       for (const CarView& v : cars_)
         if (InMotion(v.state)) return true;
