@@ -1,6 +1,8 @@
 #include "app/assembly/Hint.h"
 
 #include "Scripts/ProgressKeys.h"
+#include "Scripts/ads/RewardedAdController.h"
+#include "Source/Scripts/LevelManager.h"
 #include "Scripts/UiText.h"
 #include "Source/Scripts/CarManager.h"
 #include "Source/Scripts/Cars/Car.h"
@@ -131,8 +133,13 @@ bool HintController::Capture(levels::Play& out, int& points, std::string* error)
   return true;
 }
 
+bool HintController::VideoToPay() const {
+  LevelManager* level = LevelManager::instance.get();
+  return level && level->CanPlayRewardedAd();
+}
+
 const char* HintController::WhyNot() const {
-  if (state_ == State::Idle && world().Store().GetInt(keys::kCoin) < kPrice) {
+  if (state_ == State::Idle && !paidByVideo_ && world().Store().GetInt(keys::kCoin) < kPrice && !VideoToPay()) {
     // Asked every frame to grey the button: the words are made once.
     if (why_.empty()) why_ = Tr(Ui::HintNotEnoughCoins, {std::to_string(kPrice)});
     return why_.c_str();
@@ -143,6 +150,18 @@ const char* HintController::WhyNot() const {
 void HintController::Ask() {
   if (state_ == State::Searching || state_ == State::Waiting || state_ == State::Shown) return;
   CloseNoWin();
+  // Short of coins, a video pays for it; the search starts once the reward comes.
+  if (!paidByVideo_ && world().Store().GetInt(keys::kCoin) < kPrice) {
+    RewardedAdController* ad = RewardedAdController::instance.get();
+    if (!ad || !VideoToPay()) return;
+    ad->ShowAdFor([self = zv::Ref<HintController>(this)] {
+      if (HintController* h = self.get()) {
+        h->paidByVideo_ = true;
+        h->Ask();
+      }
+    });
+    return;
+  }
   state_ = State::Waiting;
   SetText(statusText, Tr(Ui::HintThinking));
   Start();
@@ -223,12 +242,15 @@ void HintController::OnFrame() {
 void HintController::Show(const std::string& car) {
   zv::KeyValueStore& store = world().Store();
   const int coins = store.GetInt(keys::kCoin);
-  if (coins < kPrice) {
+  if (paidByVideo_) {
+    paidByVideo_ = false;
+  } else if (coins < kPrice) {
     state_ = State::Idle;
     SetText(statusText, Tr(Ui::HintNotEnoughCoins, {std::to_string(kPrice)}));
     return;
+  } else {
+    store.SetInt(keys::kCoin, coins - kPrice);
   }
-  store.SetInt(keys::kCoin, coins - kPrice);
   state_ = State::Shown;
   hinted_ = car;
   SetText(statusText, Tr(Ui::HintTapMarked));

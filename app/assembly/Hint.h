@@ -21,7 +21,7 @@ class HintController : public zv::Component {
   static zv::Ref<HintController> instance;  // the game scene's, set when it is set up
 
   static constexpr int kPrice = 40;                 // coins for a hint that names a car
-  static constexpr long long kNodesPerFrame = 4000;  // positions a frame's slice may expand
+  static constexpr long long kNodesPerFrame = 2000;  // positions a frame's slice may expand
   static constexpr double kSecondsPerFrame = 0.002;  // and the time it may take
   static constexpr long long kMaxNodes = 8'000'000;  // past this the hint gives up (and costs nothing)
   static constexpr std::size_t kMaxBytes = std::size_t{96} << 20;
@@ -56,6 +56,7 @@ class HintController : public zv::Component {
 
  private:
   bool Busy() const;
+  bool VideoToPay() const;
   void Start();
   void Show(const std::string& car);
   void Hide();
@@ -72,6 +73,7 @@ class HintController : public zv::Component {
   long long spent_ = 0;
   std::string hinted_;
   bool ready_ = false;
+  bool paidByVideo_ = false;  // a video was watched for the next answer that names a car
   mutable std::string why_;
 };
 

@@ -87,5 +87,26 @@ TEST(HintJourney, OpensAtLevelSixAndCostsCoins) {
   EXPECT_EQ(twice["prefs"]["Coin"], 60);
 }
 
+// Short of coins, online with a video to play, the hint is paid by the video and costs no coins;
+// a video closed before its reward gives no hint.
+TEST(HintJourney, AVideoPaysForAHintWhenCoinsAreShort) {
+  const std::string script = IntoLevel(6) + "wait 3\nidle\nclick hintButton\nwait 5\nidle\n";
+  std::vector<std::string> args = Args(6, 10);
+  args.push_back("--online");
+  const json paid = RunToState(args, script);
+  EXPECT_EQ(paid["hint"]["state"], "shown") << paid["hint"] << paid["ads"];
+  EXPECT_EQ(paid["prefs"]["Coin"], 10);
+
+  args.insert(args.end(), {"--ads", "early"});
+  const json closed = RunToState(args, script);
+  EXPECT_EQ(closed["hint"]["state"], "idle") << closed["hint"];
+  EXPECT_EQ(closed["prefs"]["Coin"], 10);
+
+  // Offline there is no video: the button says what a hint costs.
+  const json offline = RunToState(Args(6, 10), IntoLevel(6) + "wait 3\nidle\nclick hintButton\n");
+  EXPECT_EQ(offline["hint"]["state"], "idle");
+  EXPECT_EQ(offline["texts"]["boosterStatusText"], "A hint costs 40 coins");
+}
+
 }  // namespace
 }  // namespace zorvane::sim
