@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "app/sim/Simulator.h"
 #include "tools/levels/Daily.h"
@@ -75,7 +76,7 @@ Made MakeAndCheck(CalendarDate d, int attempts) {
   const Checked standard = CheckFile(kContent + "/daily/fallback.json", kContent);
   EXPECT_TRUE(standard.ok()) << "the shipped fallback must be a good level";
   const DailyLevel level = MakeDaily(d, *standard.lot, ReadAll(kContent + "/daily/fallback.json"), attempts);
-  const std::string path = (std::filesystem::temp_directory_path() / ("zv-daily-" + std::to_string(d.Number()) + ".json")).string();
+  const std::string path = (std::filesystem::temp_directory_path() / ("zv-daily-" + std::to_string(d.Number()) + "-" + std::to_string(attempts) + "-" + std::to_string(::getpid()) + ".json")).string();
   std::ofstream(path, std::ios::binary) << level.text;
   Made m{level, CheckFile(path, kContent)};
   std::filesystem::remove(path);
@@ -83,7 +84,7 @@ Made MakeAndCheck(CalendarDate d, int attempts) {
 }
 
 void ExpectWonInTheGame(const std::string& text, const Lot& lot, const std::vector<int>& order, const std::string& what) {
-  const std::string path = (std::filesystem::temp_directory_path() / "zv-daily-play.json").string();
+  const std::string path = (std::filesystem::temp_directory_path() / ("zv-daily-play-" + what + "-" + std::to_string(::getpid()) + ".json")).string();
   std::ofstream(path, std::ios::binary) << text;
   std::istringstream in(SimScript(lot, order));
   std::ostringstream out, err;
