@@ -116,6 +116,7 @@ void LevelManager::OnFirstRun() {
   Write(gamePlayCoin, store.GetInt(kCoin));
   isTouch = true;
   Write(levelText, store.GetInt(kLevelNo));
+  if (daily) Write(levelText, Tr(Ui::DailyCaption).c_str());
   instance = zv::Ref<LevelManager>(this);
 
   // The number shown for this attempt: the forced level's, else the saved one.
@@ -225,7 +226,9 @@ void LevelManager::LevelComplete() {
   // Winning an earlier level again, chosen on the map, keeps the progress made: "Level no" only
   // ever moves past the level won.
   const int reached = store.GetInt(kLevelNo);
-  if (_levelNumber + 1 > reached) {
+  if (daily) {
+    if (dailyWon) dailyWon();
+  } else if (_levelNumber + 1 > reached) {
     store.SetInt(kLevelNo, _levelNumber + 1);
     const int count = static_cast<int>(levels.size());
     if (store.GetInt(kLevelNo) >= count && count > kFirstReplayLevel)

@@ -38,6 +38,9 @@ class LevelManager : public zv::Component {
   zv::Ref<zv::GameObject> reverseButton, pParkingButton, tParkingButton;
   zv::Ref<zv::GameObject> reverseLock, pParkingLock, tParkingLock;
   zv::Ref<zv::GameObject> hintButton, hintLock;
+  // The day's level is played: a win leaves "Level no" as it is and counts for the streak.
+  bool daily = false;
+  std::function<void()> dailyWon;
   zv::Ref<zv::Text> levelText;
   zv::Ref<zv::Text> levelCompleteCoinText, levelCompleteDoubleCoinText, levelCompleteTotalCoins;
   zv::Ref<zv::Text> levelFailTotalCoins;

@@ -27,6 +27,8 @@
 #include "app/assembly/CoinBalance.h"
 #include "app/assembly/Glue.h"
 #include "app/assembly/Hint.h"
+#include "platform/device/Clock.h"
+#include "tools/levels/Daily.h"
 #include "platform/presentation/Audio.h"
 #include "Source/Scripts/CarManager.h"
 #include "Source/Scripts/LevelManager.h"
@@ -88,7 +90,7 @@ void GameApp::BuildLoadingScene(zv::World& world) {
 }
 
 void GameApp::BuildOneLevel(zv::World& world, int index, zv::GameObject& parent) {
-  const auto& level = levels_[static_cast<std::size_t>(index)];
+  const auto& level = LevelAt(index);
   built_[static_cast<std::size_t>(index)] =
       BuildLevel(world, level, templates_.at(level.templateName), index, &parent, &paths_);
 }
@@ -107,9 +109,12 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
 
   // Only the level this scene opens with is built; the others stay empty entries.
   zv::GameObject& levelsRoot = world.CreateObject("Levels");
-  built_.assign(levels_.size(), BuiltLevel{});
-  const int playing =
-      LevelManager::LevelToPlay(world.Store(), forcedLevel >= 0, forcedLevel, static_cast<int>(levels_.size()));
+  // The day's level, when it is played, comes after the shipped ones.
+  const int dailyIndex = buildingDaily_ ? static_cast<int>(levels_.size()) : -1;
+  built_.assign(levels_.size() + (buildingDaily_ ? 1 : 0), BuiltLevel{});
+  const int playing = buildingDaily_ ? dailyIndex
+                                     : LevelManager::LevelToPlay(world.Store(), forcedLevel >= 0, forcedLevel,
+                                                                 static_cast<int>(levels_.size()));
   if (playing >= 0) BuildOneLevel(world, playing, levelsRoot);
 
   // Controllers that live for the whole run are made by the first game scene only; they survive
@@ -135,6 +140,17 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   if (forcedLevel >= 0) {
     lm.forceLoadLevel = true;
     lm.levelNo = forcedLevel;
+  }
+  if (buildingDaily_) {
+    lm.forceLoadLevel = true;
+    lm.levelNo = dailyIndex;
+    lm.daily = true;
+    lm.dailyWon = [&store = world.Store(), date = dailyDate_] {
+      levels::Streak streak{store.GetInt(keys::kDailyLastWon), store.GetInt(keys::kDailyStreak)};
+      streak = levels::AfterDailyWin(streak, {date / 10000, date / 100 % 100, date % 100});
+      store.SetInt(keys::kDailyLastWon, streak.lastWon);
+      store.SetInt(keys::kDailyStreak, streak.days);
+    };
   }
   lm.levels.resize(built_.size());
   lm.levelCameraTransform.resize(built_.size());
@@ -265,7 +281,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   lm.hintButton = *hintB;
   lm.hintLock = *hintLock;
   if (playing >= 0) {
-    const auto& level = levels_[static_cast<std::size_t>(playing)];
+    const auto& level = LevelAt(playing);
     hint.Setup(level, templates_.at(level.templateName), built_[static_cast<std::size_t>(playing)]);
   }
   opensAt(*revLock, LevelManager::kReverseFromLevel);
@@ -504,6 +520,20 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   ui.Label("Menu title", menu, kCentre, {0, 420}, {1000, 220}, Tr(Ui::GameTitle), 160);
   menuScreen._button = &ui.Button("PlayButton", menu, kCentre, {0, -100}, {520, 170}, Tr(Ui::MenuPlay), "", nullptr, kGreen);
   zv::BindKey(menuScreen._button->gameObject(), zv::UiKey::Confirm);
+  // The day's level, made from the device's local date, and the streak of days it was won.
+  {
+    const zv::LocalDateTime today = world.DeviceClock().LocalNow();
+    zv::Text& streakText = ui.Label("dailyStreakText", menu, kCentre, {0, 40}, {700, 60}, "", 40);
+    const levels::Streak streak{store.GetInt(keys::kDailyLastWon), store.GetInt(keys::kDailyStreak)};
+    streakText.text = Tr(Ui::DailyStreak, {std::to_string(levels::StreakToday(streak, {today.year, today.month, today.day}))});
+    Guard(ui.Button("DailyButton", menu, kCentre, {0, 150}, {520, 140}, Tr(Ui::DailyButton), "", nullptr, kGold),
+          "PlayDaily", [&world] { world.LoadScene(kDailyScene); },
+          [this, &world]() -> const char* {
+            const zv::LocalDateTime now = world.DeviceClock().LocalNow();
+            return DailyFor(now.year, now.month, now.day) ? nullptr : Tr(Ui::DailyNone).c_str();
+          },
+          streakText);
+  }
 
   zv::GameObject& map = ui.Panel("LevelSelectScreen", menuCanvas, {0.12f, 0.30f, 0.22f, 0.97f});
   zv::CanvasGroup& mapGroup = *map.Find<zv::CanvasGroup>();

@@ -512,7 +512,9 @@ class Sim {
   }
   int LevelIndex() const {
     const int scene = world_->ActiveSceneIndex();
-    if (scene != assembly::GameApp::kGameScene && scene <= assembly::GameApp::kLevelSceneBase) return -1;
+    if (scene != assembly::GameApp::kGameScene && scene != assembly::GameApp::kDailyScene &&
+        scene <= assembly::GameApp::kLevelSceneBase)
+      return -1;
     const auto& lv = app_->BuiltLevels();
     for (std::size_t i = 0; i < lv.size(); ++i)
       if (lv[i].root && lv[i].root->ActiveInHierarchy()) return static_cast<int>(i);
