@@ -26,6 +26,7 @@ constexpr const char* kCommands =
     "  solve FILE         a winning tap order (--script: as a zorvane-sim script)\n"
     "  rate FILE...       difficulty numbers as JSON (--table: a table)\n"
     "  generate --seed N  a new winnable level on standard output\n"
+    "  daily YYYY-MM-DD   the daily level of that date on standard output\n"
     "\n"
     "Exit status: 0 fine, 1 a level failed its check or has no winning order, 2 bad usage,\n"
     "3 the search ran out of time.";
