@@ -185,8 +185,11 @@ void HintController::Start() {
 void HintController::OnFrame() {
   switch (state_) {
     case State::Idle:
+      return;
     case State::NoWin:
     case State::GaveUp:
+      // Said of the lot as it stood: once anything moves (an undo, a tap), it is said no more.
+      if (Busy()) CloseNoWin();
       return;
     case State::Waiting:
       Start();

@@ -168,6 +168,11 @@ TEST(HintAgainstTheModel, SaysNoWayToWinWhereNoneIsLeftAndOffersUndoAndRestart) 
     EXPECT_FALSE(Shows(undone, "hintNoWinPanel"));
     EXPECT_EQ(undone["prefs"]["Reverse Moves"], 4);
     EXPECT_EQ(undone["hint"]["state"], "shown") << script << undone["hint"];
+    // An undo through the booster row changes the lot: what the hint said of it goes.
+    const json viaBooster = LastState(level, script + "click reverseButton\nidle\n");
+    EXPECT_FALSE(Shows(viaBooster, "hintNoWinPanel")) << script;
+    EXPECT_EQ(viaBooster["hint"]["state"], "idle");
+    EXPECT_EQ(viaBooster["texts"]["boosterStatusText"], "");
     // Restart opens the restart question.
     const json restart = LastState(level, script + "click hintRestartButton\nidle\n");
     EXPECT_TRUE(Shows(restart, "restartPanel")) << script;

@@ -74,7 +74,7 @@ TEST(DailyJourney, TheMenusDailyLevelIsWonAndCountsForTheStreak) {
     std::string menuStreak;
     int lastWon, streak;
   };
-  const Expect days[] = {{"Streak: 0 days", 20261224, 1}, {"Streak: 1 days", 20261225, 2}, {"Streak: 0 days", 20261227, 1}};
+  const Expect days[] = {{"Day streak: 0", 20261224, 1}, {"Day streak: 1", 20261225, 2}, {"Day streak: 0", 20261227, 1}};
   for (int day = 0; day < 3; ++day) {
     const json& menu = d[static_cast<std::size_t>(2 * day)];
     const json& won = d[static_cast<std::size_t>(2 * day + 1)];
