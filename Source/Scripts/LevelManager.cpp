@@ -120,7 +120,8 @@ void LevelManager::OnFirstRun() {
   instance = zv::Ref<LevelManager>(this);
 
   // The number shown for this attempt: the forced level's, else the saved one.
-  _levelNumber = forceLoadLevel ? levelNo + 1 : store.GetInt(kLevelNo);
+  // The daily level counts as the level reached, for the events and the ad pacing.
+  _levelNumber = forceLoadLevel && !daily ? levelNo + 1 : store.GetInt(kLevelNo);
   const int i = LevelToPlay(store, forceLoadLevel, levelNo, static_cast<int>(levels.size()));
   if (i >= 0 && !levels[i] && buildLevel) buildLevel(i);
   NotePlay(world(), zv::PlayMoment::LevelStarted, _levelNumber);
