@@ -192,7 +192,8 @@ void GameApp::Install(zv::World& world) {
 
 const content::LevelData* GameApp::DailyFor(int year, int month, int day) {
   const int date = year * 10000 + month * 100 + day;
-  if (daily_ && dailyDate_ == date) return &*daily_;
+  // Made once a date (asked every frame to grey the button), a date without one included.
+  if (dailyDate_ == date) return daily_ ? &*daily_ : nullptr;
   daily_.reset();
   dailyDate_ = date;
   const auto tpl = templates_.find("standard");

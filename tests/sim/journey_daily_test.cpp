@@ -3,9 +3,11 @@
 // streak grows on the next day and starts over after a day missed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <unistd.h>
 
 #include "app/sim/Simulator.h"
 #include "tools/levels/Daily.h"
@@ -100,6 +102,21 @@ TEST(DailyJourney, TheSameDateGivesTheSameLevelAndAnotherDateAnother) {
   // The local date counts: late evening and early morning of one day give one level.
   EXPECT_EQ(cars("2026-12-24 00:05:00"), cars("2026-12-24 23:55:00"));
   EXPECT_NE(cars("2026-12-24 12:00:00"), cars("2026-12-25 12:00:00"));
+}
+
+// A shipped fallback that is no good level stops the launch with its file and what is wrong, as
+// any level file does.
+TEST(DailyJourney, ABadFallbackIsRefusedAtLaunchWithItsFile) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("zv-daily-bad-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::copy(kContent, dir, fs::copy_options::recursive);
+  std::ofstream(dir / "daily" / "fallback.json", std::ios::trunc) << "{\"template\": \"standard\", \"cars\": 3}";
+  std::istringstream in("wait 2\n");
+  std::ostringstream out, err;
+  EXPECT_NE(sim::Run({}, in, out, err, dir.string()), 0);
+  EXPECT_NE(err.str().find("fallback.json"), std::string::npos) << err.str();
+  fs::remove_all(dir);
 }
 
 }  // namespace
