@@ -170,7 +170,14 @@ void HintController::Ask() {
 void HintController::Start() {
   int points = 0;
   levels::Play p{};
-  if (!Capture(p, points)) return;  // waits for the lot to come to rest
+  const CarManager* cm = CarManager::instance.get();
+  if (Busy() || (lot_ && cm && cm->_allCustomers.size() > lot_->groups.size())) return;  // waits for rest
+  if (!Capture(p, points)) {
+    // A lot the solver cannot read gets no hint rather than a wrong one; nothing is paid.
+    state_ = State::GaveUp;
+    SetText(statusText, Tr(Ui::HintGaveUp));
+    return;
+  }
   lot_->points = points;
   if (!solver_ || points != solverPoints_) {
     solver_ = std::make_unique<levels::Solver>(*lot_);
