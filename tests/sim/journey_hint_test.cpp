@@ -41,7 +41,7 @@ std::vector<std::string> Args(int level, int coins) {
 // Asks for a hint, taps the car it names, and again, each step replayed from a cold launch, until
 // the level is won; every hint must name a car that drives out and the level must end won.
 TEST(HintJourney, FollowingTheHintFromAColdLaunchWinsShippedLevels) {
-  for (int level : {6, 11, 16, 21}) {
+  for (int level : {6, 11, 16, 21, 33, 38}) {
     SCOPED_TRACE("level " + std::to_string(level));
     const int coins = 100000;
     std::string script = IntoLevel(level) + "idle\n";
