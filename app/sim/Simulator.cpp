@@ -22,6 +22,7 @@
 #include "Source/Scripts/Parking Point/Customer.h"
 #include "Source/Scripts/Parking Point/ParkingPoint.h"
 #include "Scripts/Tutorial.h"
+#include "app/assembly/Hint.h"
 #include "app/assembly/Availability.h"
 #include "app/assembly/GameApp.h"
 #include "platform/cli/CommandLine.h"
@@ -437,6 +438,12 @@ class Sim {
       if (const zv::RectTransform* h = tutorial->hand.get(); h && zv::IsVisible(h->gameObject()))
         hand = {Round(h->anchoredPosition.x), Round(h->anchoredPosition.y)};
     s["tutorialHand"] = hand;  // where the shown hand points, null when none shows
+    json hint = nullptr;
+    if (const assembly::HintController* h = assembly::HintController::instance.get()) {
+      static const char* const kStates[] = {"idle", "waiting", "searching", "shown", "no way to win", "gave up"};
+      hint = {{"state", kStates[static_cast<int>(h->state())]}, {"car", h->HintedCar()}};
+    }
+    s["hint"] = hint;  // what the hint booster says, null outside a level
     json visible = json::array(), buttons = json::array(), texts = json::object();
     for (zv::RectTransform* r : world_->FindActive<zv::RectTransform>()) {
       const zv::GameObject& o = r->gameObject();
@@ -563,7 +570,9 @@ class Sim {
   }
   int LevelIndex() const {
     const int scene = world_->ActiveSceneIndex();
-    if (scene != assembly::GameApp::kGameScene && scene <= assembly::GameApp::kLevelSceneBase) return -1;
+    if (scene != assembly::GameApp::kGameScene && scene != assembly::GameApp::kDailyScene &&
+        scene <= assembly::GameApp::kLevelSceneBase)
+      return -1;
     const auto& lv = app_->BuiltLevels();
     for (std::size_t i = 0; i < lv.size(); ++i)
       if (lv[i].root && lv[i].root->ActiveInHierarchy()) return static_cast<int>(i);
@@ -665,12 +674,20 @@ class Sim {
       }
     CarManager* cm = CarManager::instance.get();
     if (cm && !cm->sitCheck) return "a boarding running";
+    if (HintSearching()) return "the hint's search";
     if (Level())
       for (const auto& [id, r] : refs_) {
         const int s = StateOf(r.get());
         if (InMotion(s)) return "car " + id + " " + StateName(s);
       }
     return "";
+  }
+  // A hint asked for is part of what the game is doing until it answers.
+  static bool HintSearching() {
+    const assembly::HintController* h = assembly::HintController::instance.get();
+    return h && h->gameObject().ActiveInHierarchy() &&
+           (h->state() == assembly::HintController::State::Searching ||
+            h->state() == assembly::HintController::State::Waiting);
   }
   static bool InMotion(int s) {
     return s == kDriving || s == kBouncing || s == kRoad || s == kApproach || s == kLeaving;
@@ -685,6 +702,7 @@ class Sim {
     if (world_->Tweens().FiniteActiveCountOn(&SceneObject) > 0) return true;
     CarManager* cm = CarManager::instance.get();
     if (cm && !cm->sitCheck) return true;
+    if (HintSearching()) return true;
     if (Level())
       for (const CarView& v : cars_)
         if (InMotion(v.state)) return true;
