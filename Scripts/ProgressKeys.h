@@ -20,5 +20,9 @@ inline constexpr const char* kSlot = "Slot";
 inline constexpr const char* kSound = "Sound";
 inline constexpr const char* kVibration = "Vibration";
 inline constexpr const char* kTutorial = "Tutorial";
+// The daily level's streak: the local date (yyyymmdd) of the last daily level won, and how many
+// days in a row up to it.
+inline constexpr const char* kDailyLastWon = "Daily last won";
+inline constexpr const char* kDailyStreak = "Daily streak";
 
 }  // namespace zorvane::keys

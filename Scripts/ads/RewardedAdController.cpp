@@ -42,8 +42,20 @@ void RewardedAdController::Hold(std::unique_ptr<zv::AdRewarded> ad) {
   a.FullScreenFailed.Subscribe(this, &RewardedAdController::OnAdFailedToShow);
 }
 
+void RewardedAdController::ShowAdFor(std::function<void()> reward) {
+  _levelComplete = false;
+  if (!_rewardedAd || !_rewardedAd->CanShow()) return;
+  _reward = std::move(reward);  // before the show: a reward may come at once
+  _adShown = true;
+  _rewardGranted = false;
+  _rewardedAd->Show([self = zv::Ref<RewardedAdController>(this)](const zv::AdReward&) {
+    if (self) self->GrantReward();
+  });
+}
+
 void RewardedAdController::ShowAd(bool levelComplete) {
   _levelComplete = levelComplete;
+  _reward = nullptr;
   if (!_rewardedAd || !_rewardedAd->CanShow()) return;
   _adShown = true;
   _rewardGranted = false;
@@ -59,7 +71,11 @@ void RewardedAdController::EndedWithoutReward() {
 
 void RewardedAdController::GrantReward() {
   _rewardGranted = true;
-  if (_levelComplete) {
+  if (_reward) {
+    auto reward = std::move(_reward);
+    _reward = nullptr;
+    reward();
+  } else if (_levelComplete) {
     if (LevelManager* level = LevelManager::instance.get()) level->Grant_Double_Coin_Reward();
   } else if (LifeManager* lives = LifeManager::instance.get()) {
     lives->AddLifes(1);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -7,7 +8,8 @@
 
 namespace zorvane {
 
-// Holds at most one rewarded ad and routes its reward: the double coins of a won level, or a life.
+// Holds at most one rewarded ad and routes its reward: the double coins of a won level, a life,
+// or what a booster paid by video gives.
 class RewardedAdController : public zv::Component {
  public:
   static zv::Ref<RewardedAdController> instance;  // first live copy wins
@@ -18,6 +20,8 @@ class RewardedAdController : public zv::Component {
   void LoadAd();
   // levelComplete: the reward doubles the level coins; otherwise it gives a life.
   void ShowAd(bool levelComplete);
+  // A show whose reward is the caller's (a booster paid by a video); nothing happens without it.
+  void ShowAdFor(std::function<void()> reward);
   void DestroyAd();
 
   bool HasAd() const { return _rewardedAd != nullptr; }
@@ -43,6 +47,7 @@ class RewardedAdController : public zv::Component {
 
   std::unique_ptr<zv::AdRewarded> _rewardedAd;
   bool _levelComplete = false;  // of the latest show
+  std::function<void()> _reward;  // of the latest show, when it is the caller's
   bool _adShown = false;        // the held ad has been shown
   bool _rewardGranted = false;  // by the latest show
 };

@@ -128,9 +128,11 @@ void LevelManager::OnFirstRun() {
   instance = zv::Ref<LevelManager>(this);
 
   // The number shown for this attempt: the forced level's, else the saved one. The level bar shows
-  // the level being played, also when it is an earlier one chosen on the map.
-  _levelNumber = forceLoadLevel ? levelNo + 1 : store.GetInt(kLevelNo);
+  // the level being played, also when it is an earlier one chosen on the map. The daily level
+  // counts as the level reached, for the events and the ad pacing, and is shown as "Daily".
+  _levelNumber = forceLoadLevel && !daily ? levelNo + 1 : store.GetInt(kLevelNo);
   Write(levelText, _levelNumber);
+  if (daily) Write(levelText, Tr(Ui::DailyCaption).c_str());
   const int i = LevelToPlay(store, forceLoadLevel, levelNo, static_cast<int>(levels.size()));
   if (i >= 0 && !levels[i] && buildLevel) buildLevel(i);
   NotePlay(world(), zv::PlayMoment::LevelStarted, _levelNumber);
@@ -165,6 +167,7 @@ void LevelManager::OnFirstRun() {
   const int levelNumber = store.GetInt(kLevelNo);
   BoosterRow(levelNumber >= kReverseFromLevel, reverseButton, reverseLock);
   BoosterRow(levelNumber >= kTemporarySlotFromLevel, tParkingButton, tParkingLock);
+  BoosterRow(levelNumber >= kHintFromLevel, hintButton, hintLock);
 
   if (levelNumber >= kFreeTokenFromLevel && levelNumber > store.GetInt(kOldLevel) && levelNumber % 2 == 1) {
     store.SetInt(kTSlot, store.GetInt(kTSlot) + 1);
@@ -236,7 +239,9 @@ void LevelManager::LevelComplete() {
   // Winning an earlier level again, chosen on the map, keeps the progress made: "Level no" only
   // ever moves past the level won.
   const int reached = store.GetInt(kLevelNo);
-  if (_levelNumber + 1 > reached) {
+  if (daily) {
+    if (dailyWon) dailyWon();
+  } else if (_levelNumber + 1 > reached) {
     store.SetInt(kLevelNo, _levelNumber + 1);
     const int count = static_cast<int>(levels.size());
     if (store.GetInt(kLevelNo) >= count && count > kFirstReplayLevel)

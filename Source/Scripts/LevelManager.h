@@ -38,6 +38,10 @@ class LevelManager : public zv::Component {
   zv::Ref<PauseGameScreen> pauseGameScreen;  // a win closes it
   zv::Ref<zv::GameObject> reverseButton, pParkingButton, tParkingButton;
   zv::Ref<zv::GameObject> reverseLock, pParkingLock, tParkingLock;
+  zv::Ref<zv::GameObject> hintButton, hintLock;
+  // The day's level is played: a win leaves "Level no" as it is and counts for the streak.
+  bool daily = false;
+  std::function<void()> dailyWon;
   zv::Ref<zv::Text> levelText;
   zv::Ref<zv::Text> levelCompleteCoinText, levelCompleteDoubleCoinText, levelCompleteTotalCoins;
   zv::Ref<zv::Text> levelFailTotalCoins;
@@ -107,6 +111,7 @@ class LevelManager : public zv::Component {
   static constexpr int kReverseFromLevel = 5;
   static constexpr int kTemporarySlotFromLevel = 9;
   static constexpr int kPermanentSlotFromLevel = 13;
+  static constexpr int kHintFromLevel = 6;
   static constexpr int kGameScene = 1;
   static constexpr int kMenuScene = 0;
   // Longest wait for the revive's sent-back cars before play resumes anyway.
@@ -139,6 +144,8 @@ class LevelManager : public zv::Component {
      .Need("reverseLock", reverseLock)
      .Need("pParkingLock", pParkingLock)
      .Need("tParkingLock", tParkingLock)
+     .Need("hintButton", hintButton)
+     .Need("hintLock", hintLock)
      .Need("levelText", levelText)
      .Need("levelCompleteCoinText", levelCompleteCoinText)
      .Need("levelCompleteDoubleCoinText", levelCompleteDoubleCoinText)

@@ -1,5 +1,8 @@
 #include "app/assembly/GameApp.h"
 
+#include "platform/device/Clock.h"
+#include "tools/levels/Daily.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -115,6 +118,23 @@ std::unique_ptr<GameApp> GameApp::Load(const GameContentOptions& options, std::v
     app->levels_.push_back(std::move(*r.level));
   }
 
+  // The daily level's shipped fallback, when there is one: a level file like the others.
+  if (const fs::path fallback = root / "daily" / "fallback.json"; fs::exists(fallback)) {
+    std::string text;
+    if (read(fallback.string(), text)) {
+      auto r = content::ReadLevel(text, fallback.string());
+      errors.insert(errors.end(), r.errors.begin(), r.errors.end());
+      auto t = r.level ? app->templates_.find(r.level->templateName) : app->templates_.end();
+      if (r.level && t == app->templates_.end())
+        errors.push_back({fallback.string(), "/template", "no lot template named \"" + r.level->templateName + "\""});
+      else if (r.level) {
+        auto more = content::CheckLevelAgainstTemplate(*r.level, t->second);
+        errors.insert(errors.end(), more.begin(), more.end());
+        app->dailyFallback_ = text;
+      }
+    }
+  }
+
   const std::string settingsFile = (root / "settings.json").string();
   std::string text;
   if (read(settingsFile, text)) {
@@ -160,6 +180,13 @@ void GameApp::Install(zv::World& world) {
     CheckWiring(w, "game");
     lastScene_ = kGameScene;
   });
+  world.RegisterScene(kDailyScene, "Game, daily level", [this](zv::World& w) {
+    const zv::LocalDateTime now = w.DeviceClock().LocalNow();
+    buildingDaily_ = DailyFor(now.year, now.month, now.day) != nullptr;
+    BuildGameScene(w, -1);
+    buildingDaily_ = false;
+    lastScene_ = kGameScene;
+  });
   for (std::size_t i = 0; i < levels_.size(); ++i) {
     const int level = static_cast<int>(i);
     world.RegisterScene(kLevelSceneBase + level + 1, "Game, level " + std::to_string(level + 1),
@@ -169,6 +196,27 @@ void GameApp::Install(zv::World& world) {
                           lastScene_ = kGameScene;
                         });
   }
+}
+
+const content::LevelData* GameApp::DailyFor(int year, int month, int day) {
+  const int date = year * 10000 + month * 100 + day;
+  // Made once a date (asked every frame to grey the button), a date without one included.
+  if (dailyDate_ == date) return daily_ ? &*daily_ : nullptr;
+  daily_.reset();
+  dailyDate_ = date;
+  const auto tpl = templates_.find("standard");
+  if (tpl == templates_.end()) return nullptr;
+  const levels::DailyLevel made = levels::MakeDaily({year, month, day}, tpl->second, dailyFallback_);
+  if (made.order.empty()) return nullptr;  // not solved: not offered
+  auto r = content::ReadLevel(made.text, "daily " + std::to_string(date));
+  if (!r.level || !r.errors.empty() || !content::CheckLevelAgainstTemplate(*r.level, tpl->second).empty()) return nullptr;
+  daily_ = std::move(*r.level);
+  return &*daily_;
+}
+
+const content::LevelData& GameApp::LevelAt(int index) const {
+  const auto i = static_cast<std::size_t>(index);
+  return i < levels_.size() ? levels_[i] : *daily_;
 }
 
 }  // namespace zorvane::assembly

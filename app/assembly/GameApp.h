@@ -2,6 +2,7 @@
 // The whole game as data: reads and checks the content folder, then builds the loading scene
 // (build index 0) and the game scene (build index 1) into a world on request.
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,15 +48,25 @@ class GameApp {
   // The level-select map loads build index kLevelSceneBase + n for level n: the game scene with
   // that level chosen, whatever saved progress says.
   static constexpr int kLevelSceneBase = 1000;
+  // The game scene with the day's level (made from the device's local date).
+  static constexpr int kDailyScene = 2;
+  // The day's level for a local date, made and checked as the menu offers it; null when neither a
+  // try nor the shipped fallback gives one.
+  const content::LevelData* DailyFor(int year, int month, int day);
 
  private:
   void BuildLoadingScene(zv::World& world);
   void BuildGameScene(zv::World& world, int forcedLevel);
   void CheckWiring(zv::World& world, const std::string& scene);
   void BuildOneLevel(zv::World& world, int index, zv::GameObject& parent);
+  const content::LevelData& LevelAt(int index) const;
 
   std::map<std::string, content::LotTemplate> templates_;
   std::vector<content::LevelData> levels_;
+  std::string dailyFallback_;                 // content/daily/fallback.json, when shipped
+  std::optional<content::LevelData> daily_;   // the day's level, once made
+  int dailyDate_ = 0;                         // its date, yyyymmdd
+  bool buildingDaily_ = false;
   DeploymentSettings settings_;
   UiTexts texts_;
   std::vector<BuiltLevel> built_;

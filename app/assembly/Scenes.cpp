@@ -26,6 +26,9 @@
 #include "app/assembly/Availability.h"
 #include "app/assembly/CoinBalance.h"
 #include "app/assembly/Glue.h"
+#include "app/assembly/Hint.h"
+#include "platform/device/Clock.h"
+#include "tools/levels/Daily.h"
 #include "app/assembly/LotFraming.h"
 #include "platform/presentation/Audio.h"
 #include "Source/Scripts/CarManager.h"
@@ -38,6 +41,7 @@
 #include "platform/core/RunState.h"
 #include "platform/presentation/Camera.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Widgets.h"
 #include "platform/store/Store.h"
 
 namespace zorvane::assembly {
@@ -90,7 +94,7 @@ void GameApp::BuildLoadingScene(zv::World& world) {
 }
 
 void GameApp::BuildOneLevel(zv::World& world, int index, zv::GameObject& parent) {
-  const auto& level = levels_[static_cast<std::size_t>(index)];
+  const auto& level = LevelAt(index);
   built_[static_cast<std::size_t>(index)] =
       BuildLevel(world, level, templates_.at(level.templateName), index, &parent, &paths_);
 }
@@ -108,9 +112,12 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
 
   // Only the level this scene opens with is built; the others stay empty entries.
   zv::GameObject& levelsRoot = world.CreateObject("Levels");
-  built_.assign(levels_.size(), BuiltLevel{});
-  const int playing =
-      LevelManager::LevelToPlay(world.Store(), forcedLevel >= 0, forcedLevel, static_cast<int>(levels_.size()));
+  // The day's level, when it is played, comes after the shipped ones.
+  const int dailyIndex = buildingDaily_ ? static_cast<int>(levels_.size()) : -1;
+  built_.assign(levels_.size() + (buildingDaily_ ? 1 : 0), BuiltLevel{});
+  const int playing = buildingDaily_ ? dailyIndex
+                                     : LevelManager::LevelToPlay(world.Store(), forcedLevel >= 0, forcedLevel,
+                                                                 static_cast<int>(levels_.size()));
   if (playing >= 0) BuildOneLevel(world, playing, levelsRoot);
 
   // Controllers that live for the whole run are made by the first game scene only; they survive
@@ -136,6 +143,17 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   if (forcedLevel >= 0) {
     lm.forceLoadLevel = true;
     lm.levelNo = forcedLevel;
+  }
+  if (buildingDaily_) {
+    lm.forceLoadLevel = true;
+    lm.levelNo = dailyIndex;
+    lm.daily = true;
+    lm.dailyWon = [&store = world.Store(), date = dailyDate_] {
+      levels::Streak streak{store.GetInt(keys::kDailyLastWon), store.GetInt(keys::kDailyStreak)};
+      streak = levels::AfterDailyWin(streak, {date / 10000, date / 100 % 100, date % 100});
+      store.SetInt(keys::kDailyLastWon, streak.lastWon);
+      store.SetInt(keys::kDailyStreak, streak.days);
+    };
   }
   lm.levels.resize(built_.size());
   lm.levelCameraTransform.resize(built_.size());
@@ -193,15 +211,15 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   auto opensAt = [&](zv::GameObject& lock, int level) {
     ui.Label(lock.Name() + " caption", lock, kBottom, {0, 30}, {220, 50}, Tr(Ui::BoosterOpensAt, {std::to_string(level)}), 34);
   };
-  auto [rev, revLock] = booster("reverseButton", "reverseLock", -330, "Reverse", nullptr,
+  auto [rev, revLock] = booster("reverseButton", "reverseLock", -375, "Reverse", nullptr,
                                 "reverseMovesText", reverse.reverseMovesText, "plusIcon", reverse.plusIcon,
                                 Call(reverse, &ReverseManager::AddReverseMovePanel), "AddReverseMovePanel");
   ui.Label("Reverse caption", *rev, kBottom, {0, 30}, {220, 50}, Tr(Ui::BoosterUndo), 34);
-  auto [tSlot, tLock] = booster("tParkingButton", "tParkingLock", 0, "AddTemporarySlot", nullptr,
+  auto [tSlot, tLock] = booster("tParkingButton", "tParkingLock", -125, "AddTemporarySlot", nullptr,
                                 "tSlotText", slots.tSlotText,
                                 "tPlusIcon", slots.tPlusIcon);
   ui.Label("Temporary caption", *tSlot, kBottom, {0, 30}, {220, 50}, Tr(Ui::BoosterSpot), 34);
-  auto [pSlot, pLock] = booster("pParkingButton", "pParkingLock", 330, "AddPermanentSlot",
+  auto [pSlot, pLock] = booster("pParkingButton", "pParkingLock", 125, "AddPermanentSlot",
                                 Call(slots, &MainSlotManager::AddPermanentSlot), "pSlotText", slots.pSlotText,
                                 "pPlusIcon", slots.pPlusIcon);
   ui.Label("Permanent caption", *pSlot, kBottom, {0, 30}, {220, 50}, Tr(Ui::BoosterSpotForever), 30);
@@ -222,6 +240,53 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
           return nullptr;
         },
         boosterStatus);
+  // The hint: the lot's solver names the next car of a winning order, or says none is left.
+  auto& hint = controllers.AddComponent<HintController>();
+  zv::Ref<zv::Text> hintPrice;
+  zv::Ref<zv::GameObject> hintPlus;
+  auto [hintB, hintLock] = booster("hintButton", "hintLock", 375, "Hint", nullptr, "hintPriceText", hintPrice,
+                                   "hintPlusIcon", hintPlus);
+  hintPrice->text = std::to_string(HintController::kPrice);
+  ui.Label("Hint caption", *hintB, kBottom, {0, 30}, {220, 50}, Tr(Ui::BoosterHint), 34);
+  hint.statusText = boosterStatus;
+  Guard(*hintB->Find<zv::Button>(), "Hint", Call(hint, &HintController::Ask),
+        [h = zv::Ref<HintController>(hint)]() -> const char* { return h ? h->WhyNot() : nullptr; }, boosterStatus);
+  zv::GameObject& marker = world.CreateObject("hintMarker");
+  hint.markerLabel = marker.AddComponent<zv::TextLabel3D>();
+  hint.markerLabel->text = Tr(Ui::HintMarker);
+  hint.markerLabel->color = kGold;
+  hint.marker = marker;
+  marker.SetActive(false);
+  // No winning order is left: undo the last move or start the level again.
+  zv::GameObject& noWin = ui.Node("hintNoWinPanel", hud, kBottom, {0, 560}, {900, 180});
+  noWin.AddComponent<zv::Image>().color = kDim;
+  Guard(ui.Button("hintUndoButton", noWin, kCentre, {-220, 0}, {380, 130}, Tr(Ui::HintUndo), "", nullptr, kGreen),
+        "HintUndo",
+        [h = zv::Ref<HintController>(hint), r = zv::Ref<ReverseManager>(reverse)] {
+          if (HintController* c = h.get()) c->CloseNoWin();
+          if (ReverseManager* m = r.get()) m->Reverse();
+        },
+        [r = zv::Ref<ReverseManager>(reverse), &store]() -> const char* {
+          if (store.GetInt(keys::kReverseMoves) <= 0) return Tr(Ui::NoUndoLeft).c_str();
+          if (const ReverseManager* m = r.get(); m && m->car.empty()) return Tr(Ui::NothingToUndo).c_str();
+          return nullptr;
+        },
+        boosterStatus);
+  ui.Button("hintRestartButton", noWin, kCentre, {220, 0}, {380, 130}, Tr(Ui::HintRestart), "HintRestart",
+            [h = zv::Ref<HintController>(hint), l = zv::Ref<LevelManager>(lm)] {
+              if (HintController* c = h.get()) c->CloseNoWin();
+              if (LevelManager* m = l.get()) m->RestartButton();
+            },
+            kRed);
+  hint.noWinPanel = noWin;
+  noWin.SetActive(false);
+  opensAt(*hintLock, LevelManager::kHintFromLevel);
+  lm.hintButton = *hintB;
+  lm.hintLock = *hintLock;
+  if (playing >= 0) {
+    const auto& level = LevelAt(playing);
+    hint.Setup(level, templates_.at(level.templateName), built_[static_cast<std::size_t>(playing)]);
+  }
   opensAt(*revLock, LevelManager::kReverseFromLevel);
   opensAt(*tLock, LevelManager::kTemporarySlotFromLevel);
   opensAt(*pLock, LevelManager::kPermanentSlotFromLevel);
@@ -232,7 +297,7 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   lm.pParkingButton = *pSlot;
   lm.pParkingLock = *pLock;
   slots.pSlotButton = *pSlot;
-  slots.pSlotMax = ui.Picture("pSlotMax", boosters, kCentre, {330, 0}, {220, 170}, "max", kGold).gameObject();
+  slots.pSlotMax = ui.Picture("pSlotMax", boosters, kCentre, {125, 0}, {220, 170}, "max", kGold).gameObject();
   ui.Label("pSlotMax caption", *slots.pSlotMax, kCentre, {0, 0}, {220, 170}, Tr(Ui::BoosterMax), 56);
 
   // ---- panels (all hidden until their moment)
@@ -458,6 +523,20 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   ui.Label("Menu title", menu, kCentre, {0, 420}, {1000, 220}, Tr(Ui::GameTitle), 160);
   menuScreen._button = &ui.Button("PlayButton", menu, kCentre, {0, -100}, {520, 170}, Tr(Ui::MenuPlay), "", nullptr, kGreen);
   zv::BindKey(menuScreen._button->gameObject(), zv::UiKey::Confirm);
+  // The day's level, made from the device's local date, and the streak of days it was won.
+  {
+    const zv::LocalDateTime today = world.DeviceClock().LocalNow();
+    zv::Text& streakText = ui.Label("dailyStreakText", menu, kCentre, {0, 40}, {700, 60}, "", 40);
+    const levels::Streak streak{store.GetInt(keys::kDailyLastWon), store.GetInt(keys::kDailyStreak)};
+    streakText.text = Tr(Ui::DailyStreak, {std::to_string(levels::StreakToday(streak, {today.year, today.month, today.day}))});
+    Guard(ui.Button("DailyButton", menu, kCentre, {0, 150}, {520, 140}, Tr(Ui::DailyButton), "", nullptr, kGold),
+          "PlayDaily", [&world] { world.LoadScene(kDailyScene); },
+          [this, &world]() -> const char* {
+            const zv::LocalDateTime now = world.DeviceClock().LocalNow();
+            return DailyFor(now.year, now.month, now.day) ? nullptr : Tr(Ui::DailyNone).c_str();
+          },
+          streakText);
+  }
 
   zv::GameObject& map = ui.Panel("LevelSelectScreen", menuCanvas, {0.12f, 0.30f, 0.22f, 0.97f});
   zv::CanvasGroup& mapGroup = *map.Find<zv::CanvasGroup>();

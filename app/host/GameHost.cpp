@@ -12,6 +12,7 @@
 #include "Source/Scripts/Parking Point/Customer.h"
 #include "Source/Scripts/Parking Point/ParkingPoint.h"
 #include "app/assembly/Availability.h"
+#include "app/assembly/Hint.h"
 #include "platform/core/RunState.h"
 #include "platform/presentation/Camera.h"
 #include "platform/services/HouseAdService.h"
@@ -85,7 +86,9 @@ void GameHost::Quit() {
 int GameHost::LevelIndex() const {
   if (!world_) return -1;
   const int scene = world_->ActiveSceneIndex();
-  if (scene != assembly::GameApp::kGameScene && scene <= assembly::GameApp::kLevelSceneBase) return -1;
+  if (scene != assembly::GameApp::kGameScene && scene != assembly::GameApp::kDailyScene &&
+      scene <= assembly::GameApp::kLevelSceneBase)
+    return -1;
   const auto& lv = app_.BuiltLevels();
   for (std::size_t i = 0; i < lv.size(); ++i)
     if (lv[i].root && lv[i].root->ActiveInHierarchy()) return static_cast<int>(i);
@@ -160,7 +163,9 @@ json GameHost::State(zv::Vec2 screen) const {
   const assembly::BuiltLevel* lv = Level();
   json cars = json::array();
   if (lv) {
-    const content::LevelData& data = app_.Levels()[static_cast<std::size_t>(LevelIndex())];
+    // The day's level sits past the shipped ones; its gone cars keep no colour here.
+    const auto index = static_cast<std::size_t>(LevelIndex());
+    const content::LevelData* data = index < app_.Levels().size() ? &app_.Levels()[index] : nullptr;
     for (const auto& id : lv->carOrder) {
       json c;
       c["id"] = id;
@@ -176,7 +181,7 @@ json GameHost::State(zv::Vec2 screen) const {
         const zv::Vec3 p = obj->transform().Position();
         c["position"] = {Round(p.x), Round(p.y), Round(p.z)};
       } else {
-        const content::CarData* d = CarDataOf(data, id);
+        const content::CarData* d = data ? CarDataOf(*data, id) : nullptr;
         c["color"] = d ? json(d->color) : json(nullptr);
         c["reserve"] = d && d->reserve;
         c["touchable"] = false;
@@ -237,6 +242,12 @@ json GameHost::State(zv::Vec2 screen) const {
     if (const zv::RectTransform* h = tutorial->hand.get(); h && zv::IsVisible(h->gameObject()))
       hand = {Round(h->anchoredPosition.x), Round(h->anchoredPosition.y)};
   s["tutorialHand"] = hand;  // where the shown hand points, null when none shows
+  json hint = nullptr;
+  if (const assembly::HintController* h = assembly::HintController::instance.get()) {
+    static const char* const kStates[] = {"idle", "waiting", "searching", "shown", "no way to win", "gave up"};
+    hint = {{"state", kStates[static_cast<int>(h->state())]}, {"car", h->HintedCar()}};
+  }
+  s["hint"] = hint;  // what the hint booster says, null outside a level
 
   json visible = json::array(), buttons = json::array(), texts = json::object();
   for (zv::RectTransform* r : world.FindActive<zv::RectTransform>()) {

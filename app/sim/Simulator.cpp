@@ -22,6 +22,7 @@
 #include "Source/Scripts/Parking Point/Customer.h"
 #include "Source/Scripts/Parking Point/ParkingPoint.h"
 #include "Scripts/Tutorial.h"
+#include "app/assembly/Hint.h"
 #include "app/assembly/Availability.h"
 #include "app/assembly/GameApp.h"
 #include "app/host/GameHost.h"
@@ -534,12 +535,20 @@ class Sim {
       }
     CarManager* cm = CarManager::instance.get();
     if (cm && !cm->sitCheck) return "a boarding running";
+    if (HintSearching()) return "the hint's search";
     if (Level())
       for (const auto& [id, r] : refs_) {
         const int s = StateOf(r.get());
         if (InMotion(s)) return "car " + id + " " + StateName(s);
       }
     return "";
+  }
+  // A hint asked for is part of what the game is doing until it answers.
+  static bool HintSearching() {
+    const assembly::HintController* h = assembly::HintController::instance.get();
+    return h && h->gameObject().ActiveInHierarchy() &&
+           (h->state() == assembly::HintController::State::Searching ||
+            h->state() == assembly::HintController::State::Waiting);
   }
   static bool InMotion(int s) {
     return s == kDriving || s == kBouncing || s == kRoad || s == kApproach || s == kLeaving;
@@ -554,6 +563,7 @@ class Sim {
     if (world().Tweens().FiniteActiveCountOn(&SceneObject) > 0) return true;
     CarManager* cm = CarManager::instance.get();
     if (cm && !cm->sitCheck) return true;
+    if (HintSearching()) return true;
     if (Level())
       for (const CarView& v : cars_)
         if (InMotion(v.state)) return true;

@@ -29,7 +29,7 @@ inline void WireRemainingFields(zv::World& w, LevelManager& lm) {
         &L::settingPanel, &L::restartPanel, &L::tryagainbtn, &L::giveupbtn, &L::tryagainbtnrestar_p,
         &L::giveupbtnrestart_p, &L::videoIcon, &L::doubleCoinButton, &L::doubleCoinAnimation,
         &L::animationCoinTarget, &L::countinuButton, &L::noLivePanel, &L::reverseButton, &L::pParkingButton,
-        &L::tParkingButton, &L::reverseLock, &L::pParkingLock, &L::tParkingLock})
+        &L::tParkingButton, &L::reverseLock, &L::pParkingLock, &L::tParkingLock, &L::hintButton, &L::hintLock})
     if (!(lm.*f)) {
       zv::GameObject& o = w.CreateObject("Stand-in");
       o.SetActive(false);

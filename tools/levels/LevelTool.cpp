@@ -1,5 +1,7 @@
 #include "tools/levels/LevelTool.h"
 
+#include "tools/levels/Daily.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -24,6 +26,7 @@ constexpr const char* kCommands =
     "  solve FILE         a winning tap order (--script: as a zorvane-sim script)\n"
     "  rate FILE...       difficulty numbers as JSON (--table: a table)\n"
     "  generate --seed N  a new winnable level on standard output\n"
+    "  daily YYYY-MM-DD   the daily level of that date on standard output\n"
     "\n"
     "Exit status: 0 fine, 1 a level failed its check or has no winning order, 2 bad usage,\n"
     "3 the search ran out of time.";
@@ -354,6 +357,25 @@ int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
     const auto text = Generate(o, *tpl);
     if (!text) return err << "no winnable level found for seed " << seed << "\n", 1;
     out << *text;
+    return 0;
+  }
+  if (cmd == "daily") {
+    // The day's level as the game would offer it, for a date written YYYY-MM-DD.
+    CalendarDate d;
+    if (files.size() != 1 || std::sscanf(files[0].c_str(), "%d-%d-%d", &d.year, &d.month, &d.day) != 3 ||
+        d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31 || d.year < 1970)
+      return cli.Fail("daily takes one date, YYYY-MM-DD", err);
+    std::vector<content::ContentError> errors;
+    const auto tpl = FindTemplate("standard", contentDir, errors);
+    if (!tpl) return err << contentDir << "/templates: no lot template named \"standard\"\n", 1;
+    std::string fallback;
+    if (!ReadText(contentDir + "/daily/fallback.json", fallback))
+      return err << contentDir << "/daily/fallback.json: cannot read the file\n", 1;
+    const DailyLevel level = MakeDaily(d, *tpl, fallback);
+    err << files[0] << ": " << BandOf(d).name << " day, "
+        << (level.fallback ? std::string("the shipped fallback") : "try " + std::to_string(level.attempt))
+        << ", score " << level.rating.score << "\n";
+    out << level.text;
     return 0;
   }
   return cli.Fail("unknown command \"" + cmd + "\"", err);
