@@ -507,13 +507,12 @@ int Run(const std::vector<std::string>& args, const std::string& defaultContentD
     return 2;
   }
   std::string dataDir = o.dataDir.empty() ? DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")) : o.dataDir;
-  if (dataDir.empty()) {
-    std::cerr << "zorvane: no data folder: set HOME or XDG_DATA_HOME, or pass --data DIR\n";
-    return 2;
-  }
-  // A bad save file, a folder that cannot be made or a second copy of the game never stops the
-  // game: the store plays on and the notice in the window tells the player.
-  auto store = zv::ProgressStore::Open(dataDir + "/progress.db");
+  // A bad save file, a folder that cannot be made, no home folder at all or a second copy of the
+  // game never stops the game: the store plays on and the notice in the window tells the player.
+  auto store = dataDir.empty()
+                   ? zv::ProgressStore::InMemory(
+                         "there is no folder for saved progress (set HOME or XDG_DATA_HOME, or pass --data DIR)")
+                   : zv::ProgressStore::Open(dataDir + "/progress.db");
   if (!store->StartupDetails().empty()) std::cerr << "zorvane: " << store->StartupDetails() << "\n";
   zv::ProgressStore& progress = *store;
   std::string gallery;

@@ -46,6 +46,15 @@ std::unique_ptr<ProgressStore> ProgressStore::Open(const std::string& path, cons
   return store;
 }
 
+std::unique_ptr<ProgressStore> ProgressStore::InMemory(const std::string& why) {
+  std::unique_ptr<ProgressStore> store(new ProgressStore("", Options{}));
+  store->saving_ = false;
+  store->problem_ = "Progress not saved: " + why;
+  store->startup_ = "Playing without saving: " + why + ".";
+  store->details_ = why + "; playing in memory";
+  return store;
+}
+
 ProgressStore::ProgressStore(std::string path, Options options) : path_(std::move(path)), options_(std::move(options)) {}
 
 ProgressStore::~ProgressStore() {

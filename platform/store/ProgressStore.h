@@ -46,6 +46,8 @@ public:
 
   static std::unique_ptr<ProgressStore> Open(const std::string& path, const Options& options);
   static std::unique_ptr<ProgressStore> Open(const std::string& path) { return Open(path, Options{}); }
+  // No place to save at all (no home folder): the game plays in memory and says so.
+  static std::unique_ptr<ProgressStore> InMemory(const std::string& why);
   ~ProgressStore() override;
   ProgressStore(const ProgressStore&) = delete;
   ProgressStore& operator=(const ProgressStore&) = delete;
