@@ -24,20 +24,20 @@ Parser::Parser(std::string program, std::string version, std::string synopsis)
     : program_(std::move(program)), version_(std::move(version)), synopsis_(std::move(synopsis)) {}
 
 Parser& Parser::Flag(const std::string& names, const std::string& help, std::function<void()> on) {
-  specs_.push_back({SplitNames(names), {}, help, [on = std::move(on)](const std::vector<std::string>&) { on(); }});
+  options_.push_back({SplitNames(names), {}, help, [on = std::move(on)](const std::vector<std::string>&) { on(); }});
   return *this;
 }
 
 Parser& Parser::Option(const std::string& names, const std::string& valueName, const std::string& help,
                        std::function<void(const std::string&)> on) {
-  specs_.push_back(
+  options_.push_back(
       {SplitNames(names), {valueName}, help, [on = std::move(on)](const std::vector<std::string>& v) { on(v[0]); }});
   return *this;
 }
 
 Parser& Parser::Option(const std::string& names, const std::vector<std::string>& valueNames,
                        const std::string& help, std::function<void(const std::vector<std::string>&)> on) {
-  specs_.push_back({SplitNames(names), valueNames, help, std::move(on)});
+  options_.push_back({SplitNames(names), valueNames, help, std::move(on)});
   return *this;
 }
 
@@ -51,8 +51,8 @@ Parser& Parser::Epilogue(std::string text) {
   return *this;
 }
 
-const Parser::Spec* Parser::Find(const std::string& name) const {
-  for (const Spec& s : specs_)
+const Parser::OptionDef* Parser::Find(const std::string& name) const {
+  for (const OptionDef& s : options_)
     if (std::find(s.names.begin(), s.names.end(), name) != s.names.end()) return &s;
   return nullptr;
 }
@@ -88,28 +88,28 @@ std::optional<int> Parser::Parse(const std::vector<std::string>& args, std::ostr
       }
       const auto eq = a.rfind("--", 0) == 0 ? a.find('=') : std::string::npos;
       const std::string name = a.substr(0, eq);
-      const Spec* spec = Find(name);
-      if (!spec) return Fail("unknown option " + name, err);
+      const OptionDef* option = Find(name);
+      if (!option) return Fail("unknown option " + name, err);
       std::vector<std::string> values;
       if (eq != std::string::npos) {
-        if (spec->values.size() != 1)
-          return Fail(spec->values.empty() ? "option " + name + " takes no value"
-                                           : "option " + name + " takes " + std::to_string(spec->values.size()) +
+        if (option->values.size() != 1)
+          return Fail(option->values.empty() ? "option " + name + " takes no value"
+                                           : "option " + name + " takes " + std::to_string(option->values.size()) +
                                                  " values, not one after '='",
                       err);
         values.push_back(a.substr(eq + 1));
       } else {
-        if (i + spec->values.size() >= args.size()) {
-          std::string what = spec->values.size() == 1 ? "a value" : std::to_string(spec->values.size()) + " values";
+        if (i + option->values.size() >= args.size()) {
+          std::string what = option->values.size() == 1 ? "a value" : std::to_string(option->values.size()) + " values";
           std::string shape;
-          for (const auto& v : spec->values) shape += " " + v;
+          for (const auto& v : option->values) shape += " " + v;
           return Fail("option " + name + " needs " + what + " (" + name + shape + ")", err);
         }
         values.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                      args.begin() + static_cast<std::ptrdiff_t>(i + 1 + spec->values.size()));
-        i += spec->values.size();
+                      args.begin() + static_cast<std::ptrdiff_t>(i + 1 + option->values.size()));
+        i += option->values.size();
       }
-      spec->on(values);
+      option->on(values);
     }
   } catch (const UsageError& e) {
     return Fail(e.message, err);
@@ -119,7 +119,7 @@ std::optional<int> Parser::Parse(const std::vector<std::string>& args, std::ostr
 
 std::string Parser::Help() const {
   std::vector<std::pair<std::string, std::string>> rows;
-  for (const Spec& s : specs_) {
+  for (const OptionDef& s : options_) {
     std::string left;
     for (std::size_t i = s.names.size(); i-- > 1;) left += s.names[i] + ", ";
     left += s.names.front();

@@ -48,16 +48,16 @@ class Parser {
   std::string VersionLine() const { return program_ + " " + version_; }
 
  private:
-  struct Spec {
+  struct OptionDef {
     std::vector<std::string> names;
     std::vector<std::string> values;
     std::string help;
     std::function<void(const std::vector<std::string>&)> on;
   };
-  const Spec* Find(const std::string& name) const;
+  const OptionDef* Find(const std::string& name) const;
 
   std::string program_, version_, synopsis_, epilogue_;
-  std::vector<Spec> specs_;
+  std::vector<OptionDef> options_;
   std::function<void(const std::string&)> positional_;
 };
 
