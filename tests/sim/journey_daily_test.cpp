@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "app/sim/Simulator.h"
+#include "tests/sim/SimDumps.h"
 #include "tools/levels/Daily.h"
 #include "tools/levels/Lot.h"
 
@@ -42,16 +43,7 @@ std::string WinningTaps(levels::CalendarDate date) {
   return s;
 }
 
-std::vector<json> Dumps(const std::string& out) {
-  std::vector<json> dumps;
-  std::istringstream in(out);
-  while ((in >> std::ws).peek() != std::char_traits<char>::eof()) {
-    json j;
-    in >> j;
-    dumps.push_back(std::move(j));
-  }
-  return dumps;
-}
+using testing::Dumps;
 
 bool Shows(const json& state, const std::string& name) {
   for (const json& v : state["visible"])

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/sim/Simulator.h"
+#include "tests/sim/SimDumps.h"
 
 namespace zorvane::sim {
 namespace {
@@ -29,23 +30,7 @@ Result RunSim(std::vector<std::string> args, const std::string& script,
   return {status, out.str(), err.str()};
 }
 
-// Every dump of a run, in order (a dump starts with a line "{" and ends with a line "}").
-std::vector<json> Dumps(const std::string& out) {
-  std::vector<json> dumps;
-  std::istringstream in(out);
-  std::string line, text;
-  bool inside = false;
-  while (std::getline(in, line)) {
-    if (!inside && line == "{") inside = true;
-    if (inside) text += line + "\n";
-    if (inside && line == "}") {
-      dumps.push_back(json::parse(text));
-      text.clear();
-      inside = false;
-    }
-  }
-  return dumps;
-}
+using testing::Dumps;
 
 bool Has(const json& list, const std::string& name) {
   return std::find(list.begin(), list.end(), name) != list.end();

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/sim/Simulator.h"
+#include "tests/sim/SimDumps.h"
 
 namespace zorvane::sim {
 namespace {
@@ -34,17 +35,7 @@ Result RunSim(const std::vector<std::string>& args, const std::string& script) {
   return {status, out.str(), err.str()};
 }
 
-// Every state the script dumped, in order (run without --trace, the output is only dumps).
-std::vector<json> Dumps(const std::string& out) {
-  std::vector<json> dumps;
-  std::istringstream in(out);
-  while ((in >> std::ws).peek() != std::char_traits<char>::eof()) {
-    json j;
-    in >> j;
-    dumps.push_back(std::move(j));
-  }
-  return dumps;
-}
+using testing::Dumps;
 
 const json& CarById(const json& state, const std::string& id) {
   for (const json& c : state["cars"])

@@ -7,23 +7,14 @@
 #include <string>
 
 #include "app/sim/Simulator.h"
+#include "tests/sim/SimDumps.h"
 
 namespace zorvane::sim {
 namespace {
 
 using json = nlohmann::json;
 
-std::vector<json> Dumps(const std::string& out) {
-  std::vector<json> dumps;
-  std::istringstream lines(out);
-  std::string line, block;
-  for (bool inside = false; std::getline(lines, line);) {
-    if (line == "{") inside = true;
-    if (inside) block += line + "\n";
-    if (inside && line == "}") dumps.push_back(json::parse(block)), block.clear(), inside = false;
-  }
-  return dumps;
-}
+using testing::Dumps;
 
 std::string TextOf(const json& state, const std::string& name) {
   return state["texts"].contains(name) ? state["texts"][name].get<std::string>() : "";

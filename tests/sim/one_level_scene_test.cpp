@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/sim/Simulator.h"
+#include "tests/sim/SimDumps.h"
 
 namespace zorvane::sim {
 namespace {
@@ -22,22 +23,7 @@ std::string Slurp(const std::string& path) {
   return ss.str();
 }
 
-// The dumps in the output, in order (trace lines stand between them).
-std::vector<nlohmann::json> Dumps(const std::string& out) {
-  std::vector<nlohmann::json> dumps;
-  std::istringstream in(out);
-  std::string line, block;
-  for (bool inside = false; std::getline(in, line);) {
-    if (line == "{") inside = true;
-    if (inside) block += line + "\n";
-    if (inside && line == "}") {
-      dumps.push_back(nlohmann::json::parse(block));
-      block.clear();
-      inside = false;
-    }
-  }
-  return dumps;
-}
+using testing::Dumps;
 
 TEST(OneLevelScene, TheLastLevelChosenBySavedProgressIsWonThenTheNextOneLoads) {
   std::istringstream in(Slurp(kRoot + "/tests/scenarios/level100.sim") + "dump\nrelaunch\nwait 2\ndump\n");

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/sim/SimDumps.h"
+
 #ifdef ZV_SIM_BIN
 
 namespace {
@@ -37,22 +39,7 @@ std::string RunProgram(const std::vector<std::string>& args, const std::string& 
   return out;
 }
 
-std::vector<json> Dumps(const std::string& out) {
-  std::vector<json> dumps;
-  std::istringstream in(out);
-  std::string line, text;
-  bool inside = false;
-  while (std::getline(in, line)) {
-    if (!inside && line == "{") inside = true;
-    if (inside) text += line + "\n";
-    if (inside && line == "}") {
-      dumps.push_back(json::parse(text));
-      text.clear();
-      inside = false;
-    }
-  }
-  return dumps;
-}
+using zorvane::sim::testing::Dumps;
 
 // The state without what only counts the process's own frames; the services' call logs keep
 // only what this launch asked for (they outlive the runs and hold the earlier one's too).
