@@ -87,28 +87,36 @@ void Tutorial::Done() {
   _showing = false;
   _shown.Reset();
   scaling = false;
+  if (zv::GameObject* p = pulse.get()) world().Tweens().KillTarget(*p);
   if (zv::RectTransform* h = hand.get()) {
     world().Tweens().KillTarget(h->gameObject());
     h->gameObject().SetActive(false);
   }
 }
 
+zv::GameObject* Tutorial::PulseTarget() const {
+  if (zv::GameObject* p = pulse.get()) return p;
+  zv::RectTransform* h = hand.get();
+  return h ? &h->gameObject() : nullptr;
+}
+
 void Tutorial::Scaling() {
   if (!scaling) return;
-  zv::RectTransform* h = &*hand;
+  zv::GameObject* target = PulseTarget();
+  if (!target) return;
   const float half = scalingTime / 2.0f;
   zv::Ref<Tutorial> self(this);
   world()
       .Tweens()
-      .Scale(h->gameObject(), endScale, half)
+      .Scale(*target, endScale, half)
       .SetEase(zv::Ease::InSine)
       .OnComplete([self, half] {
         Tutorial* t = self.get();
-        zv::RectTransform* r = t ? t->hand.get() : nullptr;
+        zv::GameObject* r = t ? t->PulseTarget() : nullptr;
         if (!r) return;
         t->world()
             .Tweens()
-            .Scale(r->gameObject(), t->startScale, half)
+            .Scale(*r, t->startScale, half)
             .SetEase(zv::Ease::OutSine)
             .OnComplete([self] {
               if (Tutorial* again = self.get()) again->Scaling();

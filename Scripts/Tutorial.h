@@ -18,6 +18,7 @@ class Tutorial : public zv::Component {
   zv::Ref<zv::RectTransform> hand;                 // scene
   std::vector<zv::Ref<zv::RectTransform>> points;  // scene: used from the front, dropped once reached
   std::vector<zv::Ref<zv::GameObject>> cars;       // scene: the car each entry of `points` shows
+  zv::Ref<zv::GameObject> pulse;                   // scene: what the pulse scales; the hand when unset
   bool scaling = false;                            // the pulse runs
   float scalingTime = 1.0f;                        // scene: seconds of one pulse, out and back
   float startScale = 1.0f;                         // scene
@@ -41,6 +42,7 @@ class Tutorial : public zv::Component {
   // The car has taken its tap: it drives, is on the road, parked, or boarded and gone.
   static bool SentOff(const zv::Ref<zv::GameObject>& car);
   void Done();
+  zv::GameObject* PulseTarget() const;
 
   zv::Ref<zv::GameObject> _shown;  // the car at the place the hand has reached
   bool _showing = false;           // `_shown` was set (a car that has gone reads as empty)

@@ -107,6 +107,14 @@ bool CarManager::Boards(const Customer& customer, const Car& car) {
   return customer.uniqueNumber == car.uniqueNumber && customer.reserve == car.reserve;
 }
 
+const Customer* CarManager::FrontPassenger() const {
+  if (_allCustomers.empty()) return nullptr;
+  for (const auto& c : _allCustomers.front().customers)
+    if (const zv::GameObject* obj = c.get())
+      if (const Customer* customer = obj->Find<Customer>()) return customer;
+  return nullptr;
+}
+
 void CarManager::CheckSame() {
   CheckGameOver();
   AllCustomers* front = FrontGroup();

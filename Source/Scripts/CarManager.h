@@ -65,6 +65,8 @@ class CarManager : public zv::Component {
   void CheckGameOver();
   // A customer boards only a car of its colour and its mark; the loss test asks the same.
   static bool Boards(const Customer& customer, const Car& car);
+  // The first passenger still waiting in the front group; none once every group has boarded.
+  const Customer* FrontPassenger() const;
 
  protected:
   void OnFirstRun() override;

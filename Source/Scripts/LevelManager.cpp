@@ -3,6 +3,7 @@
 #include "Scripts/ProgressKeys.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "Scripts/LifeManager.h"
@@ -11,6 +12,7 @@
 #include "Source/Scripts/CarManager.h"
 #include "Source/Scripts/Cars/CarMover.h"
 #include "Source/Scripts/MainSlotManager.h"
+#include "Source/Scripts/Parking Point/Customer.h"
 #include "Source/Scripts/ReverseManager.h"
 #include "Source/Scripts/UI/Screens/PauseGameScreen.h"
 #include "platform/device/Network.h"
@@ -133,6 +135,17 @@ void LevelManager::OnFirstRun() {
   _levelNumber = forceLoadLevel && !daily ? levelNo + 1 : store.GetInt(kLevelNo);
   Write(levelText, _levelNumber);
   if (daily) Write(levelText, Tr(Ui::DailyCaption).c_str());
+  // The win and loss texts are made now, so that the frames of the win and the loss allocate nothing.
+  if (zv::Text* name = levelCompleteNameText.get())
+    name->text = daily ? Tr(Ui::DailyButton) : Tr(Ui::WinLevelName, {std::to_string(_levelNumber)});
+  if (zv::Text* reason = levelFailReasonText.get()) {
+    std::size_t longest = 0;
+    for (int k = 0; k < 2 * kNamedColours; ++k) {
+      _wantedTexts[static_cast<std::size_t>(k)] = WantedText(k % kNamedColours, k >= kNamedColours);
+      longest = std::max(longest, _wantedTexts[static_cast<std::size_t>(k)].size());
+    }
+    reason->text.reserve(longest);
+  }
   const int i = LevelToPlay(store, forceLoadLevel, levelNo, static_cast<int>(levels.size()));
   if (i >= 0 && !levels[i] && buildLevel) buildLevel(i);
   NotePlay(world(), zv::PlayMoment::LevelStarted, _levelNumber);
@@ -366,8 +379,28 @@ void LevelManager::LevelFail() {
   ShowBar(coinBar, true);
   isTouch = false;
   Write(levelFailTotalCoins, world().Store().GetInt(kCoin));
+  if (zv::Text* reason = levelFailReasonText.get()) {
+    const Customer* front = carManager ? carManager->FrontPassenger() : nullptr;
+    if (!front) reason->text.clear();
+    else reason->text = _wantedTexts[WantedIndex(front->uniqueNumber, front->reserve)];
+  }
   NotePlay(world(), zv::PlayMoment::LevelLost, _levelNumber);
   ShowInterstitial();
+}
+
+namespace {
+constexpr Ui kColourNames[] = {Ui::ColourRed,    Ui::ColourBlue,   Ui::ColourYellow, Ui::ColourGreen,
+                               Ui::ColourPurple, Ui::ColourOrange, Ui::ColourPink,   Ui::ColourBrown};
+static_assert(std::size(kColourNames) == LevelManager::kNamedColours);
+}  // namespace
+
+int LevelManager::WantedIndex(int colour, bool gold) {
+  return ((colour % kNamedColours) + kNamedColours) % kNamedColours + (gold ? kNamedColours : 0);
+}
+
+std::string LevelManager::WantedText(int colour, bool gold) {
+  const std::string& name = Tr(kColourNames[WantedIndex(colour, false)]);
+  return Tr(gold ? Ui::FailNeededGold : Ui::FailNeeded, {name});
 }
 
 void LevelManager::ReviveLevel() {

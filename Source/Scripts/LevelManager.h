@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/core/World.h"
@@ -45,6 +47,9 @@ class LevelManager : public zv::Component {
   zv::Ref<zv::Text> levelText;
   zv::Ref<zv::Text> levelCompleteCoinText, levelCompleteDoubleCoinText, levelCompleteTotalCoins;
   zv::Ref<zv::Text> levelFailTotalCoins;
+  // May stay unset: the level's name on the win panel, and on the fail panel what the front
+  // passenger was waiting for.
+  zv::Ref<zv::Text> levelCompleteNameText, levelFailReasonText;
   zv::Ref<zv::Text> gamePlayCoin;
   int levelCoin = 0;   // set at a win
   int doubleCoin = 0;  // set at a win
@@ -104,6 +109,10 @@ class LevelManager : public zv::Component {
   void LivesCredited();
   // Loads this attempt's scene again: a retry plays the level chosen on the map, not "Level no".
   void ReloadAttempt();
+
+  // What the fail panel says the front passenger needed: its colour, and gold when it wears the mark.
+  static std::string WantedText(int colour, bool gold);
+  static constexpr int kNamedColours = 8;
 
   static constexpr int kRevivePrice = 200;
   static constexpr int kFirstReplayLevel = 5;  // replays past the last level draw from here up
@@ -165,6 +174,8 @@ class LevelManager : public zv::Component {
  private:
   zv::Sequence ResumeAfterRevive(std::vector<zv::Ref<CarMover>> sentBack);
 
+  static int WantedIndex(int colour, bool gold);
+  std::array<std::string, 2 * kNamedColours> _wantedTexts;  // by WantedIndex
   int _levelNumber = 0;  // 1-based number of the level played: the map's choice, else "Level no"
   bool _levelWon = false;
   bool _levelCoinsPaid = false;  // this win's coins, plain or doubled: paid once

@@ -250,11 +250,16 @@ json GameHost::State(zv::Vec2 screen) const {
   s["hint"] = hint;  // what the hint booster says, null outside a level
 
   json visible = json::array(), buttons = json::array(), texts = json::object();
+  json tutorialLine = nullptr;
   for (zv::RectTransform* r : world.FindActive<zv::RectTransform>()) {
     const zv::GameObject& o = r->gameObject();
     if (!zv::IsVisible(o)) continue;
     visible.push_back(o.Name());
     if (const auto* t = o.Find<zv::Text>()) texts[o.Name()] = t->text;
+    if (o.Name() == "tutorialLine") {
+      const zv::Rect l = zv::ComputeScreenRect(o, screen);
+      tutorialLine = {Round(l.min.x), Round(l.min.y), Round(l.max.x), Round(l.max.y)};
+    }
   }
   for (zv::Button* b : world.FindActive<zv::Button>()) {
     // A control that cannot act says so (it looks unavailable; a tap on it says why).
@@ -269,6 +274,7 @@ json GameHost::State(zv::Vec2 screen) const {
   s["visible"] = visible;
   s["buttons"] = buttons;
   s["texts"] = texts;
+  s["tutorialLine"] = tutorialLine;  // the tutorial's line on screen (left, top, right, bottom), null when none shows
   // The save notice as the player sees it.
   s["notice"] = texts.contains("saveNoticeText") ? texts["saveNoticeText"] : json("");
   return s;

@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
+#include "Source/Scripts/CarManager.h"
 #include "Source/Scripts/Cars/CarMover.h"
+#include "Source/Scripts/Parking Point/Customer.h"
+#include "Source/Scripts/Parking Point/ParkingPoint.h"
+#include "app/assembly/Moment.h"
+#include "platform/physics/Physics.h"
 #include "platform/presentation/Camera.h"
 #include "platform/presentation/Renderers.h"
 #include "platform/ui/UiQuery.h"
@@ -19,6 +25,12 @@ zv::Vec4 Faded(zv::Vec4 c, float alpha) { return {c.x, c.y, c.z, c.w * alpha}; }
 void InterfaceGeometry::Build(zv::World& world, zv::Vec2 screenSize, std::vector<UiVertex>& out) {
   out.clear();
   out_ = &out;
+  world_ = &world;
+  // The first picture comes up as it is; every later scene fades in.
+  if (world.SceneLoadCount() != seenLoads_) {
+    sceneShownAt_ = seenLoads_ < 0 ? -1e9 : world.Time();
+    seenLoads_ = world.SceneLoadCount();
+  }
   Scene3DOverlays(world, screenSize);
   canvases_.clear();
   world.FindActive(allCanvases_);
@@ -28,7 +40,9 @@ void InterfaceGeometry::Build(zv::World& world, zv::Vec2 screenSize, std::vector
   std::stable_sort(canvases_.begin(), canvases_.end(),
                    [](const zv::Canvas* a, const zv::Canvas* b) { return a->sortOrder < b->sortOrder; });
   for (const zv::Canvas* c : canvases_) Canvas(*c, screenSize);
+  SceneFade(screenSize);
   out_ = nullptr;
+  world_ = nullptr;
 }
 
 void InterfaceGeometry::AppendText(std::string_view text, const zv::Rect& r, float pixelHeight, zv::TextAlign align,
@@ -276,10 +290,15 @@ void InterfaceGeometry::Node(const zv::Canvas& canvas, const zv::GameObject& obj
                              zv::Vec2 screen) {
   if (!obj.ActiveInHierarchy()) return;
   const float alpha = zv::EffectiveAlpha(obj);
+  const auto* moment = obj.Find<zorvane::assembly::Moment>();
+  if (moment && !moment->IsActiveAndEnabled()) moment = nullptr;
   if (alpha > 0.0f) {
     const zv::Rect r = canvas.CanvasToScreen(frame.CanvasRect(), screen);
     const float k = canvas.ScaleFactor(screen) * frame.map.scale.y;
-    if (auto* img = obj.Find<zv::Image>(); img && img->IsActiveAndEnabled()) {
+    const auto* img = obj.Find<zv::Image>();
+    if (moment && moment->kind == zorvane::assembly::Moment::Kind::LitLot && img && img->IsActiveAndEnabled()) {
+      LitLot(r, Faded(img->color, alpha), moment->Age());
+    } else if (img && img->IsActiveAndEnabled()) {
       const zv::Vec4 c = Faded(img->color, alpha);
       zv::Rect shown = r;
       shown.max.x = r.min.x + r.Width() * std::clamp(img->fillAmount, 0.0f, 1.0f);
@@ -287,9 +306,10 @@ void InterfaceGeometry::Node(const zv::Canvas& canvas, const zv::GameObject& obj
       if (s == "coin") {
         Disc(r.Center(), std::min(r.Width(), r.Height()) * 0.5f, c);
         Disc(r.Center(), std::min(r.Width(), r.Height()) * 0.34f, Faded({1.0f, 0.93f, 0.55f, 1.0f}, c.w));
-      } else if (s == "hand") {
-        Disc(r.Center(), std::min(r.Width(), r.Height()) * 0.5f, Faded({1, 1, 1, 0.35f}, c.w));
-        Disc(r.Center(), std::min(r.Width(), r.Height()) * 0.22f, Faded({1, 1, 1, 0.9f}, c.w));
+      } else if (s == "hand" || s == "hand-down") {
+        PointingHand(r, c, s == "hand");
+      } else if (s == "bubble") {
+        Bubble(r, c, k);
       } else if (s == "panel" || s == "button") {
         if (s == "button") RoundedRect({shown.min + zv::Vec2(0, 6 * k), shown.max + zv::Vec2(0, 6 * k)}, 24 * k,
                                        Faded({0, 0, 0, 0.25f}, c.w));
@@ -312,6 +332,206 @@ void InterfaceGeometry::Node(const zv::Canvas& canvas, const zv::GameObject& obj
   }
   for (const zv::GameObject* child : obj.transform().Children())
     Node(canvas, *child, zv::ui_detail::ChildFrame(frame, *child), screen);
+  if (moment && alpha > 0.0f && moment->kind == zorvane::assembly::Moment::Kind::Confetti)
+    Confetti(screen, moment->Age());
+}
+
+// ---- the moments
+
+namespace {
+
+// A number in [0, 1) from a piece's index and a salt: the same piece flies the same way every
+// time, and the game's random numbers are left alone.
+float Hash01(std::uint32_t i, std::uint32_t salt) {
+  std::uint32_t h = i * 0x9E3779B1u ^ (salt + 0x7F4A7C15u) * 0x85EBCA77u;
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 12;
+  h *= 0x297A2D39u;
+  h ^= h >> 15;
+  return static_cast<float>(h >> 8) / 16777216.0f;
+}
+
+constexpr zv::Vec4 kConfettiColours[] = {{0.98f, 0.32f, 0.36f, 1}, {0.25f, 0.62f, 1.00f, 1}, {1.00f, 0.84f, 0.18f, 1},
+                                         {0.35f, 0.92f, 0.62f, 1}, {0.72f, 0.45f, 1.00f, 1}, {1.00f, 0.58f, 0.20f, 1},
+                                         {1.00f, 1.00f, 1.00f, 1}};
+
+}  // namespace
+
+// Two cannons at the lower corners fire up and inwards; the pieces slow in the air, flutter as they
+// turn, and fall through the panel. About three seconds from the win.
+void InterfaceGeometry::Confetti(zv::Vec2 screen, double age) {
+  constexpr float kSeconds = 3.4f;
+  constexpr int kPieces = 110;
+  const float t = static_cast<float>(age);
+  if (t < 0.0f || t > kSeconds) return;
+  const float h = screen.y, w = screen.x;
+  const float unit = std::min(w, h * 0.5625f);  // a phone's width, also on wide windows
+  for (int i = 0; i < kPieces; ++i) {
+    const auto u = static_cast<std::uint32_t>(i);
+    const float delay = Hash01(u, 1) * 0.25f;
+    const float ti = t - delay;
+    if (ti <= 0.0f) continue;
+    const bool left = i % 2 == 0;
+    const zv::Vec2 origin{w * 0.5f + (left ? -0.5f : 0.5f) * unit * 1.02f, h * 0.80f};
+    // Up and inwards, 50 to 80 degrees above the horizon.
+    const float a = (50.0f + 30.0f * Hash01(u, 2)) * 3.14159265f / 180.0f;
+    const float speed = h * (0.95f + 0.75f * Hash01(u, 3));
+    const zv::Vec2 v0{(left ? 1.0f : -1.0f) * std::cos(a) * speed, -std::sin(a) * speed};
+    // Air drag k, gravity g: x = v0 (1 - e^-kt) / k, y adds g (t/k - (1 - e^-kt)/k^2).
+    const float drag = 2.6f, g = h * 1.35f;
+    const float e = (1.0f - std::exp(-drag * ti)) / drag;
+    zv::Vec2 p = origin + v0 * e + zv::Vec2(0.0f, g * (ti / drag - e / drag));
+    const float spin = 5.0f + 9.0f * Hash01(u, 4);
+    const float phase = 6.2831853f * Hash01(u, 5);
+    p.x += std::sin(ti * spin * 0.5f + phase) * unit * 0.02f * std::min(1.0f, ti * 2.0f);
+    if (p.y > h + unit * 0.05f) continue;
+    const float fade = std::clamp((kSeconds - t) / 0.6f, 0.0f, 1.0f);
+    const zv::Vec4 c = Faded(kConfettiColours[i % 7], fade);
+    const float size = unit * (0.016f + 0.012f * Hash01(u, 6));
+    // A strip that turns: its width follows the cosine of the turn, so it flashes as it flips.
+    const float turn = phase + ti * spin;
+    const zv::Vec2 along(std::cos(turn * 0.37f), std::sin(turn * 0.37f)), across(-along.y, along.x);
+    const zv::Vec2 ha = along * size, hb = across * (size * 0.45f * (0.25f + 0.75f * std::abs(std::cos(turn))));
+    if (i % 5 == 0) {
+      Disc(p, size * 0.55f, c, 8);
+    } else {
+      Quad(p - ha - hb, p + ha - hb, p + ha + hb, p - ha + hb, c);
+    }
+  }
+}
+
+// The loss: the dim covers everything but the parking spots and the passengers at the front, so
+// that the player sees the full row and who was left waiting; the parked cars' bays and the front
+// passenger glow.
+void InterfaceGeometry::LitLot(const zv::Rect& panel, zv::Vec4 dim, double age) {
+  zv::World& world = *world_;
+  zv::Camera* cam = zv::Camera::Main(world);
+  const zv::Vec2 screen = panel.max - panel.min;
+  zv::Rect hole{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+  auto take = [&](zv::Vec2 p) {
+    hole.min = glm::min(hole.min, p);
+    hole.max = glm::max(hole.max, p);
+  };
+  world.FindActive(points_);
+  const float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(age) * 5.0f);
+  const float appear = std::clamp(static_cast<float>(age) / 0.35f, 0.0f, 1.0f);
+  // Screen corners of each parked car's body.
+  auto corners = [&](const zv::GameObject& car, zv::Vec2 (&out)[4]) {
+    const zv::BoxCollider* body = car.Find<zv::BoxCollider>();
+    const zv::Vec3 half = (body ? body->size : zv::Vec3(1.0f)) * 0.5f + zv::Vec3(0.35f, 0.0f, 0.35f);
+    const zv::Vec3 c = body ? body->center : zv::Vec3(0.0f);
+    const zv::Transform& t = car.transform();
+    const float sx[4] = {-1, 1, 1, -1}, sz[4] = {-1, -1, 1, 1};
+    for (int k = 0; k < 4; ++k)
+      out[k] = cam->WorldToScreenPoint(t.TransformPoint(c + zv::Vec3(sx[k] * half.x, 0.0f, sz[k] * half.z)), screen);
+  };
+  const zorvane::CarManager* manager = world.FindFirstActive<zorvane::CarManager>();
+  const zorvane::Customer* front = manager ? manager->FrontPassenger() : nullptr;
+  zv::Vec2 frontAt{0.0f};
+  float frontRadius = 0.0f;
+  if (cam) {
+    for (const zorvane::ParkingPoint* point : points_) {
+      const zv::GameObject* car = point->car.get();
+      if (!car || !point->IsActiveAndEnabled()) continue;
+      zv::Vec2 q[4];
+      corners(*car, q);
+      for (const zv::Vec2& p : q) take(p);
+    }
+    if (front) {
+      const zv::Vec3 at = front->transform().Position();
+      frontAt = cam->WorldToScreenPoint(at + zv::Vec3(0, 0.8f, 0), screen);
+      frontRadius = glm::length(cam->WorldToScreenPoint(at + zv::Vec3(0, 0.8f, 1.1f), screen) - frontAt);
+      take(frontAt - zv::Vec2(frontRadius));
+      take(frontAt + zv::Vec2(frontRadius));
+    }
+  }
+  if (hole.min.x > hole.max.x) {  // nothing to light: the plain dim
+    Rect(panel, dim);
+    return;
+  }
+  const float m = 0.025f * std::min(screen.x, screen.y);
+  hole.min -= zv::Vec2(m);
+  hole.max += zv::Vec2(m);
+  hole.min = glm::max(hole.min, panel.min);
+  hole.max = glm::min(hole.max, panel.max);
+  // Dark round the hole, a soft edge of a few steps, the hole itself only lightly shaded.
+  const zv::Vec4 lit = Faded(dim, 0.12f + 0.88f * (1.0f - appear));
+  Rect({panel.min, {panel.max.x, hole.min.y}}, dim);
+  Rect({{panel.min.x, hole.max.y}, panel.max}, dim);
+  Rect({{panel.min.x, hole.min.y}, {hole.min.x, hole.max.y}}, dim);
+  Rect({{hole.max.x, hole.min.y}, {panel.max.x, hole.max.y}}, dim);
+  Rect(hole, lit);
+  const zv::Vec4 edge = Faded(dim, 0.5f);
+  for (int step = 1; step <= 3; ++step) {
+    const float d = m * 0.4f * static_cast<float>(step);
+    const zv::Rect in{hole.min + zv::Vec2(d), hole.max - zv::Vec2(d)};
+    if (in.Width() <= 0.0f || in.Height() <= 0.0f) break;
+    Rect({hole.min, {hole.max.x, in.min.y}}, Faded(edge, 0.5f));
+    Rect({{hole.min.x, in.max.y}, hole.max}, Faded(edge, 0.5f));
+    Rect({{hole.min.x, in.min.y}, {in.min.x, in.max.y}}, Faded(edge, 0.5f));
+    Rect({{in.max.x, in.min.y}, {hole.max.x, in.max.y}}, Faded(edge, 0.5f));
+  }
+  // A red glow round every parked car: the row is full.
+  const zv::Vec4 glow{1.0f, 0.35f, 0.30f, (0.55f + 0.45f * pulse) * appear};
+  for (const zorvane::ParkingPoint* point : points_) {
+    const zv::GameObject* car = point->car.get();
+    if (!car || !point->IsActiveAndEnabled()) continue;
+    zv::Vec2 q[4];
+    corners(*car, q);
+    const zv::Vec2 mid = (q[0] + q[1] + q[2] + q[3]) * 0.25f;
+    const float band = m * 0.28f;
+    for (int k = 0; k < 4; ++k) {
+      const zv::Vec2 a = q[k], b = q[(k + 1) % 4];
+      const zv::Vec2 oa = a + glm::normalize(a - mid) * band, ob = b + glm::normalize(b - mid) * band;
+      Quad(a, b, ob, oa, glow);
+    }
+  }
+  // A gold ring round the passenger at the front, the one the message speaks of.
+  if (front && frontRadius > 0.0f) {
+    const float r = frontRadius * (1.0f + 0.12f * pulse);
+    Arc(frontAt, r, r + m * 0.3f, 0.0f, 6.2831853f, {1.0f, 0.82f, 0.2f, appear}, 36);
+  }
+}
+
+// Each new scene comes up out of the loading screen's blue over a third of a second.
+void InterfaceGeometry::SceneFade(zv::Vec2 screen) {
+  constexpr double kSeconds = 0.35;
+  const double t = world_->Time() - sceneShownAt_;
+  if (t >= kSeconds || t < 0.0) return;
+  const float a = 1.0f - static_cast<float>(t / kSeconds);
+  Rect({{0, 0}, screen}, {0.10f, 0.14f, 0.24f, a * a * (3.0f - 2.0f * a)});
+}
+
+// A white pointing hand with a dark rim: the index finger reaches the middle of the rect's top
+// edge (or its bottom edge, pointing down), the other fingers curled into the palm.
+void InterfaceGeometry::PointingHand(const zv::Rect& r, zv::Vec4 c, bool up) {
+  const float u = std::min(r.Width(), r.Height()) / 10.0f;
+  const zv::Vec2 m = r.Center();
+  const float s = up ? 1.0f : -1.0f;  // y of the drawing runs from the finger's tip down the hand
+  auto at = [&](float x, float y) { return zv::Vec2(m.x + x * u, m.y + s * y * u); };
+  auto box = [&](float x0, float y0, float x1, float y1, float rad, zv::Vec4 col) {
+    const zv::Vec2 a = at(x0, y0), b = at(x1, y1);
+    RoundedRect({glm::min(a, b), glm::max(a, b)}, rad * u, col);
+  };
+  const zv::Vec4 rim{0.12f, 0.13f, 0.18f, c.w}, skin{1.0f, 1.0f, 1.0f, c.w}, shade{0.86f, 0.88f, 0.93f, c.w};
+  constexpr float o = 0.45f;  // rim width
+  Disc(at(0.4f, 2.6f), 3.4f * u, Faded({0, 0, 0, 0.18f}, c.w));  // a soft shadow under the hand
+  for (int pass = 0; pass < 2; ++pass) {
+    const float g = pass == 0 ? o : 0.0f;
+    const zv::Vec4 col = pass == 0 ? rim : skin;
+    box(-1.0f - g, -5.0f - g, 1.0f + g, 1.0f, 1.0f + g, col);              // index finger
+    box(-2.6f - g, -0.6f - g, 3.4f + g, 4.8f + g, 1.6f + g, col);          // palm and curled fingers
+    box(-4.2f - g, -0.2f - g, -1.8f + g, 3.0f + g, 1.1f + g, col);         // thumb
+    box(-2.0f - g, 4.0f - g, 2.8f + g, 5.0f + g, 0.4f, col);               // wrist
+  }
+  for (float x : {1.0f, 2.4f}) box(x - 0.05f, 0.0f, x + 0.05f, 1.6f, 0.0f, shade);  // knuckle lines
+}
+
+// The line's bubble: a dark pill with a soft drop shadow.
+void InterfaceGeometry::Bubble(const zv::Rect& r, zv::Vec4 c, float k) {
+  RoundedRect({r.min + zv::Vec2(0, 5 * k), r.max + zv::Vec2(0, 5 * k)}, r.Height() * 0.5f, Faded({0, 0, 0, 0.25f}, c.w));
+  RoundedRect(r, r.Height() * 0.5f, c);
 }
 
 }  // namespace zorvane::render

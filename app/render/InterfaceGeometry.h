@@ -16,6 +16,7 @@ class SpriteRenderer;
 }
 namespace zorvane {
 class CarMover;
+class ParkingPoint;
 }
 
 namespace zorvane::render {
@@ -51,6 +52,13 @@ class InterfaceGeometry {
   void Tri(zv::Vec2 a, zv::Vec2 b, zv::Vec2 c, zv::Vec4 colour);
   // Splits text into lines that fit `width` (0: only at '\n'); the views point into `text`.
   void BreakLines(std::string_view text, float pixelHeight, float width);
+  // The moments: a burst of confetti over the win panel, the loss's dim with the full lot left lit,
+  // the fade into a new scene, the tutorial's hand and the bubble of its line.
+  void Confetti(zv::Vec2 screen, double age);
+  void LitLot(const zv::Rect& panel, zv::Vec4 dim, double age);
+  void SceneFade(zv::Vec2 screen);
+  void PointingHand(const zv::Rect& r, zv::Vec4 colour, bool up);
+  void Bubble(const zv::Rect& r, zv::Vec4 colour, float k);
 
   const Font& font_;
   std::vector<UiVertex>* out_ = nullptr;
@@ -62,6 +70,12 @@ class InterfaceGeometry {
   std::vector<zv::TextLabel3D*> labels_;
   std::vector<zv::SpriteRenderer*> sprites_;
   std::vector<zorvane::CarMover*> movers_;
+  std::vector<zorvane::ParkingPoint*> points_;
+  zv::World* world_ = nullptr;  // during Build
+  // When the scene on show was first drawn: a scene after the first fades in from the loading
+  // screen's blue.
+  int seenLoads_ = -1;
+  double sceneShownAt_ = 0.0;
 };
 
 }  // namespace zorvane::render
