@@ -80,8 +80,17 @@ void ScaleTo(zv::World& world, zv::GameObject& obj, float scale, float seconds, 
   zv::Tween& t = world.Tweens().Scale(obj, scale, seconds);
   if (bounce) t.SetEase(zv::Ease::OutBounce);
 }
-void FlyTo(zv::World& world, zv::GameObject& coin, zv::Vec3 to) {
-  world.Tweens().Move(coin, to, 1.5f).SetEase(zv::Ease::InBack);
+// The counter gives a little jump as each coin lands in it.
+void Pop(zv::World& world, zv::GameObject& counter) {
+  const zv::TweenKey key = zv::TweenKeyOf(counter);
+  world.Tweens().Kill(key);
+  counter.transform().SetLocalScale(zv::Vec3(1.0f));
+  world.Tweens().Scale(counter, 1.3f, 0.08f).SetEase(zv::Ease::OutQuad).SetLoops(2, zv::LoopKind::Yoyo).SetId(key);
+}
+void FlyTo(zv::World& world, zv::GameObject& coin, zv::Vec3 to, zv::Ref<zv::GameObject> counter) {
+  world.Tweens().Move(coin, to, 1.5f).SetEase(zv::Ease::InBack).OnComplete([&world, counter] {
+    if (zv::GameObject* c = counter.get()) Pop(world, *c);
+  });
 }
 void ShowInterstitial() {
   if (InterstitialAdController* ad = InterstitialAdController::instance.get()) ad->ShowAd();
@@ -361,7 +370,9 @@ zv::Sequence LevelManager::TextCoinWait() {
 zv::Sequence LevelManager::CoinAnimation(zv::Ref<zv::GameObject> coinParent) {
   for (std::size_t c = 0; coinParent && c < coinParent->transform().ChildCount(); ++c) {
     zv::GameObject* coin = coinParent->transform().Child(c);
-    if (coin && animationCoinTarget) FlyTo(world(), *coin, animationCoinTarget->transform().Position());
+    if (coin && animationCoinTarget)
+      FlyTo(world(), *coin, animationCoinTarget->transform().Position(),
+            zv::Ref<zv::GameObject>(levelCompleteTotalCoins->gameObject()));
     co_await zv::WaitSeconds(0.15);
   }
   co_await zv::WaitSeconds(3.0);
