@@ -297,7 +297,7 @@ void InterfaceGeometry::Node(const zv::Canvas& canvas, const zv::GameObject& obj
     const float k = canvas.ScaleFactor(screen) * frame.map.scale.y;
     const auto* img = obj.Find<zv::Image>();
     if (moment && moment->kind == zorvane::assembly::Moment::Kind::LitLot && img && img->IsActiveAndEnabled()) {
-      LitLot(r, Faded(img->color, alpha), moment->Age());
+      LitLot(r, screen, Faded(img->color, alpha), moment->Age());
     } else if (img && img->IsActiveAndEnabled()) {
       const zv::Vec4 c = Faded(img->color, alpha);
       zv::Rect shown = r;
@@ -327,13 +327,13 @@ void InterfaceGeometry::Node(const zv::Canvas& canvas, const zv::GameObject& obj
         Icon(s, shown, c);
       }
     }
+    // Over the panel's backdrop, under what the panel says and offers.
+    if (moment && moment->kind == zorvane::assembly::Moment::Kind::Confetti) Confetti(screen, moment->Age());
     if (auto* text = obj.Find<zv::Text>(); text && text->IsActiveAndEnabled())
       TextIn(text->text, r, text->fontSize * k, text->alignment, Faded(text->color, alpha), true);
   }
   for (const zv::GameObject* child : obj.transform().Children())
     Node(canvas, *child, zv::ui_detail::ChildFrame(frame, *child), screen);
-  if (moment && alpha > 0.0f && moment->kind == zorvane::assembly::Moment::Kind::Confetti)
-    Confetti(screen, moment->Age());
 }
 
 // ---- the moments
@@ -358,37 +358,36 @@ constexpr zv::Vec4 kConfettiColours[] = {{0.98f, 0.32f, 0.36f, 1}, {0.25f, 0.62f
 
 }  // namespace
 
-// Two cannons at the lower corners fire up and inwards; the pieces slow in the air, flutter as they
-// turn, and fall through the panel. About three seconds from the win.
+// A burst from behind the title: the pieces fly out every way, slow in the air, then drift down
+// across the panel, turning and fluttering as they fall. About three seconds from the win.
 void InterfaceGeometry::Confetti(zv::Vec2 screen, double age) {
   constexpr float kSeconds = 3.4f;
-  constexpr int kPieces = 110;
+  constexpr int kPieces = 120;
   const float t = static_cast<float>(age);
   if (t < 0.0f || t > kSeconds) return;
   const float h = screen.y, w = screen.x;
   const float unit = std::min(w, h * 0.5625f);  // a phone's width, also on wide windows
+  const zv::Vec2 origin{w * 0.5f, h * 0.2f};
   for (int i = 0; i < kPieces; ++i) {
     const auto u = static_cast<std::uint32_t>(i);
-    const float delay = Hash01(u, 1) * 0.25f;
-    const float ti = t - delay;
+    const float ti = t - Hash01(u, 1) * 0.12f;
     if (ti <= 0.0f) continue;
-    const bool left = i % 2 == 0;
-    const zv::Vec2 origin{w * 0.5f + (left ? -0.5f : 0.5f) * unit * 1.02f, h * 0.80f};
-    // Up and inwards, 50 to 80 degrees above the horizon.
-    const float a = (50.0f + 30.0f * Hash01(u, 2)) * 3.14159265f / 180.0f;
-    const float speed = h * (0.95f + 0.75f * Hash01(u, 3));
-    const zv::Vec2 v0{(left ? 1.0f : -1.0f) * std::cos(a) * speed, -std::sin(a) * speed};
-    // Air drag k, gravity g: x = v0 (1 - e^-kt) / k, y adds g (t/k - (1 - e^-kt)/k^2).
-    const float drag = 2.6f, g = h * 1.35f;
+    // Every way out, more of them upwards; the fastest reach the screen's sides.
+    const float a = 6.2831853f * Hash01(u, 2);
+    const zv::Vec2 dir{std::cos(a), std::sin(a) * 0.8f - 0.25f};
+    const float speed = unit * (0.45f + 1.0f * Hash01(u, 3));
+    // Air drag k, gravity g: x = v0 (1 - e^-kt) / k, y adds g (t/k - (1 - e^-kt)/k^2); the fall
+    // settles at g/k.
+    const float drag = 3.2f, g = h * 0.75f;
     const float e = (1.0f - std::exp(-drag * ti)) / drag;
-    zv::Vec2 p = origin + v0 * e + zv::Vec2(0.0f, g * (ti / drag - e / drag));
+    zv::Vec2 p = origin + dir * (speed * e) + zv::Vec2(0.0f, g * (ti / drag - e / drag));
     const float spin = 5.0f + 9.0f * Hash01(u, 4);
     const float phase = 6.2831853f * Hash01(u, 5);
-    p.x += std::sin(ti * spin * 0.5f + phase) * unit * 0.02f * std::min(1.0f, ti * 2.0f);
+    p.x += std::sin(ti * spin * 0.4f + phase) * unit * 0.025f * std::min(1.0f, ti);
     if (p.y > h + unit * 0.05f) continue;
     const float fade = std::clamp((kSeconds - t) / 0.6f, 0.0f, 1.0f);
     const zv::Vec4 c = Faded(kConfettiColours[i % 7], fade);
-    const float size = unit * (0.016f + 0.012f * Hash01(u, 6));
+    const float size = unit * (0.014f + 0.010f * Hash01(u, 6));
     // A strip that turns: its width follows the cosine of the turn, so it flashes as it flips.
     const float turn = phase + ti * spin;
     const zv::Vec2 along(std::cos(turn * 0.37f), std::sin(turn * 0.37f)), across(-along.y, along.x);
@@ -404,10 +403,9 @@ void InterfaceGeometry::Confetti(zv::Vec2 screen, double age) {
 // The loss: the dim covers everything but the parking spots and the passengers at the front, so
 // that the player sees the full row and who was left waiting; the parked cars' bays and the front
 // passenger glow.
-void InterfaceGeometry::LitLot(const zv::Rect& panel, zv::Vec4 dim, double age) {
+void InterfaceGeometry::LitLot(const zv::Rect& panel, zv::Vec2 screen, zv::Vec4 dim, double age) {
   zv::World& world = *world_;
   zv::Camera* cam = zv::Camera::Main(world);
-  const zv::Vec2 screen = panel.max - panel.min;
   zv::Rect hole{{1e9f, 1e9f}, {-1e9f, -1e9f}};
   auto take = [&](zv::Vec2 p) {
     hole.min = glm::min(hole.min, p);
@@ -419,7 +417,8 @@ void InterfaceGeometry::LitLot(const zv::Rect& panel, zv::Vec4 dim, double age) 
   // Screen corners of each parked car's body.
   auto corners = [&](const zv::GameObject& car, zv::Vec2 (&out)[4]) {
     const zv::BoxCollider* body = car.Find<zv::BoxCollider>();
-    const zv::Vec3 half = (body ? body->size : zv::Vec3(1.0f)) * 0.5f + zv::Vec3(0.35f, 0.0f, 0.35f);
+    // In the car's own units (it is scaled): any room round it is added on screen.
+    const zv::Vec3 half = (body ? body->size : zv::Vec3(1.0f)) * 0.5f;
     const zv::Vec3 c = body ? body->center : zv::Vec3(0.0f);
     const zv::Transform& t = car.transform();
     const float sx[4] = {-1, 1, 1, -1}, sz[4] = {-1, -1, 1, 1};
@@ -455,23 +454,28 @@ void InterfaceGeometry::LitLot(const zv::Rect& panel, zv::Vec4 dim, double age) 
   hole.max += zv::Vec2(m);
   hole.min = glm::max(hole.min, panel.min);
   hole.max = glm::min(hole.max, panel.max);
-  // Dark round the hole, a soft edge of a few steps, the hole itself only lightly shaded.
-  const zv::Vec4 lit = Faded(dim, 0.12f + 0.88f * (1.0f - appear));
+  // Dark round a hole with rounded corners; the hole itself only lightly shaded.
+  const float radius = std::min({m * 1.6f, hole.Width() * 0.5f, hole.Height() * 0.5f});
   Rect({panel.min, {panel.max.x, hole.min.y}}, dim);
   Rect({{panel.min.x, hole.max.y}, panel.max}, dim);
   Rect({{panel.min.x, hole.min.y}, {hole.min.x, hole.max.y}}, dim);
   Rect({{hole.max.x, hole.min.y}, {panel.max.x, hole.max.y}}, dim);
-  Rect(hole, lit);
-  const zv::Vec4 edge = Faded(dim, 0.5f);
-  for (int step = 1; step <= 3; ++step) {
-    const float d = m * 0.4f * static_cast<float>(step);
-    const zv::Rect in{hole.min + zv::Vec2(d), hole.max - zv::Vec2(d)};
-    if (in.Width() <= 0.0f || in.Height() <= 0.0f) break;
-    Rect({hole.min, {hole.max.x, in.min.y}}, Faded(edge, 0.5f));
-    Rect({{hole.min.x, in.max.y}, hole.max}, Faded(edge, 0.5f));
-    Rect({{hole.min.x, in.min.y}, {in.min.x, in.max.y}}, Faded(edge, 0.5f));
-    Rect({{in.max.x, in.min.y}, {hole.max.x, in.max.y}}, Faded(edge, 0.5f));
+  const zv::Vec2 corner[4] = {hole.min, {hole.max.x, hole.min.y}, hole.max, {hole.min.x, hole.max.y}};
+  const zv::Vec2 inward[4] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+  for (int k = 0; k < 4; ++k) {
+    const zv::Vec2 c = corner[k] + inward[k] * radius;
+    const float a0 = std::atan2(-inward[k].y, 0.0f), a1 = std::atan2(0.0f, -inward[k].x);
+    float from = a0, to = a1;
+    if (to - from > 3.14159265f) to -= 6.2831853f;
+    if (from - to > 3.14159265f) to += 6.2831853f;
+    for (int i = 0; i < 6; ++i) {
+      const float b0 = from + (to - from) * static_cast<float>(i) / 6.0f;
+      const float b1 = from + (to - from) * static_cast<float>(i + 1) / 6.0f;
+      Tri(corner[k], c + zv::Vec2(std::cos(b0), std::sin(b0)) * radius, c + zv::Vec2(std::cos(b1), std::sin(b1)) * radius,
+          dim);
+    }
   }
+  RoundedRect(hole, radius, Faded(dim, 0.12f + 0.88f * (1.0f - appear)));
   // A red glow round every parked car: the row is full.
   const zv::Vec4 glow{1.0f, 0.35f, 0.30f, (0.55f + 0.45f * pulse) * appear};
   for (const zorvane::ParkingPoint* point : points_) {
@@ -480,7 +484,7 @@ void InterfaceGeometry::LitLot(const zv::Rect& panel, zv::Vec4 dim, double age) 
     zv::Vec2 q[4];
     corners(*car, q);
     const zv::Vec2 mid = (q[0] + q[1] + q[2] + q[3]) * 0.25f;
-    const float band = m * 0.28f;
+    const float band = m * 0.4f;
     for (int k = 0; k < 4; ++k) {
       const zv::Vec2 a = q[k], b = q[(k + 1) % 4];
       const zv::Vec2 oa = a + glm::normalize(a - mid) * band, ob = b + glm::normalize(b - mid) * band;
@@ -514,18 +518,23 @@ void InterfaceGeometry::PointingHand(const zv::Rect& r, zv::Vec4 c, bool up) {
     const zv::Vec2 a = at(x0, y0), b = at(x1, y1);
     RoundedRect({glm::min(a, b), glm::max(a, b)}, rad * u, col);
   };
-  const zv::Vec4 rim{0.12f, 0.13f, 0.18f, c.w}, skin{1.0f, 1.0f, 1.0f, c.w}, shade{0.86f, 0.88f, 0.93f, c.w};
+  const zv::Vec4 rim{0.12f, 0.13f, 0.18f, c.w}, skin{1.0f, 1.0f, 1.0f, c.w}, cuff{0.22f, 0.55f, 0.95f, c.w};
   constexpr float o = 0.45f;  // rim width
   Disc(at(0.4f, 2.6f), 3.4f * u, Faded({0, 0, 0, 0.18f}, c.w));  // a soft shadow under the hand
   for (int pass = 0; pass < 2; ++pass) {
     const float g = pass == 0 ? o : 0.0f;
     const zv::Vec4 col = pass == 0 ? rim : skin;
     box(-1.0f - g, -5.0f - g, 1.0f + g, 1.0f, 1.0f + g, col);              // index finger
-    box(-2.6f - g, -0.6f - g, 3.4f + g, 4.8f + g, 1.6f + g, col);          // palm and curled fingers
-    box(-4.2f - g, -0.2f - g, -1.8f + g, 3.0f + g, 1.1f + g, col);         // thumb
-    box(-2.0f - g, 4.0f - g, 2.8f + g, 5.0f + g, 0.4f, col);               // wrist
+    box(-2.6f - g, -0.2f - g, 3.4f + g, 4.6f + g, 1.6f + g, col);          // palm
+    box(-4.2f - g, 0.4f - g, -1.6f + g, 3.4f + g, 1.1f + g, col);          // thumb
   }
-  for (float x : {1.0f, 2.4f}) box(x - 0.05f, 0.0f, x + 0.05f, 1.6f, 0.0f, shade);  // knuckle lines
+  // The three curled fingers, each its own knuckle.
+  for (float x : {1.0f, 2.3f}) {
+    box(x - o, -0.6f - o, x + 1.3f + o, 1.4f + o, 0.65f + o, rim);
+    box(x, -0.6f, x + 1.3f, 1.4f, 0.65f, skin);
+  }
+  box(-2.4f - o, 4.4f - o, 3.2f + o, 5.6f + o, 0.3f + o, rim);  // the cuff
+  box(-2.4f, 4.4f, 3.2f, 5.6f, 0.3f, cuff);
 }
 
 // The line's bubble: a dark pill with a soft drop shadow.

@@ -55,7 +55,7 @@ class InterfaceGeometry {
   // The moments: a burst of confetti over the win panel, the loss's dim with the full lot left lit,
   // the fade into a new scene, the tutorial's hand and the bubble of its line.
   void Confetti(zv::Vec2 screen, double age);
-  void LitLot(const zv::Rect& panel, zv::Vec4 dim, double age);
+  void LitLot(const zv::Rect& panel, zv::Vec2 screen, zv::Vec4 dim, double age);
   void SceneFade(zv::Vec2 screen);
   void PointingHand(const zv::Rect& r, zv::Vec4 colour, bool up);
   void Bubble(const zv::Rect& r, zv::Vec4 colour, float k);
