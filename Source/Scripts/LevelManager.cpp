@@ -20,6 +20,7 @@
 #include "platform/presentation/Camera.h"
 #include "platform/store/Store.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Widgets.h"
 #include "platform/core/RunState.h"
 
@@ -87,10 +88,32 @@ void Pop(zv::World& world, zv::GameObject& counter) {
   counter.transform().SetLocalScale(zv::Vec3(1.0f));
   world.Tweens().Scale(counter, 1.3f, 0.08f).SetEase(zv::Ease::OutQuad).SetLoops(2, zv::LoopKind::Yoyo).SetId(key);
 }
-void FlyTo(zv::World& world, zv::GameObject& coin, zv::Vec3 to, zv::Ref<zv::GameObject> counter) {
-  world.Tweens().Move(coin, to, 1.5f).SetEase(zv::Ease::InBack).OnComplete([&world, counter] {
+// A coin flies to the target and, landing, goes into the counter: it shrinks away as the counter
+// jumps. Interface coins are laid out by their rects, not by their transforms' positions, so they
+// fly in the canvas's units to where the target shows.
+void FlyTo(zv::World& world, zv::GameObject& coin, zv::GameObject& target, zv::Ref<zv::GameObject> counter) {
+  constexpr float kSeconds = 1.5f;
+  auto landed = [&world, coinRef = zv::Ref<zv::GameObject>(coin), counter] {
     if (zv::GameObject* c = counter.get()) Pop(world, *c);
-  });
+    if (zv::GameObject* c = coinRef.get(); c && c->Find<zv::RectTransform>())
+      world.Tweens().Scale(*c, 0.0f, 0.12f).SetEase(zv::Ease::InQuad);
+  };
+  zv::RectTransform* rect = coin.Find<zv::RectTransform>();
+  if (!rect || !target.Find<zv::RectTransform>()) {
+    world.Tweens().Move(coin, target.transform().Position(), kSeconds).SetEase(zv::Ease::InBack).OnComplete(landed);
+    return;
+  }
+  const zv::PointerRouter* router = world.GetPointerRouter();
+  const zv::Vec2 screen = router && router->ScreenSize().x > 0.0f ? router->ScreenSize() : zv::Vec2{1080.0f, 1920.0f};
+  const zv::Vec2 to =
+      rect->anchoredPosition + zv::ComputeCanvasRect(target, screen).Center() - zv::ComputeCanvasRect(coin, screen).Center();
+  // The tween dies with the coin, and so does its rect: the plain pointer cannot outlive it.
+  world.Tweens()
+      .To(
+          coin, [rect] { return zv::Vec3(rect->anchoredPosition, 0.0f); },
+          [rect](zv::Vec3 p) { rect->anchoredPosition = {p.x, p.y}; }, zv::Vec3(to, 0.0f), kSeconds)
+      .SetEase(zv::Ease::InBack)
+      .OnComplete(landed);
 }
 void ShowInterstitial() {
   if (InterstitialAdController* ad = InterstitialAdController::instance.get()) ad->ShowAd();
@@ -371,8 +394,7 @@ zv::Sequence LevelManager::CoinAnimation(zv::Ref<zv::GameObject> coinParent) {
   for (std::size_t c = 0; coinParent && c < coinParent->transform().ChildCount(); ++c) {
     zv::GameObject* coin = coinParent->transform().Child(c);
     if (coin && animationCoinTarget)
-      FlyTo(world(), *coin, animationCoinTarget->transform().Position(),
-            zv::Ref<zv::GameObject>(levelCompleteTotalCoins->gameObject()));
+      FlyTo(world(), *coin, *animationCoinTarget, zv::Ref<zv::GameObject>(levelCompleteTotalCoins->gameObject()));
     co_await zv::WaitSeconds(0.15);
   }
   co_await zv::WaitSeconds(3.0);
