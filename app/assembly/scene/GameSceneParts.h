@@ -37,7 +37,7 @@ struct GameSceneParts {
   std::function<void(int index, zv::GameObject& parent)> buildLevel;
 
   int forcedLevel = -1;   // the level the map chose, or -1
-  bool fromLoading = false;
+  bool fromLoading = false;  // entered from the loading screen: the menu shows first
   bool daily = false;     // the day's level is played
   int dailyIndex = -1;    // its entry in `built`
   int dailyDate = 0;      // yyyymmdd

@@ -10,7 +10,7 @@ namespace zorvane::assembly {
 namespace {
 
 constexpr zv::Vec2 kHandSize{140, 140};
-constexpr zv::Vec2 kPointSize{1, 1};
+constexpr zv::Vec2 kMarkSize{1, 1};  // the tutorial's node and its points only mark places
 
 }  // namespace
 
@@ -22,7 +22,7 @@ void BuildTutorial(GameSceneParts& p) {
   zv::GameObject& hud = *p.hud;
   const auto& steps = p.levels.front().tutorial;
 
-  zv::GameObject& tut = ui.Node("Tutorial", hud, kBottomLeft, {0, 0}, kPointSize);
+  zv::GameObject& tut = ui.Node("Tutorial", hud, kBottomLeft, {0, 0}, kMarkSize);
   tut.Find<zv::RectTransform>()->pivot = {0.0f, 0.0f};
   p.tutorialOverlay = &tut;
   auto& tutorial = tut.AddComponent<Tutorial>();
@@ -35,7 +35,7 @@ void BuildTutorial(GameSceneParts& p) {
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const content::TutorialPointData& place = steps[i];
     tutorial.points.emplace_back(*ui.Node("Tutorial point " + std::to_string(i + 1), hud, kBottomLeft, place.at,
-                                          kPointSize)
+                                          kMarkSize)
                                       .Find<zv::RectTransform>());
     const auto car = lotCars.find(place.car);
     tutorial.cars.push_back(car == lotCars.end() ? zv::Ref<zv::GameObject>() : car->second);
