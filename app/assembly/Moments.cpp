@@ -5,12 +5,11 @@
 #include "Source/Scripts/LevelManager.h"
 #include "app/assembly/Moment.h"
 #include "app/assembly/TutorialCallout.h"
+#include "app/assembly/scene/SceneKit.h"
 
 namespace zorvane::assembly {
 
 namespace {
-const zv::Vec4 kGold{0.98f, 0.76f, 0.18f, 1.0f};
-const zv::Vec4 kWhite{0.96f, 0.97f, 0.99f, 1.0f};
 constexpr zv::Vec2 kHandSize{150, 150}, kLineSize{660, 84};
 constexpr float kLineFont = 42.0f, kGap = 14.0f;
 }  // namespace

@@ -5,6 +5,7 @@
 #include "Scripts/ProgressKeys.h"
 #include "Scripts/UiText.h"
 #include "Source/Scripts/LevelManager.h"
+#include "app/assembly/Moments.h"
 #include "app/assembly/scene/SceneKit.h"
 #include "app/assembly/scene/ShopPanel.h"
 #include "app/assembly/scene/WinPanel.h"
@@ -17,12 +18,15 @@ namespace {
 
 constexpr int kPanelsOrder = 20;
 
-constexpr Place kFailTitle{{0, 520}, {900, 160}};
-constexpr Place kFailTotal{{30, 300}, {400, 110}};
-constexpr Place kFailCoinIcon{{-130, 300}, {80, 80}};
-constexpr Place kReviveStatus{{0, 200}, {900, 70}};
-constexpr Place kRevive{{0, 80}, {600, 170}};
-constexpr Place kFailLeave{{0, -160}, {460, 140}};  // give up, or try again once given up
+// The parking spots and the passengers at the front stay lit in the upper part of the lot; what
+// the panel says and offers sits below them.
+constexpr Place kFailTitle{{0, 20}, {900, 140}};
+constexpr zv::Vec2 kFailReason{0, -90};
+constexpr Place kFailTotal{{30, -200}, {400, 110}};
+constexpr Place kFailCoinIcon{{-130, -200}, {80, 80}};
+constexpr Place kReviveStatus{{0, -290}, {900, 70}};
+constexpr Place kRevive{{0, -400}, {600, 170}};
+constexpr Place kFailLeave{{0, -580}, {460, 140}};  // give up, or try again once given up
 
 constexpr Place kRestartTitle{{0, 420}, {900, 160}};
 constexpr Place kKeepPlaying{{0, 120}, {560, 150}};
@@ -46,6 +50,7 @@ void BuildFailPanel(GameSceneParts& p) {
   zv::GameObject& fail = ui.Panel("levelFailPanel", *p.panels, kDim);
   lm.levelFailPanel = fail;
   ui.Label("Fail title", fail, kCentre, kFailTitle.pos, kFailTitle.size, Tr(Ui::FailTitle), kTitleFont);
+  DressFailPanel(ui, fail, lm, kFailReason);
   lm.levelFailTotalCoins = ui.Label("levelFailTotalCoins", fail, kCentre, kFailTotal.pos, kFailTotal.size, "0", kTotalFont);
   ui.Picture("Fail coin icon", fail, kCentre, kFailCoinIcon.pos, kFailCoinIcon.size, "coin", kGold);
   zv::Text& reviveStatus =

@@ -4,12 +4,12 @@
 
 #include "Scripts/Tutorial.h"
 #include "app/assembly/Glue.h"
+#include "app/assembly/Moments.h"
 
 namespace zorvane::assembly {
 
 namespace {
 
-constexpr zv::Vec2 kHandSize{140, 140};
 constexpr zv::Vec2 kMarkSize{1, 1};  // the tutorial's node and its points only mark places
 
 }  // namespace
@@ -26,12 +26,14 @@ void BuildTutorial(GameSceneParts& p) {
   tut.Find<zv::RectTransform>()->pivot = {0.0f, 0.0f};
   p.tutorialOverlay = &tut;
   auto& tutorial = tut.AddComponent<Tutorial>();
-  zv::GameObject& hand = ui.Node("hand", tut, kBottomLeft, steps.front().at, kHandSize);
-  hand.AddComponent<zv::Image>().sprite = "hand";
-  hand.Find<zv::Image>()->raycastTarget = false;
-  hand.SetActive(false);
+  // The node the tutorial moves marks the car's place; the picture and the line hang beside it.
+  zv::GameObject& hand = ui.Node("hand", tut, kBottomLeft, steps.front().at, kMarkSize);
   tutorial.hand = hand.Find<zv::RectTransform>();
   const auto& lotCars = p.built.front().cars;
+  if (const auto first = lotCars.find(steps.front().car); first != lotCars.end() && first->second)
+    DressTutorialHand(ui, hand, tutorial, steps.front().at, *first->second, *p.built.front().cameraPose,
+                      p.built.front().fieldOfView);
+  hand.SetActive(false);
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const content::TutorialPointData& place = steps[i];
     tutorial.points.emplace_back(*ui.Node("Tutorial point " + std::to_string(i + 1), hud, kBottomLeft, place.at,

@@ -5,6 +5,7 @@
 #include "Scripts/UiText.h"
 #include "Scripts/ads/AdControllers.h"
 #include "Source/Scripts/LevelManager.h"
+#include "app/assembly/Moments.h"
 #include "app/assembly/scene/SceneKit.h"
 #include "platform/ui/Keys.h"
 
@@ -28,7 +29,8 @@ constexpr Place kDoubleButton{{0, 0}, {560, 170}};
 constexpr Place kDoubleStatus{{0, -205}, {900, 70}};
 constexpr Place kVideoIcon{{-230, 0}, {100, 100}};
 constexpr Place kGoOn{{0, -330}, {420, 130}};  // "no thanks" and "continue" share it
-constexpr Place kCoinTarget{{0, 140}, {10, 10}};
+constexpr Place kCoinTarget{{-130, 140}, {10, 10}};  // the balance's coin: the flying coins land in it
+constexpr zv::Vec2 kLevelName{0, 475};
 
 constexpr float kTitleFont = 96, kRewardFont = 80, kCaptionFont = 44, kTotalFont = 64, kStatusFont = 44;
 
@@ -84,6 +86,7 @@ void BuildWinPanel(GameSceneParts& p) {
   zv::BindKey(*lm.countinuButton, zv::UiKey::Confirm);
   lm.doubleCoinAnimation = coins;
   lm.animationCoinTarget = ui.Node("animationCoinTarget", win, kCentre, kCoinTarget.pos, kCoinTarget.size);
+  DressWinPanel(ui, win, lm, kLevelName);
   win.SetActive(false);
 }
 
