@@ -400,9 +400,9 @@ void InterfaceGeometry::Confetti(zv::Vec2 screen, double age) {
   }
 }
 
-// The loss: the dim covers everything but the parking spots and the passengers at the front, so
-// that the player sees the full row and who was left waiting; the parked cars' bays and the front
-// passenger glow.
+// The loss: the dim covers everything but the parking spots and the front group of passengers, so
+// that the player sees the full row and who was left waiting; the parked cars glow, and a ring
+// marks the front passenger.
 void InterfaceGeometry::LitLot(const zv::Rect& panel, zv::Vec2 screen, zv::Vec4 dim, double age) {
   zv::World& world = *world_;
   zv::Camera* cam = zv::Camera::Main(world);
@@ -437,6 +437,16 @@ void InterfaceGeometry::LitLot(const zv::Rect& panel, zv::Vec2 screen, zv::Vec4 
       corners(*car, q);
       for (const zv::Vec2& p : q) take(p);
     }
+    // The whole front group is lit, the one the message names ringed.
+    if (manager && !manager->_allCustomers.empty())
+      for (const auto& c : manager->_allCustomers.front().customers)
+        if (const zv::GameObject* waiting = c.get()) {
+          const zv::Vec3 at = waiting->transform().Position();
+          const zv::Vec2 p = cam->WorldToScreenPoint(at + zv::Vec3(0, 0.8f, 0), screen);
+          const float r = glm::length(cam->WorldToScreenPoint(at + zv::Vec3(0, 0.8f, 1.1f), screen) - p);
+          take(p - zv::Vec2(r));
+          take(p + zv::Vec2(r));
+        }
     if (front) {
       const zv::Vec3 at = front->transform().Position();
       frontAt = cam->WorldToScreenPoint(at + zv::Vec3(0, 0.8f, 0), screen);
