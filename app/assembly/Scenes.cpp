@@ -28,7 +28,7 @@
 #include "app/assembly/Glue.h"
 #include "app/assembly/Hint.h"
 #include "platform/device/Clock.h"
-#include "tools/levels/Daily.h"
+#include "app/content/Daily.h"
 #include "app/assembly/LotFraming.h"
 #include "platform/presentation/Audio.h"
 #include "Source/Scripts/CarManager.h"

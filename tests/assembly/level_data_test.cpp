@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/assembly/LevelData.h"
+#include "app/content/LevelData.h"
 
 namespace zorvane::content {
 namespace {

@@ -1,6 +1,6 @@
 #include "tools/levels/LevelTool.h"
 
-#include "tools/levels/Daily.h"
+#include "app/content/Daily.h"
 
 #include <filesystem>
 #include <fstream>
@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "platform/cli/CommandLine.h"
-#include "tools/levels/Generator.h"
-#include "tools/levels/Rating.h"
-#include "tools/levels/Solver.h"
+#include "app/content/Generator.h"
+#include "app/content/Rating.h"
+#include "app/content/Solver.h"
 
 namespace zorvane::levels {
 

@@ -1,4 +1,4 @@
-#include "app/assembly/LevelData.h"
+#include "app/content/LevelData.h"
 
 #include <algorithm>
 #include <cmath>
