@@ -10,6 +10,7 @@
 #   ZV_LEAVE_OUT           a regular expression of sources that build does not compile
 
 set(ZV_VIEWS ${CMAKE_BINARY_DIR}/include-views)
+set(ZV_DESCRIBED "")
 
 # zv_describe(NAME FOLDERS folder... [USES library...] [SOURCES file...])
 # Without SOURCES the library is every .cpp below its folders.
@@ -18,6 +19,7 @@ function(zv_describe name)
   set(ZV_FOLDERS_${name} ${D_FOLDERS} PARENT_SCOPE)
   set(ZV_USES_${name} ${D_USES} PARENT_SCOPE)
   set(ZV_SOURCES_${name} ${D_SOURCES} PARENT_SCOPE)
+  set(ZV_DESCRIBED ${ZV_DESCRIBED} ${name} PARENT_SCOPE)
 endfunction()
 
 # The runtime (platform/), bottom up.

@@ -3,6 +3,8 @@
 # them (the compiler finds no such file).
 #   cmake -DCOMMANDS=BUILD/compile_commands.json -DROOT=SOURCE_ROOT -DWORK=DIR -P upward_include.cmake
 
+cmake_minimum_required(VERSION 3.20)
+
 # library source (finds its command) | header included | can it see it
 set(cases
   "platform/core/World.cpp|platform/core/Object.h|yes"
