@@ -109,10 +109,6 @@ World::~World() {
   objects_.clear();
 }
 
-void World::SetStore(KeyValueStore* store) {
-  if (store) services_.store = store;
-}
-
 AdService& World::AdoptAds(std::shared_ptr<AdService> ads) {
   if (ads) {
     services_.ads = ads.get();

@@ -50,6 +50,7 @@ class WorldSystem {
   virtual void FrameStep(float dt) { (void)dt; }
 };
 
+// Each system type gets a slot in every world, handed out as the type is first asked for.
 std::size_t NextSystemSlot();
 template <class T>
 std::size_t SystemSlot() {
@@ -228,7 +229,6 @@ class World {
   Haptics& DeviceHaptics() { return *Need(services_.haptics, "haptics"); }
   AdService& Ads() { return *Need(services_.ads, "ads"); }
   AnalyticsService& Analytics() { return *Need(services_.analytics, "analytics"); }
-  void SetStore(KeyValueStore* store);
   // From now on the world asks `ads` (which it keeps until it goes) instead of the service it had;
   // for a layer that wraps that service.
   AdService& AdoptAds(std::shared_ptr<AdService> ads);

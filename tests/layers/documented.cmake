@@ -1,5 +1,5 @@
-# Checks the library table of docs/architecture.md against cmake/Sources.cmake: every library is
-# there with exactly the libraries it uses.
+# Checks the library table of docs/architecture.md against cmake/Sources.cmake (every library is
+# there with exactly the libraries it uses), and that every source file belongs to a library.
 #   cmake -DROOT=SOURCE_ROOT -P documented.cmake
 cmake_minimum_required(VERSION 3.20)
 set(ZV_ROOT ${ROOT})
@@ -33,6 +33,20 @@ endforeach()
 foreach(name ${described})
   if(NOT name IN_LIST seen)
     list(APPEND failures "zv_${name} is missing from the table in docs/architecture.md")
+  endif()
+endforeach()
+
+# Every source of the game's folders belongs to a library or a program.
+set(owned "")
+foreach(name ${ZV_DESCRIBED})
+  zv_sources(${name} files)
+  list(APPEND owned ${files})
+endforeach()
+file(GLOB_RECURSE all ${ROOT}/platform/*.cpp ${ROOT}/Source/*.cpp ${ROOT}/Scripts/*.cpp ${ROOT}/app/*.cpp
+     ${ROOT}/tools/levels/*.cpp ${ROOT}/tools/explore/*.cpp)
+foreach(f ${all})
+  if(NOT f IN_LIST owned)
+    list(APPEND failures "${f} belongs to no library: describe its folder in cmake/Sources.cmake")
   endif()
 endforeach()
 if(failures)
