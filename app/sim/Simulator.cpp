@@ -25,6 +25,7 @@
 #include "app/assembly/Hint.h"
 #include "app/assembly/Availability.h"
 #include "app/assembly/GameApp.h"
+#include "app/audio/SoundBank.h"
 #include "app/host/GameHost.h"
 #include "platform/cli/CommandLine.h"
 #include "platform/core/World.h"
@@ -74,6 +75,7 @@ struct Options {
   int fps = 60;
   bool json = false;
   bool trace = false;
+  bool sounds = false;
   std::string script;  // empty: standard input
 };
 
@@ -207,6 +209,8 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, const std:
               })
       .Flag("--json", "print the whole game state as JSON at the end", [&] { o.json = true; })
       .Flag("--trace", "print every game event as it happens", [&] { o.trace = true; })
+      .Flag("--sounds", "with --trace: name every sound the window build would start",
+            [&] { o.sounds = true; })
       .Positional([&](const std::string& a) {
         if (!o.script.empty()) throw UsageError{"only one script file, got " + o.script + " and " + a};
         o.script = a;
@@ -245,7 +249,7 @@ class Sim {
     analytics_ = std::make_unique<zv::ScriptedAnalyticsService>(an);
     for (const Setting& s : o.sets) Apply(s);
     host_.SetFixedFrameTime(1.0f / static_cast<float>(o.fps));
-    host_.SetSoundsObserved(false);  // nothing plays them
+    host_.SetSoundsObserved(o.sounds);  // nothing plays them: heard only when asked for
     host_.SetLogSink([this](std::string_view l) { Trace("log " + std::string(l)); });
     StartApplication();
   }
@@ -581,13 +585,14 @@ class Sim {
     world().Ads().DispatchEvents(world().Time());
     if (progress_) progress_->Pump();
     if (watch_) watch_->BeforeFrame(world());
-    host_.Frame(kScreen);
+    const std::vector<audio::SoundId>& heard = host_.Frame(kScreen);
     if (watch_) watch_->AfterFrame(world());
     analytics_->WaitForChecks();
     if (o_.analytics == "late" && world().Time() >= o_.analyticsLate)
       while (analytics_->CompleteNextCheck()) {
       }
     Observe();
+    for (audio::SoundId id : heard) Trace("sound " + std::string(audio::SoundBank::Name(id)));
   }
 
   // Compares the game with the last frame and reports what changed.
