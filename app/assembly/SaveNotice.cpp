@@ -6,6 +6,25 @@
 
 namespace zorvane::assembly {
 
+std::string SaveProblemText(const zv::SaveReport& r) {
+  using P = zv::SaveProblem;
+  switch (r.problem) {
+    case P::None: return "";
+    case P::DiskFull: return Tr(Ui::SaveDiskFull);
+    case P::Locked: return Tr(Ui::SaveLocked);
+    case P::DiskError: return Tr(Ui::SaveDiskError);
+    case P::Damaged: return Tr(Ui::SaveDamaged);
+    case P::NotAStore: return Tr(Ui::SaveNotAStore);
+    case P::ReadOnly: return Tr(Ui::SaveReadOnly);
+    case P::FolderNotMade: return Tr(Ui::SaveFolderNotMade, {r.problemDetail});
+    case P::NoFolder: return Tr(Ui::SaveNoFolder);
+    case P::AlreadyRunning: return Tr(Ui::SaveAlreadyRunning);
+    case P::StorageOff: return Tr(Ui::SaveStorageOff);
+    case P::StorageFull: return Tr(Ui::SaveStorageFull);
+  }
+  return Tr(Ui::SaveDiskError);
+}
+
 zv::SaveStatus* SaveNotice::Status() const { return dynamic_cast<zv::SaveStatus*>(&world().Store()); }
 
 void SaveNotice::OnFrame() {
@@ -24,7 +43,7 @@ void SaveNotice::Refresh(double now) {
   if (primed_ && r.savedAgain != savedAgainSeen_) savedAgainUntil_ = now + savedAgainSeconds;
   savedAgainSeen_ = r.savedAgain;
   primed_ = true;
-  std::string line = r.problem;
+  std::string line = SaveProblemText(r);
   showingSavedAgain_ = line.empty() && now < savedAgainUntil_;
   if (showingSavedAgain_) line = Tr(Ui::SavedAgain);
   if (!r.startup.empty()) line = line.empty() ? r.startup : line + "\n" + r.startup;

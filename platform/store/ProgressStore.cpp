@@ -34,7 +34,18 @@ std::string UtcStamp() {
   return buf;
 }
 
-std::string NotSaved(StoreTrouble t) { return std::string("Progress not saved: ") + Describe(t); }
+SaveProblem NotSaved(StoreTrouble t) {
+  switch (t) {
+    case StoreTrouble::None: return SaveProblem::None;
+    case StoreTrouble::Locked: return SaveProblem::Locked;
+    case StoreTrouble::DiskFull: return SaveProblem::DiskFull;
+    case StoreTrouble::Damaged: return SaveProblem::Damaged;
+    case StoreTrouble::NotAStore: return SaveProblem::NotAStore;
+    case StoreTrouble::ReadOnly: return SaveProblem::ReadOnly;
+    case StoreTrouble::Io: return SaveProblem::DiskError;
+  }
+  return SaveProblem::DiskError;
+}
 
 std::string Values(std::size_t n) { return std::to_string(n) + (n == 1 ? " value" : " values"); }
 
@@ -49,7 +60,7 @@ std::unique_ptr<ProgressStore> ProgressStore::Open(const std::string& path, cons
 std::unique_ptr<ProgressStore> ProgressStore::InMemory(const std::string& why) {
   std::unique_ptr<ProgressStore> store(new ProgressStore("", Options{}));
   store->saving_ = false;
-  store->problem_ = "Progress not saved: " + why;
+  store->problem_ = SaveProblem::NoFolder;
   store->startup_ = "Playing without saving: " + why + ".";
   store->details_ = why + "; playing in memory";
   return store;
@@ -71,7 +82,8 @@ void ProgressStore::Start() {
   if (!dir.empty()) fs::create_directories(dir, ec);
   if (ec) {
     saving_ = false;
-    problem_ = "Progress not saved: the folder " + dir.string() + " cannot be made";
+    problem_ = SaveProblem::FolderNotMade;
+    problemDetail_ = dir.string();
     startup_ = "Playing without saving: the folder for saved progress, " + dir.string() + ", cannot be made (" +
                ec.message() + ").";
     details_ = "cannot create the data folder " + dir.string() + ": " + ec.message() + "; playing in memory";
@@ -82,7 +94,7 @@ void ProgressStore::Start() {
   lockFd_ = ::open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
     saving_ = false;
-    problem_ = "The game is already running: progress made in this copy is not saved";
+    problem_ = SaveProblem::AlreadyRunning;
     startup_ = "The game is already running in another window on this computer. You can play here, but only the "
                "other copy saves progress.";
     details_ = "store file '" + path_ + "' is in use by another copy of the game; playing in memory";
@@ -312,7 +324,7 @@ bool ProgressStore::RetryNow() {
   if (!pending_.empty()) return false;
   if (trouble_ != StoreTrouble::None) {
     trouble_ = StoreTrouble::None;
-    problem_.clear();
+    problem_ = SaveProblem::None;
     ++savedAgain_;
     Bump();
   }
@@ -373,7 +385,7 @@ std::string ProgressStore::Close() {
     std::lock_guard lock(m_);
     if (pending_.empty()) return "";
     for (const auto& [key, p] : pending_) rest.push_back({key, p.value});
-    problem = lastError_.empty() ? problem_ : lastError_;
+    problem = lastError_.empty() ? Describe(trouble_) : lastError_;
   }
   const std::string side = unsaved::PathFor(path_);
   std::string error;
@@ -389,7 +401,7 @@ std::size_t ProgressStore::PendingCount() const {
 
 SaveReport ProgressStore::Report() const {
   std::lock_guard lock(m_);
-  return {problem_, startup_, savedAgain_};
+  return {problem_, problemDetail_, startup_, savedAgain_};
 }
 
 void ProgressStore::DismissStartup() {

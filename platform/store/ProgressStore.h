@@ -31,7 +31,7 @@ namespace zv {
 // into a fresh store. A file locked by another program or on a full disk is left in place: the
 // game plays on what could be read and keeps trying to open it. A folder that cannot be made,
 // or a second copy of the game on the same folder (a lock file beside the store), plays in
-// memory only. Report() says each of these in words for the player.
+// memory only. Report() names each of these for the interface to say.
 class ProgressStore final : public KeyValueStore, public SaveStatus {
 public:
   struct Options {
@@ -118,7 +118,8 @@ private:
   std::map<std::string, Pending, std::less<>> pending_;
   uint64_t seq_ = 0;
   StoreTrouble trouble_ = StoreTrouble::None;
-  std::string problem_, startup_, lastError_;
+  SaveProblem problem_ = SaveProblem::None;
+  std::string problemDetail_, startup_, lastError_;
   uint64_t savedAgain_ = 0;
   bool reopen_ = false;      // no disk store yet: try opening it at each retry
   bool sideFolded_ = false;  // a side file was folded in; it goes once everything has landed

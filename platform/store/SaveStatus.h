@@ -5,11 +5,27 @@
 
 namespace zv {
 
+// Why values the game sets are not reaching saved progress; the interface puts each in words.
+enum class SaveProblem {
+  None,            // every value the game set is saved
+  DiskFull,
+  Locked,          // by another program
+  DiskError,
+  Damaged,         // the save file
+  NotAStore,       // the save file is not one of this game's
+  ReadOnly,        // the save file
+  FolderNotMade,   // the data folder (SaveReport::problemDetail) cannot be made
+  NoFolder,        // there is no data folder to save in at all
+  AlreadyRunning,  // another copy of the game saves to the same folder
+  StorageOff,      // the browser's storage is turned off
+  StorageFull,     // the browser's storage is full
+};
+
 // What the interface tells the player about saved progress.
 struct SaveReport {
-  // Empty while every value the game set is on disk; else a short line for the player, e.g.
-  // "Progress not saved: disk full".
-  std::string problem;
+  SaveProblem problem = SaveProblem::None;
+  // What the problem is about, where it names something: the folder of FolderNotMade.
+  std::string problemDetail;
   // What happened when the game started (a damaged file moved aside and what came back), until
   // the player dismisses it. Empty when there was nothing to say.
   std::string startup;

@@ -99,14 +99,14 @@ TEST(ProgressStore, AFailedWriteIsKeptShownAndRetriedUntilItLands) {
   const std::string path = dir.File("progress.db");
   auto store = ProgressStore::Open(path, Quick());
   store->SetInt("Coin", 10);
-  EXPECT_EQ(store->Report().problem, "");
+  EXPECT_EQ(store->Report().problem, SaveProblem::None);
 
   SqliteStore::InjectWriteFault(StoreTrouble::DiskFull);
   const uint64_t before = store->ReportVersion();
   store->SetInt("Coin", 20);
   store->SetInt("Level", 3);
   EXPECT_EQ(store->GetInt("Coin"), 20);  // the game sees what it set
-  EXPECT_EQ(store->Report().problem, "Progress not saved: disk full");
+  EXPECT_EQ(store->Report().problem, SaveProblem::DiskFull);
   EXPECT_NE(store->ReportVersion(), before);
   EXPECT_EQ(store->PendingCount(), 2u);
   std::this_thread::sleep_for(50ms);  // retries keep failing while the disk is full
@@ -114,7 +114,7 @@ TEST(ProgressStore, AFailedWriteIsKeptShownAndRetriedUntilItLands) {
 
   SqliteStore::InjectWriteFault(StoreTrouble::None);
   ASSERT_TRUE(WaitUntil([&] { return store->PendingCount() == 0; }));
-  EXPECT_EQ(store->Report().problem, "");
+  EXPECT_EQ(store->Report().problem, SaveProblem::None);
   EXPECT_EQ(store->Report().savedAgain, 1u);
   EXPECT_EQ(OnDisk(path, "Coin"), 20);
   EXPECT_EQ(OnDisk(path, "Level"), 3);
@@ -133,13 +133,13 @@ TEST(ProgressStore, ALockHeldElsewhereNeitherStallsTheGameNorLosesTheValue) {
   store->SetInt("Coin", 2);
   store->SetInt("Coin", 3);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);  // was the 2 s busy timeout per write
-  EXPECT_EQ(store->Report().problem, "Progress not saved: locked by another program");
+  EXPECT_EQ(store->Report().problem, SaveProblem::Locked);
   EXPECT_EQ(store->GetInt("Coin"), 3);
 
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
   ASSERT_TRUE(WaitUntil([&] { return store->PendingCount() == 0; }));
-  EXPECT_EQ(store->Report().problem, "");
+  EXPECT_EQ(store->Report().problem, SaveProblem::None);
   EXPECT_EQ(OnDisk(path, "Coin"), 3);
 }
 
@@ -178,14 +178,14 @@ TEST(ProgressStore, ASecondCopyOfTheGameIsToldAndLeavesTheFileAlone) {
   first->SetInt("Coin", 70);
   auto second = ProgressStore::Open(path, Quick());
   EXPECT_FALSE(second->Persistent());
-  EXPECT_NE(second->Report().problem.find("already running"), std::string::npos) << second->Report().problem;
+  EXPECT_EQ(second->Report().problem, SaveProblem::AlreadyRunning);
   EXPECT_EQ(second->GetInt("Coin"), 70);  // the player's progress, to look at
   second->SetInt("Coin", 1);
   EXPECT_EQ(second->Close(), "");
   EXPECT_FALSE(fs::exists(unsaved::PathFor(path)));
   EXPECT_EQ(OnDisk(path, "Coin"), 70);
   EXPECT_TRUE(first->Persistent());
-  EXPECT_EQ(first->Report().problem, "");
+  EXPECT_EQ(first->Report().problem, SaveProblem::None);
 }
 
 TEST(ProgressStore, AFolderThatCannotBeMadePlaysInMemoryAndSaysSo) {
@@ -193,7 +193,8 @@ TEST(ProgressStore, AFolderThatCannotBeMadePlaysInMemoryAndSaysSo) {
   WriteBytes(dir.File("plain"), "a file, not a folder");
   auto store = ProgressStore::Open(dir.File("plain/zorvane/progress.db"), Quick());
   EXPECT_FALSE(store->Persistent());
-  EXPECT_NE(store->Report().problem.find("cannot be made"), std::string::npos) << store->Report().problem;
+  EXPECT_EQ(store->Report().problem, SaveProblem::FolderNotMade);
+  EXPECT_EQ(store->Report().problemDetail, dir.File("plain/zorvane"));
   store->SetInt("Coin", 9);
   EXPECT_EQ(store->GetInt("Coin"), 9);
 }
@@ -256,7 +257,7 @@ TEST(ProgressStore, ABadSaveFileIsMovedAsideAndWhatCanBeReadIsRecovered) {
     EXPECT_NE(r.startup.find(c.tells), std::string::npos) << r.startup;
     EXPECT_NE(r.startup.find(fs::path(aside).filename().string()), std::string::npos) << r.startup;
     EXPECT_NE(r.startup.find(fs::path(aside).parent_path().string()), std::string::npos) << r.startup;
-    EXPECT_EQ(r.problem, "");
+    EXPECT_EQ(r.problem, SaveProblem::None);
     EXPECT_EQ(store->GetInt("Coin", -1), c.keepsCoin ? 150 : -1);
     store->SetInt("Level no", 8);
     store.reset();
@@ -276,7 +277,7 @@ TEST(ProgressStore, AReadOnlyFileIsCopiedToAWritableOne) {
   EXPECT_NE(store->Report().startup.find("read-only"), std::string::npos) << store->Report().startup;
   EXPECT_EQ(store->GetInt("Coin"), 150);
   store->SetInt("Coin", 151);
-  EXPECT_EQ(store->Report().problem, "");
+  EXPECT_EQ(store->Report().problem, SaveProblem::None);
   store.reset();
   EXPECT_EQ(OnDisk(path, "Coin"), 151);
 }
@@ -298,11 +299,11 @@ TEST(ProgressStore, AFileLockedAtStartIsLeftInPlaceAndUsedOnceItIsFree) {
       << sqlite3_errmsg(other);
   auto store = ProgressStore::Open(path, Quick());
   EXPECT_EQ(store->AsideCopy(), "");
-  EXPECT_EQ(store->Report().problem, "Progress not saved: locked by another program");
+  EXPECT_EQ(store->Report().problem, SaveProblem::Locked);
   store->SetInt("Level no", 4);
   sqlite3_close(other);
   ASSERT_TRUE(WaitUntil([&] { return store->PendingCount() == 0; }));
-  EXPECT_EQ(store->Report().problem, "");
+  EXPECT_EQ(store->Report().problem, SaveProblem::None);
   store.reset();
   EXPECT_EQ(OnDisk(path, "Level no"), 4);
   EXPECT_EQ(OnDisk(path, "Coin"), 33);
