@@ -568,7 +568,7 @@ class Sim {
     CarManager* cm = CarManager::instance.get();
     if (cm && !cm->sitCheck) return true;
     if (HintSearching()) return true;
-    if (Level())
+    if (shown_)
       for (const CarView& v : cars_)
         if (InMotion(v.state)) return true;
     return false;
@@ -604,8 +604,10 @@ class Sim {
       cars_.clear();
       winShown_ = failShown_ = false;
     }
+    // Looked up once a frame: Busy() asks again after this frame's observation.
+    shown_ = Level();
     if (refs_.empty())
-      if (const assembly::BuiltLevel* lv = Level()) {
+      if (const assembly::BuiltLevel* lv = shown_) {
         for (const auto& [id, obj] : lv->cars) refs_[id] = obj;
         cars_.clear();
         for (const auto& id : lv->carOrder) {
@@ -614,7 +616,7 @@ class Sim {
                            obj ? obj->Find<CarCollisionHandler>() : nullptr, -1});
         }
       }
-    if (Level()) {
+    if (shown_) {
       for (CarView& v : cars_) {
         zv::GameObject* obj = v.obj.get();
         const int s = StateOf(obj, v.mover, v.handler);
@@ -657,6 +659,7 @@ class Sim {
   zv::ProgressStore* progress_ = nullptr;  // when progress is saved to a file
   std::ostream& out_;
   FrameWatch* watch_;
+  const assembly::BuiltLevel* shown_ = nullptr;  // the level shown as of the last frame
   std::unique_ptr<zv::FakeClock> clock_;
   std::unique_ptr<zv::FakeNetwork> network_;
   std::unique_ptr<zv::SeededRandom> random_;
