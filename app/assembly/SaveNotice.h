@@ -41,6 +41,9 @@ class SaveNotice : public zv::Component {
 // The line that says what keeps progress from being saved, in the game's words ("" for none).
 std::string SaveProblemText(const zv::SaveReport& report);
 
+// What happened to saved progress at start, in the game's words ("" for nothing).
+std::string SaveStartupText(const zv::SaveReport& report);
+
 // Builds the notice on a canvas of its own above everything else of the scene. Stores that
 // cannot fail (in memory) get nothing.
 void BuildSaveNotice(zv::World& world);

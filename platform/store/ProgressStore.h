@@ -46,7 +46,8 @@ public:
 
   static std::unique_ptr<ProgressStore> Open(const std::string& path, const Options& options);
   static std::unique_ptr<ProgressStore> Open(const std::string& path) { return Open(path, Options{}); }
-  // No place to save at all (no home folder): the game plays in memory and says so.
+  // No place to save at all (no home folder): the game plays in memory and says so; `why` is for
+  // the console.
   static std::unique_ptr<ProgressStore> InMemory(const std::string& why);
   ~ProgressStore() override;
   ProgressStore(const ProgressStore&) = delete;
@@ -119,7 +120,10 @@ private:
   uint64_t seq_ = 0;
   StoreTrouble trouble_ = StoreTrouble::None;
   SaveProblem problem_ = SaveProblem::None;
-  std::string problemDetail_, startup_, lastError_;
+  std::string problemDetail_, lastError_;
+  SaveStartup startup_ = SaveStartup::None;
+  std::size_t recovered_ = 0;
+  std::string asideFolder_, asideName_, startupReason_;
   uint64_t savedAgain_ = 0;
   bool reopen_ = false;      // no disk store yet: try opening it at each retry
   bool sideFolded_ = false;  // a side file was folded in; it goes once everything has landed

@@ -189,7 +189,12 @@ void WebStore::Pump() {
   Flush();
 }
 
-SaveReport WebStore::Report() const { return {problem_, "", "", savedAgain_}; }
+SaveReport WebStore::Report() const {
+  SaveReport r;
+  r.problem = problem_;
+  r.savedAgain = savedAgain_;
+  return r;
+}
 
 void WebStore::SetInt(std::string_view key, int32_t value) {
   cache_.SetInt(key, value);

@@ -206,7 +206,7 @@ TEST(ProgressStore, ABadSaveFileIsMovedAsideAndWhatCanBeReadIsRecovered) {
     const char* name;
     std::function<void(const std::string&)> make;
     const char* label;       // in the copy's name
-    const char* tells;       // in the player's message
+    SaveStartup tells;       // what the player is told
     bool keepsCoin;          // "Coin" (150) comes back
   };
   const auto sqliteWith = [](const char* sql) {
@@ -218,12 +218,12 @@ TEST(ProgressStore, ABadSaveFileIsMovedAsideAndWhatCanBeReadIsRecovered) {
     };
   };
   const Case cases[] = {
-      {"text", [](const std::string& p) { WriteBytes(p, "level=12\n"); }, "not-a-store", "not one of this game's", false},
+      {"text", [](const std::string& p) { WriteBytes(p, "level=12\n"); }, "not-a-store", SaveStartup::NotAStore, false},
       {"another program's database", sqliteWith("CREATE TABLE scores(name TEXT); INSERT INTO scores VALUES('a');"),
-       "not-a-store", "not one of this game's", false},
+       "not-a-store", SaveStartup::NotAStore, false},
       {"a store from a newer build",
        sqliteWith("CREATE TABLE t(x); PRAGMA application_id = 1515604822; PRAGMA user_version = 9;"), "not-a-store",
-       "not one of this game's", false},
+       SaveStartup::NotAStore, false},
       {"a damaged page",
        [](const std::string& p) {
          MakeBigStore(p);
@@ -233,14 +233,14 @@ TEST(ProgressStore, ABadSaveFileIsMovedAsideAndWhatCanBeReadIsRecovered) {
          for (std::size_t i = 4 * 4096 + 100; i < 5 * 4096 - 100; ++i) bytes[i] = 'U';
          WriteBytes(p, bytes);
        },
-       "damaged", "could be recovered", true},
+       "damaged", SaveStartup::Damaged, true},
       {"truncated",
        [](const std::string& p) {
          MakeBigStore(p);
          const std::string bytes = ReadBytes(p);
          WriteBytes(p, bytes.substr(0, bytes.size() - 4096 - 1000));
        },
-       "damaged", "could be recovered", true},
+       "damaged", SaveStartup::Damaged, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -254,9 +254,10 @@ TEST(ProgressStore, ABadSaveFileIsMovedAsideAndWhatCanBeReadIsRecovered) {
     EXPECT_EQ(store->AsideCopy(), aside);
     EXPECT_TRUE(ReadBytes(aside) == before) << "the copy differs from the file";
     const SaveReport r = store->Report();
-    EXPECT_NE(r.startup.find(c.tells), std::string::npos) << r.startup;
-    EXPECT_NE(r.startup.find(fs::path(aside).filename().string()), std::string::npos) << r.startup;
-    EXPECT_NE(r.startup.find(fs::path(aside).parent_path().string()), std::string::npos) << r.startup;
+    EXPECT_EQ(r.startup, c.tells);
+    EXPECT_EQ(r.recovered > 0, c.keepsCoin) << r.recovered;
+    EXPECT_EQ(r.asideName, fs::path(aside).filename().string());
+    EXPECT_EQ(r.asideFolder, fs::path(aside).parent_path().string());
     EXPECT_EQ(r.problem, SaveProblem::None);
     EXPECT_EQ(store->GetInt("Coin", -1), c.keepsCoin ? 150 : -1);
     store->SetInt("Level no", 8);
@@ -274,7 +275,8 @@ TEST(ProgressStore, AReadOnlyFileIsCopiedToAWritableOne) {
   ::chmod(path.c_str(), 0444);
   auto store = ProgressStore::Open(path, Quick());
   EXPECT_EQ(store->AsideCopy(), dir.File("progress.read-only-20250101-120000.db"));
-  EXPECT_NE(store->Report().startup.find("read-only"), std::string::npos) << store->Report().startup;
+  EXPECT_EQ(store->Report().startup, SaveStartup::CopiedReadOnly);
+  EXPECT_GT(store->Report().recovered, 0u);
   EXPECT_EQ(store->GetInt("Coin"), 150);
   store->SetInt("Coin", 151);
   EXPECT_EQ(store->Report().problem, SaveProblem::None);
