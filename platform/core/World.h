@@ -133,6 +133,12 @@ class World {
     });
     return first;
   }
+  // Calls fn for each component, also on inactive objects, in creation order, allocating nothing.
+  template <class F>
+  void ForEachComponent(F&& fn) const {
+    for (Component* c : components_)
+      if (c && !c->destroyed_) fn(c);
+  }
   // Every component of type T, also on inactive objects, in creation order.
   template <class T>
   std::vector<T*> FindAll() const {
