@@ -34,7 +34,7 @@ bool Interchangeable(const Lot& lot, int a, int b, const std::vector<int>& kind,
 }
 }  // namespace
 
-Rules::Rules(const Lot& lot) : lot_(lot) {
+Rules::Rules(const Lot& lot, int maxPoints) : lot_(lot) {
   const int n = Cars();
   std::map<std::pair<int, bool>, int> kindOf;
   auto kind = [&](int colour, bool reserve) {
@@ -82,7 +82,7 @@ Rules::Rules(const Lot& lot) : lot_(lot) {
   closureState_.assign(U(n), 0);
   const int goneWords = (n + 63) / 64;
   (void)goneWords;
-  countBits_ = std::bit_width(static_cast<unsigned>(std::max(lot.points, 1)));
+  countBits_ = std::bit_width(static_cast<unsigned>(std::max({lot.points, maxPoints, 1})));
   groupBits_ = std::bit_width(static_cast<unsigned>(seatKind_.size()));
   seatBits_ = 0;
   for (const auto& g : seatKind_) seatBits_ = std::max(seatBits_, static_cast<int>(g.size()));
@@ -322,10 +322,33 @@ bool PositionTable::Grow(std::size_t maxBytes) {
   return true;
 }
 
+void PositionTable::Reserve(std::size_t maxBytes) {
+  const std::size_t perSlot =
+      static_cast<std::size_t>(words_) * sizeof(std::uint64_t) + (withValues_ ? sizeof(long long) : 0);
+  std::size_t cap = 16;
+  while (cap * 2 * perSlot <= maxBytes) cap *= 2;
+  slots_.assign(cap * static_cast<std::size_t>(words_), 0);
+  values_.assign(withValues_ ? cap : 0, 0);
+  mask_ = cap - 1;
+  size_ = 0;
+  fixed_ = true;
+}
+
+void PositionTable::Clear() {
+  std::fill(slots_.begin(), slots_.end(), 0);
+  size_ = 0;
+}
+
 long long PositionTable::Find(const std::uint64_t* key, long long value, bool& added, std::size_t maxBytes) {
   added = false;
   // Linear probing stays quick up to three quarters full.
-  if ((size_ + 1) * 4 > (mask_ + 1) * 3 || slots_.empty()) {
+  if (fixed_) {
+    // Its room is all it has: past seven eighths probing slows, so new keys are refused there.
+    if ((size_ + 1) * 8 > (mask_ + 1) * 7) {
+      if (Has(key)) return Get(key);
+      return -1;
+    }
+  } else if ((size_ + 1) * 4 > (mask_ + 1) * 3 || slots_.empty()) {
     if (!Grow(maxBytes)) {
       // Full: answer for keys already in, refuse new ones.
       if (Has(key)) return Get(key);
@@ -374,17 +397,26 @@ long long PositionTable::Get(const std::uint64_t* key) const {
 
 // ---------------------------------------------------------------------------------------------
 
-Solver::Solver(const Lot& lot) : rules_(lot), dead_(rules_.KeyWords(), false) {
+Solver::Solver(const Lot& lot, int maxPoints) : rules_(lot, maxPoints), dead_(rules_.KeyWords(), false) {
   key_.resize(static_cast<std::size_t>(rules_.KeyWords()));
+  // A line of taps is at most one per car: the stack and the order never need more room.
   stack_.reserve(static_cast<std::size_t>(rules_.Cars()) + 2);
+  result_.order.reserve(static_cast<std::size_t>(rules_.Cars()) + 1);
   Reset();
 }
+
+void Solver::Reserve(std::size_t bytes) { dead_.Reserve(bytes); }
 
 void Solver::Reset() { Reset(rules_.Start()); }
 
 void Solver::Reset(const Play& from) {
   stack_.clear();
-  result_ = SolveResult{};
+  result_.order.clear();  // keeps its room
+  result_.verdict = Verdict::NoWin;
+  result_.states = 0;
+  result_.seconds = 0;
+  result_.bytes = 0;
+  result_.full = false;
   done_ = false;
   if (!rules_.Fits()) {
     result_.verdict = Verdict::TooLarge;
@@ -441,7 +473,10 @@ Verdict Solver::Run(const Budget& budget) {
       // Every tap from here was tried: remember the position as one that cannot win.
       rules_.Key(f.play, key_.data());
       bool added = false;
-      if (dead_.Find(key_.data(), 0, added, budget.bytes) < 0) return finish(Verdict::TimedOut);
+      if (dead_.Find(key_.data(), 0, added, budget.bytes) < 0) {
+        result_.full = true;
+        return finish(Verdict::TimedOut);
+      }
       stack_.pop_back();
       continue;
     }

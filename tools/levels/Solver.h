@@ -42,7 +42,9 @@ struct Move {
 
 class Rules {
  public:
-  explicit Rules(const Lot& lot);
+  // Keys leave room for up to `maxPoints` points (at least the lot's), so that the lot may gain
+  // points later (a spot switched on in play) and keep its keys.
+  explicit Rules(const Lot& lot, int maxPoints = 0);
   Play Start() const;
   // Won when every group has boarded; lost when every point holds a car and none can take a
   // waiting passenger (colour and reserve flag both); stuck when room is left but no car can go.
@@ -114,6 +116,12 @@ class PositionTable {
   // The number stored with the key, or -1 when it is not in.
   long long Get(const std::uint64_t* key) const;
   std::size_t Size() const { return size_; }
+  // Takes the room for as many keys as `maxBytes` holds, at once, and never grows past it: Find
+  // allocates nothing from then on (and refuses new keys once the room is used up).
+  void Reserve(std::size_t maxBytes);
+  // Forgets every key and keeps the room.
+  void Clear();
+  bool Fixed() const { return fixed_; }
   std::size_t Bytes() const { return slots_.capacity() * sizeof(std::uint64_t) + values_.capacity() * sizeof(long long); }
 
  private:
@@ -122,6 +130,7 @@ class PositionTable {
   bool Grow(std::size_t maxBytes);
   int words_;
   bool withValues_;
+  bool fixed_ = false;
   std::size_t size_ = 0, mask_ = 0;
   std::vector<std::uint64_t> slots_;  // words_ per slot; a slot whose last word is 0 is empty
   std::vector<long long> values_;
@@ -143,6 +152,7 @@ struct SolveResult {
   long long states = 0;    // distinct positions searched
   double seconds = 0;
   std::size_t bytes = 0;   // memory the search held at its peak
+  bool full = false;       // TimedOut because the table of positions is at its cap: more time will not help
 };
 
 // Depth-first over taps, wanted cars first, with every position that cannot win remembered: "no
@@ -150,7 +160,13 @@ struct SolveResult {
 // a slice per frame): Run continues where the last call stopped.
 class Solver {
  public:
-  explicit Solver(const Lot& lot);
+  explicit Solver(const Lot& lot, int maxPoints = 0);
+  // Takes the table's room now (up to `bytes`), so that no later Run allocates; a search that
+  // needs more room ends TimedOut with `full` set, never with a wrong verdict.
+  void Reserve(std::size_t bytes);
+  // Forgets the positions known to lose (needed when the lot's points change).
+  void Forget() { dead_.Clear(); }
+  std::size_t Known() const { return dead_.Size(); }
   // Starts over from the lot's start, or from the given position.
   void Reset();
   void Reset(const Play& from);
