@@ -78,6 +78,47 @@ Rules::Rules(const Lot& lot, int maxPoints) : lot_(lot) {
     for (int k : seatKind_[g]) ++needFrom_[g][U(k)];
   }
   liveWords_ = std::max(1, (n + 63) / 64);
+  // What must go before each car: its lane, its releaser and the car before it in its queue, and
+  // what must go before those. A queue's cars all stand on its spot in turn, so every one of them
+  // in a lane must be gone. A car in its own closure waits for itself: it never leaves.
+  before_.assign(U(n), {});
+  never_.assign(U(n), 0);
+  if (fits_) {
+    for (int i = 0; i < n; ++i) {
+      auto add = [&](int j) { before_[U(i)][U(j >> 6)] |= std::uint64_t{1} << (j & 63); };
+      for (int j : lot.cars[U(i)].lane) add(j);
+      if (lot.cars[U(i)].releaser >= 0) add(lot.cars[U(i)].releaser);
+      if (queuePrev_[U(i)] >= 0) add(queuePrev_[U(i)]);
+    }
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (int i = 0; i < n; ++i) {
+        Bits grown = before_[U(i)];
+        for (int w = 0; w < liveWords_; ++w)
+          for (std::uint64_t m = before_[U(i)][U(w)]; m; m &= m - 1)
+            for (int v = 0; v < liveWords_; ++v) grown[U(v)] |= before_[U(w * 64 + std::countr_zero(m))][U(v)];
+        if (grown != before_[U(i)]) {
+          before_[U(i)] = grown;
+          changed = true;
+        }
+      }
+    }
+    for (int i = 0; i < n; ++i)
+      never_[U(i)] = lot.cars[U(i)].laneShut || (before_[U(i)][U(i >> 6)] >> (i & 63) & 1u);
+    for (int i = 0; i < n; ++i)
+      for (int w = 0; w < liveWords_ && !never_[U(i)]; ++w)
+        for (std::uint64_t m = before_[U(i)][U(w)]; m; m &= m - 1)
+          if (never_[U(w * 64 + std::countr_zero(m))]) never_[U(i)] = 1;
+  }
+  laneBits_.assign(U(n), {});
+  for (int i = 0; i < n && fits_; ++i) {
+    for (int j : lot.cars[U(i)].lane) laneBits_[U(i)][U(j >> 6)] |= std::uint64_t{1} << (j & 63);
+    const auto bit = std::uint64_t{1} << (i & 63);
+    if (queuePrev_[U(i)] >= 0) queued_[U(i >> 6)] |= bit;
+    if (lot.cars[U(i)].laneShut) continue;
+    if (lot.cars[U(i)].releaser >= 0) black_.push_back(i);
+    else free_[U(i >> 6)] |= bit;
+  }
   closure_.assign(U(n), {});
   closureState_.assign(U(n), 0);
   const int goneWords = (n + 63) / 64;
@@ -110,6 +151,37 @@ bool Rules::CanLeave(const Play& p, int car) const {
   for (int j : c.lane)
     if (Standing(p, j)) return false;
   return true;
+}
+
+Rules::Bits Rules::Leavers(const Play& p) const {
+  Bits out{};
+  if (p.parkedCount >= lot_.points) return out;
+  const int n = Cars();
+  Bits standing{};
+  for (int w = 0; w < liveWords_; ++w) {
+    const int left = n - w * 64;
+    const std::uint64_t all = left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
+    standing[U(w)] = all & ~p.gone[U(w)];
+  }
+  // A queue's car stands once the one before it has gone.
+  for (int w = 0; w < liveWords_; ++w)
+    for (std::uint64_t m = queued_[U(w)] & standing[U(w)]; m; m &= m - 1) {
+      const int car = w * 64 + std::countr_zero(m);
+      if (!Bit(p, queuePrev_[U(car)])) standing[U(w)] &= ~(std::uint64_t{1} << (car & 63));
+    }
+  Bits can{};
+  for (int w = 0; w < liveWords_; ++w) can[U(w)] = standing[U(w)] & free_[U(w)];
+  for (int car : black_)
+    if (Bit(p, lot_.cars[U(car)].releaser) && (standing[U(car >> 6)] >> (car & 63) & 1u))
+      can[U(car >> 6)] |= std::uint64_t{1} << (car & 63);
+  for (int w = 0; w < liveWords_; ++w)
+    for (std::uint64_t m = can[U(w)]; m; m &= m - 1) {
+      const int car = w * 64 + std::countr_zero(m);
+      std::uint64_t blocked = 0;
+      for (int v = 0; v < liveWords_; ++v) blocked |= laneBits_[U(car)][U(v)] & standing[U(v)];
+      if (!blocked) out[U(w)] |= std::uint64_t{1} << (car & 63);
+    }
+  return out;
 }
 
 bool Rules::Wanted(const Play& p, int car) const {
@@ -221,7 +293,6 @@ bool Rules::CanProgress(const Play& p) const {
       ++seats[U(g[s])];
       for (int w = 0; w < liveWords_; ++w) waitingCars[U(w)] |= kindCars_[U(g[s])][U(w)];
     }
-  std::fill(closureState_.begin(), closureState_.end(), 0);
   // Until this group is done, the parked cars stay and every car of a kind it no longer waits for
   // parks. A kind the group waits for m times needs m of its cars, each reached by parking only
   // what the free points hold: so its m-th cheapest car must be within reach.
@@ -231,9 +302,12 @@ bool Rules::CanProgress(const Play& p) const {
     for (std::uint64_t m = waitingCars[U(w)] & ~p.gone[U(w)]; m; m &= m - 1) {
       const int car = w * 64 + std::countr_zero(m);
       const auto kind = U(carKind_[U(car)]);
-      if (cheap[kind] >= seats[kind] || !Closure(p, car)) continue;
+      if (cheap[kind] >= seats[kind] || never_[U(car)]) continue;
+      // Every car of its closure must be gone first: those of kinds the group waits for board,
+      // the others stay parked.
       int park = 0;
-      for (int v = 0; v < liveWords_; ++v) park += std::popcount(closure_[U(car)][U(v)] & ~waitingCars[U(v)]);
+      for (int v = 0; v < liveWords_; ++v)
+        park += std::popcount(before_[U(car)][U(v)] & ~p.gone[U(v)] & ~waitingCars[U(v)]);
       if (park < room) ++cheap[kind];
     }
   for (int k = 0; k < kinds_; ++k)
@@ -434,7 +508,7 @@ void Solver::Reset(const Play& from) {
     done_ = true;
     return;
   }
-  stack_.push_back({from, -1, 0, 0});
+  stack_.push_back({from, -1, 0, 0, rules_.Leavers(from)});
   result_.verdict = Verdict::TimedOut;
 }
 
@@ -453,14 +527,25 @@ Verdict Solver::Run(const Budget& budget) {
     return v;
   };
   const int n = rules_.Cars();
+  const int words = (n + 63) / 64;
+  const int groups = static_cast<int>(rules_.lot().groups.size());
+  const int points = rules_.lot().points;
   while (!stack_.empty()) {
     Frame& f = stack_.back();
     int car = -1;
     while (f.pass < 2) {
       while (f.next < n) {
-        const int i = f.next++;
-        if (rules_.CanLeave(f.play, i) && rules_.Representative(f.play, i) &&
-            rules_.Wanted(f.play, i) == (f.pass == 0)) {
+        // The next car that can leave, from f.next on.
+        int w = f.next >> 6;
+        std::uint64_t m = f.leavers[static_cast<std::size_t>(w)] & (~std::uint64_t{0} << (f.next & 63));
+        while (!m && ++w < words) m = f.leavers[static_cast<std::size_t>(w)];
+        if (!m) {
+          f.next = n;
+          break;
+        }
+        const int i = w * 64 + std::countr_zero(m);
+        f.next = i + 1;
+        if (rules_.Representative(f.play, i) && rules_.Wanted(f.play, i) == (f.pass == 0)) {
           car = i;
           break;
         }
@@ -482,18 +567,20 @@ Verdict Solver::Run(const Budget& budget) {
     }
     Play next = f.play;
     rules_.Leave(next, car);
-    const Outcome o = rules_.Judge(next);
-    if (o == Outcome::Won) {
+    if (next.group >= groups) {
       result_.order.clear();
       for (std::size_t k = 1; k < stack_.size(); ++k) result_.order.push_back(stack_[k].car);
       result_.order.push_back(car);
       return finish(Verdict::Won);
     }
-    if (o != Outcome::Playing || !rules_.Enough(next) || !rules_.CanProgress(next)) continue;
+    // A full lot is lost (boarding has run, so no parked car matches a waiting passenger).
+    if (next.parkedCount >= points || !rules_.Enough(next) || !rules_.CanProgress(next)) continue;
     rules_.Key(next, key_.data());
     if (dead_.Contains(key_.data())) continue;
+    const Rules::Bits leavers = rules_.Leavers(next);
+    if (std::all_of(leavers.begin(), leavers.end(), [](std::uint64_t w) { return w == 0; })) continue;  // stuck
     ++expanded;
-    stack_.push_back({next, car, 0, 0});
+    stack_.push_back({next, car, 0, 0, leavers});
     if ((budget.nodes >= 0 && expanded >= budget.nodes) ||
         ((expanded & 1023) == 0 && std::chrono::steady_clock::now() > deadline))
       return finish(Verdict::TimedOut);

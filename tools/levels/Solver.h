@@ -63,6 +63,9 @@ class Rules {
   // parking, in the free points, only the cars of other kinds that must go before it. When not,
   // no order wins from here.
   bool CanProgress(const Play& p) const;
+  using Bits = std::array<std::uint64_t, kWords>;
+  // The cars CanLeave holds for, as a set: worked out for all cars at once.
+  Bits Leavers(const Play& p) const;
   // Whether the car is the first standing one of the cars it is interchangeable with; tapping
   // another of them leads to the same future.
   bool Representative(const Play& p, int car) const;
@@ -95,13 +98,18 @@ class Rules {
   std::vector<int> twinBefore_;              // an interchangeable car of lower index, -1 for none
   std::vector<int> twinCount_;               // how many interchangeable cars from this one on
   std::vector<int> twinNext_;
-  using Bits = std::array<std::uint64_t, kWords>;
   // Cars that must leave before `car` can (its closure), within the scratch below; false on a loop.
   bool Closure(const Play& p, int car) const;
   mutable std::vector<Bits> closure_;          // scratch for CanProgress, made once
   mutable std::vector<std::uint8_t> closureState_;
   std::vector<Bits> kindCars_;  // per kind, its cars
   std::vector<std::vector<int>> needFrom_;   // per group, per kind: passengers from that group on
+  std::vector<Bits> before_;                 // per car, the cars that must leave before it can
+  std::vector<char> never_;                  // per car, whether it can never leave
+  std::vector<Bits> laneBits_;                // per car, the cars in its lane
+  Bits queued_{};                            // cars with a car before them in their queue
+  Bits free_{};                              // cars that can ever leave and wait for no releaser
+  std::vector<int> black_;                   // cars that wait for a releaser and can ever leave
 };
 
 // Remembers positions: a flat open-addressed table of fixed-width keys, each with a number.
@@ -174,12 +182,14 @@ class Solver {
   Verdict Run(const Budget& budget);
   const SolveResult& Result() const { return result_; }
 
+
  private:
   struct Frame {
     Play play;
     int car = -1;    // the tap that led here
     int pass = 0;    // 0: cars a passenger wants, 1: the others
     int next = 0;    // the next car to try in this pass
+    Rules::Bits leavers{};  // the cars that can leave from here
   };
   Rules rules_;
   PositionTable dead_;  // positions from which no order wins
@@ -187,6 +197,7 @@ class Solver {
   std::vector<std::uint64_t> key_;
   SolveResult result_;
   bool done_ = false;
+
 };
 
 SolveResult Solve(const Lot& lot, const Budget& budget);
