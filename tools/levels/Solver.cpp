@@ -328,9 +328,15 @@ void Rules::Key(const Play& p, std::uint64_t* out) const {
   for (; w < liveWords_; ++w) out[w] = p.gone[U(w)];
   for (int k = w; k < keyWords_; ++k) out[k] = 0;
   int bit = 0;
+  // A field at a time (every field is narrower than a word): its low part here, the rest in the
+  // next word.
   auto put = [&](std::uint64_t v, int width) {
-    for (int b = 0; b < width; ++b, ++bit)
-      if (v >> b & 1u) out[w + bit / 64] |= std::uint64_t{1} << (bit % 64);
+    if (width == 0) return;
+    v &= (std::uint64_t{1} << width) - 1;
+    const int at = bit % 64;
+    out[w + bit / 64] |= v << at;
+    if (at + width > 64) out[w + bit / 64 + 1] |= v >> (64 - at);
+    bit += width;
   };
   for (int k = 0; k < kinds_; ++k) put(p.parked[U(k)], countBits_);
   put(static_cast<std::uint64_t>(p.group), groupBits_);
@@ -347,9 +353,12 @@ Play Rules::Unkey(const std::uint64_t* key) const {
   }
   int bit = 0;
   auto get = [&](int width) {
-    std::uint64_t v = 0;
-    for (int b = 0; b < width; ++b, ++bit) v |= (key[w + bit / 64] >> (bit % 64) & 1u) << b;
-    return v;
+    if (width == 0) return std::uint64_t{0};
+    const int at = bit % 64;
+    std::uint64_t v = key[w + bit / 64] >> at;
+    if (at + width > 64) v |= key[w + bit / 64 + 1] << (64 - at);
+    bit += width;
+    return v & ((std::uint64_t{1} << width) - 1);
   };
   for (int k = 0; k < kinds_; ++k) {
     p.parked[U(k)] = static_cast<std::uint8_t>(get(countBits_));
@@ -471,8 +480,12 @@ long long PositionTable::Get(const std::uint64_t* key) const {
 
 // ---------------------------------------------------------------------------------------------
 
-Solver::Solver(const Lot& lot, int maxPoints) : rules_(lot, maxPoints), dead_(rules_.KeyWords(), false) {
-  key_.resize(static_cast<std::size_t>(rules_.KeyWords()));
+// The table keys a position on the cars gone alone: with the points fixed, the cars gone decide the
+// rest (the passengers board in a fixed order, any parked car of a kind serving its seats, so the
+// front group, its seats and the parked mix follow from how many cars of each kind have gone).
+// A last bit past the cars keeps every key from being all zero.
+Solver::Solver(const Lot& lot, int maxPoints) : rules_(lot, maxPoints), dead_(rules_.Cars() / 64 + 1, false) {
+  key_.resize(static_cast<std::size_t>(rules_.Cars() / 64 + 1));
   // A line of taps is at most one per car: the stack and the order never need more room.
   stack_.reserve(static_cast<std::size_t>(rules_.Cars()) + 2);
   result_.order.reserve(static_cast<std::size_t>(rules_.Cars()) + 1);
@@ -480,6 +493,12 @@ Solver::Solver(const Lot& lot, int maxPoints) : rules_(lot, maxPoints), dead_(ru
 }
 
 void Solver::Reserve(std::size_t bytes) { dead_.Reserve(bytes); }
+
+void Solver::DeadKey(const Play& p) {
+  const int n = rules_.Cars();
+  for (std::size_t w = 0; w < key_.size(); ++w) key_[w] = w < p.gone.size() ? p.gone[w] : 0;
+  key_[static_cast<std::size_t>(n / 64)] |= std::uint64_t{1} << (n % 64);
+}
 
 void Solver::Reset() { Reset(rules_.Start()); }
 
@@ -556,7 +575,7 @@ Verdict Solver::Run(const Budget& budget) {
     }
     if (car < 0) {
       // Every tap from here was tried: remember the position as one that cannot win.
-      rules_.Key(f.play, key_.data());
+      DeadKey(f.play);
       bool added = false;
       if (dead_.Find(key_.data(), 0, added, budget.bytes) < 0) {
         result_.full = true;
@@ -575,7 +594,7 @@ Verdict Solver::Run(const Budget& budget) {
     }
     // A full lot is lost (boarding has run, so no parked car matches a waiting passenger).
     if (next.parkedCount >= points || !rules_.Enough(next) || !rules_.CanProgress(next)) continue;
-    rules_.Key(next, key_.data());
+    DeadKey(next);
     if (dead_.Contains(key_.data())) continue;
     const Rules::Bits leavers = rules_.Leavers(next);
     if (std::all_of(leavers.begin(), leavers.end(), [](std::uint64_t w) { return w == 0; })) continue;  // stuck

@@ -191,6 +191,7 @@ class Solver {
     int next = 0;    // the next car to try in this pass
     Rules::Bits leavers{};  // the cars that can leave from here
   };
+  void DeadKey(const Play& p);  // into key_
   Rules rules_;
   PositionTable dead_;  // positions from which no order wins
   std::vector<Frame> stack_;
