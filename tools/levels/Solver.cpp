@@ -8,6 +8,23 @@
 namespace zorvane::levels {
 
 namespace {
+// Counting bits is most of what the checks of a position do: without the processor's own
+// instruction in the build, a call into the runtime library costs more than this.
+inline int Pop(std::uint64_t x) {
+#if defined(__POPCNT__)
+  return std::popcount(x);
+#else
+  x -= (x >> 1) & 0x5555555555555555ull;
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+#endif
+}
+bool SameKey(const std::uint64_t* a, const std::uint64_t* b, int words) {
+  for (int w = 0; w < words; ++w)
+    if (a[w] != b[w]) return false;
+  return true;
+}
 std::uint8_t FullSeats(std::size_t seats) { return static_cast<std::uint8_t>((1u << seats) - 1u); }
 std::size_t U(int i) { return static_cast<std::size_t>(i); }
 
@@ -248,7 +265,7 @@ bool Rules::Enough(const Play& p) const {
     for (std::size_t s = 0; s < g.size(); ++s) need += (p.seats >> s & 1u) && g[s] == k;
     if (need == 0) continue;
     int have = p.parked[U(k)];
-    for (int w = 0; w < liveWords_; ++w) have += std::popcount(kindCars_[U(k)][U(w)] & ~p.gone[U(w)]);
+    for (int w = 0; w < liveWords_; ++w) have += Pop(kindCars_[U(k)][U(w)] & ~p.gone[U(w)]);
     if (have < need) return false;
   }
   return true;
@@ -307,7 +324,7 @@ bool Rules::CanProgress(const Play& p) const {
       // the others stay parked.
       int park = 0;
       for (int v = 0; v < liveWords_; ++v)
-        park += std::popcount(before_[U(car)][U(v)] & ~p.gone[U(v)] & ~waitingCars[U(v)]);
+        park += Pop(before_[U(car)][U(v)] & ~p.gone[U(v)] & ~waitingCars[U(v)]);
       if (park < room) ++cheap[kind];
     }
   for (int k = 0; k < kinds_; ++k)
@@ -349,7 +366,7 @@ Play Rules::Unkey(const std::uint64_t* key) const {
   int w = 0;
   for (; w < liveWords_; ++w) {
     p.gone[U(w)] = key[w];
-    p.taps += std::popcount(key[w]);
+    p.taps += Pop(key[w]);
   }
   int bit = 0;
   auto get = [&](int width) {
@@ -449,7 +466,7 @@ long long PositionTable::Find(const std::uint64_t* key, long long value, bool& a
       added = true;
       return value;
     }
-    if (std::memcmp(k, key, W * sizeof(std::uint64_t)) == 0) return withValues_ ? values_[at] : 0;
+    if (SameKey(k, key, words_)) return withValues_ ? values_[at] : 0;
     at = (at + 1) & mask_;
   }
 }
@@ -461,7 +478,7 @@ bool PositionTable::Has(const std::uint64_t* key) const {
   for (;;) {
     const std::uint64_t* k = &slots_[at * W];
     if (k[W - 1] == 0) return false;
-    if (std::memcmp(k, key, W * sizeof(std::uint64_t)) == 0) return true;
+    if (SameKey(k, key, words_)) return true;
     at = (at + 1) & mask_;
   }
 }
@@ -473,7 +490,7 @@ long long PositionTable::Get(const std::uint64_t* key) const {
   for (;;) {
     const std::uint64_t* k = &slots_[at * W];
     if (k[W - 1] == 0) return -1;
-    if (std::memcmp(k, key, W * sizeof(std::uint64_t)) == 0) return withValues_ ? values_[at] : 0;
+    if (SameKey(k, key, words_)) return withValues_ ? values_[at] : 0;
     at = (at + 1) & mask_;
   }
 }
