@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
       {"100 cars, 8 queues, 6 points, winnable", MakeLot(10, 6, 8, 5, 10, 6, false, 2, 40), true},
       {"100 cars, 8 queues, 4 points, winnable", MakeLot(10, 6, 8, 5, 10, 4, false, 3, 40), true},
       {"100 cars, 8 queues, 3 points, no win, early", MakeLot(10, 6, 8, 5, 10, 3, false, 6, 40), true},
-      {"100 cars, 8 queues, 6 points, unsettled", MakeLot(10, 6, 8, 5, 10, 6, false, 1, 40), true},
+      {"100 cars, 8 queues, 6 points, deep win", MakeLot(10, 6, 8, 5, 10, 6, false, 1, 40), true},
   };
   std::printf("%-46s  %-22s  %-22s  %10s  %9s  %9s\n", "lot", "solver", "verdict", "positions", "seconds", "peak MB");
   for (const Case& c : cases) {
