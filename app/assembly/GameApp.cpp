@@ -1,7 +1,7 @@
 #include "app/assembly/GameApp.h"
 
 #include "platform/device/Clock.h"
-#include "tools/levels/Daily.h"
+#include "app/content/Daily.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -212,6 +212,12 @@ const content::LevelData* GameApp::DailyFor(int year, int month, int day) {
   if (!r.level || !r.errors.empty() || !content::CheckLevelAgainstTemplate(*r.level, tpl->second).empty()) return nullptr;
   daily_ = std::move(*r.level);
   return &*daily_;
+}
+
+std::string GameApp::DailyText(int year, int month, int day) const {
+  const auto tpl = templates_.find("standard");
+  if (tpl == templates_.end()) return {};
+  return levels::MakeDaily({year, month, day}, tpl->second, dailyFallback_).text;
 }
 
 const content::LevelData& GameApp::LevelAt(int index) const {

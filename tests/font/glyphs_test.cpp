@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/defaults/DefaultServices.h"
 #include "app/assembly/GameApp.h"
 #include "app/render/Font.h"
 #include "app/sim/Simulator.h"
@@ -56,7 +57,8 @@ TEST(FontSubset, EveryTextInTheScenesHasItsGlyphs) {
   zv::RunState::StartRun();
   zv::MemoryStore store;
   zv::HouseAdService house;
-  zv::World world(zv::WorldServices{.store = &store, .ads = &house});
+  zv::DefaultServices defaults;
+  zv::World world(defaults.Fill({.store = &store, .ads = &house}));
   house.Attach(world);
   app->Install(world);
   std::vector<std::string> faults;
