@@ -150,7 +150,8 @@ class Builder {
   // A finger needs about 5 world units (44 points on a 390-point phone, the lot framed to fit):
   // each car's press area grows towards that and meets a neighbour's halfway; then an area still
   // short of a finger takes the room its neighbours left unused, leaning to the side that has
-  // it (a car close beside another reaches further out on its free side). Areas never overlap.
+  // it (a car close beside another reaches further out on its free side). Areas never overlap,
+  // and stop where the road begins: its volumes stand taller than a car and take a tap there.
   // Queued cars wait on the lot's edge, one queue at a time, so the cars of one queue are never
   // each other's neighbours.
   struct Area {
@@ -161,6 +162,7 @@ class Builder {
     std::vector<Area> areas;
     std::vector<std::size_t> of;  // the press each area belongs to
     GrowPresses(areas, of);
+    KeepOffTheRoad(areas);
     SplitBetweenNeighbours(areas, of);
     TakeFreeRoom(areas, of);
     ApplyPresses(areas, of);
@@ -211,6 +213,23 @@ class Builder {
   }
 
 
+  // Cuts each press back to the road's edge on the side where the road lies beyond its body.
+  void KeepOffTheRoad(std::vector<Area>& areas) const {
+    for (Area& a : areas)
+      for (const content::Box& road : lot_.roadVolumes) {
+        const zv::Vec2 lo{road.center.x - road.size.x * 0.5f, road.center.z - road.size.z * 0.5f};
+        const zv::Vec2 hi{road.center.x + road.size.x * 0.5f, road.center.z + road.size.z * 0.5f};
+        if (!Overlaps(a.press, {lo, hi})) continue;
+        for (int axis = 0; axis < 2; ++axis) {
+          if (lo[axis] >= a.body.max[axis]) a.press.max[axis] = std::min(a.press.max[axis], lo[axis]);
+          if (hi[axis] <= a.body.min[axis]) a.press.min[axis] = std::max(a.press.min[axis], hi[axis]);
+        }
+      }
+  }
+  static bool Overlaps(const zv::Rect& a, const zv::Rect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+  }
+
   // How far area i may reach along `axis` below and above before it meets another's area, its
   // extent across as it stands.
   std::pair<float, float> Limits(const std::vector<Area>& areas, const std::vector<std::size_t>& of, std::size_t i,
@@ -225,6 +244,12 @@ class Builder {
       if (b.min[across] >= r.max[across] - kTouch || r.min[across] >= b.max[across] - kTouch) continue;
       if (b.min[axis] >= r.max[axis] - kTouch) hi = std::min(hi, b.min[axis]);
       else if (b.max[axis] <= r.min[axis] + kTouch) lo = std::max(lo, b.max[axis]);
+    }
+    for (const content::Box& road : lot_.roadVolumes) {
+      const zv::Vec2 c{road.center.x, road.center.z}, h{road.size.x * 0.5f, road.size.z * 0.5f};
+      if (c[across] - h[across] >= r.max[across] - kTouch || r.min[across] >= c[across] + h[across] - kTouch) continue;
+      if (c[axis] - h[axis] >= r.max[axis] - kTouch) hi = std::min(hi, c[axis] - h[axis]);
+      else if (c[axis] + h[axis] <= r.min[axis] + kTouch) lo = std::max(lo, c[axis] + h[axis]);
     }
     return {lo, hi};
   }

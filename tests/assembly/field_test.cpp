@@ -60,20 +60,22 @@ zv::Rect Ground(const zv::OrientedBox& box) {
   return r;
 }
 
-// A finger's width (44 points) on a phone both ways, unless neighbours box the car in along that
-// way: its press area then reaches another's on both sides. The screen's x runs along world z,
-// its y along world x.
+// A finger's width (44 points) on a phone both ways, unless the car is boxed in along that way:
+// its press area then reaches another's, or the road (ground rects in `walls`), on both sides.
+// The screen's x runs along world z, its y along world x.
 void ExpectFingerWide(const std::vector<std::pair<std::string, zv::Rect>>& presses,
-                      const std::vector<zv::Rect>& screenPresses, float scale) {
+                      const std::vector<zv::Rect>& screenPresses, float scale, const std::vector<zv::Rect>& walls = {}) {
   auto boxedIn = [&](std::size_t i, int axis) {
     const zv::Rect& a = presses[i].second;
     bool below = false, above = false;
-    for (std::size_t j = 0; j < presses.size(); ++j) {
-      const zv::Rect& b = presses[j].second;
-      if (j == i || a.min[1 - axis] >= b.max[1 - axis] || b.min[1 - axis] >= a.max[1 - axis]) continue;
+    auto meet = [&](const zv::Rect& b) {
+      if (a.min[1 - axis] >= b.max[1 - axis] || b.min[1 - axis] >= a.max[1 - axis]) return;
       below = below || std::abs(a.min[axis] - b.max[axis]) < 1e-3f;
       above = above || std::abs(a.max[axis] - b.min[axis]) < 1e-3f;
-    }
+    };
+    for (std::size_t j = 0; j < presses.size(); ++j)
+      if (j != i) meet(presses[j].second);
+    for (const zv::Rect& w : walls) meet(w);
     return below && above;
   };
   for (std::size_t i = 0; i < presses.size(); ++i) {
@@ -89,6 +91,14 @@ void ExpectFingerWide(const std::vector<std::pair<std::string, zv::Rect>>& press
     // Even between neighbours a car is no sliver.
     EXPECT_GE(std::min(r.Width(), r.Height()) / scale, 20.0f) << "car " << presses[i].first;
   }
+}
+
+// The ground rects of the road round the lot.
+std::vector<zv::Rect> Roads(zv::World& world) {
+  std::vector<zv::Rect> roads;
+  for (zv::BoxCollider* c : world.FindActive<zv::BoxCollider>())
+    if (c->gameObject().Name().rfind("Road ", 0) == 0) roads.push_back(Ground(c->WorldBox()));
+  return roads;
 }
 
 struct Screen {
@@ -164,7 +174,7 @@ TEST(Field, TheLotFillsTheFieldWithRoomyTouchAreasAndNothingOverIt) {
         presses.emplace_back(id, Ground(press));
         screenPresses.push_back(r);
       }
-      if (sc.scale == 3) ExpectFingerWide(presses, screenPresses, sc.scale);
+      if (sc.scale == 3) ExpectFingerWide(presses, screenPresses, sc.scale, Roads(world));
       for (const zv::GameObject* p : lv->points)
         if (p->ActiveInHierarchy())
           seen.push_back({"point " + p->Name(), OnScreen(*cam, {p->transform().Position(), zv::Vec3(1.0f, 0.1f, 1.0f)}, px)});
@@ -200,7 +210,8 @@ TEST(Field, TheLotFillsTheFieldWithRoomyTouchAreasAndNothingOverIt) {
 
 
 // Every car of every shipped level, on each phone shape and the tablet: its press area holds the
-// car, overlaps no other car's, and is a finger's width on a phone unless boxed in.
+// car, overlaps no other car's and no road, is a finger's width on a phone unless boxed in, and a
+// tap anywhere on it reaches the car (nothing else along the ray takes it).
 TEST(Field, EveryShippedCarHasAFingersWidthOrAllTheRoomBetweenItsNeighbours) {
   std::vector<content::ContentError> errors;
   auto app = GameApp::Load({std::string(ZV_SOURCE_DIR) + "/content", {}}, errors);
@@ -226,6 +237,8 @@ TEST(Field, EveryShippedCarHasAFingersWidthOrAllTheRoomBetweenItsNeighbours) {
     ASSERT_TRUE(lv) << "level " << level;
     zv::Camera* cam = zv::Camera::Main(world);
     ASSERT_TRUE(cam);
+    const std::vector<zv::Rect> roads = Roads(world);
+    ASSERT_EQ(roads.size(), 4u) << "level " << level;
     for (const Screen& sc : kScreens) {
       SCOPED_TRACE(std::string(sc.what) + ", level " + std::to_string(level));
       const zv::Vec2 px = sc.points * sc.scale;
@@ -243,14 +256,28 @@ TEST(Field, EveryShippedCarHasAFingersWidthOrAllTheRoomBetweenItsNeighbours) {
         EXPECT_TRUE(press.min.x <= inside.min.x && press.min.y <= inside.min.y && press.max.x >= inside.max.x &&
                     press.max.y >= inside.max.y)
             << "car " << id << ": its press area " << Show(press) << " leaves out its body " << Show(inside);
+        for (const zv::Rect& road : roads)
+          EXPECT_FALSE(Overlap(Inset(press), road)) << "car " << id << ": its press area reaches onto the road";
         presses.emplace_back(id, press);
         screenPresses.push_back(OnScreen(*cam, h->_inputCollider->WorldBox(), px));
+        // Taps at the middle and near each corner of the area's top, as the pointer router casts them.
+        const zv::OrientedBox box = h->_inputCollider->WorldBox();
+        const float top = box.center.y + box.halfExtents.y * std::abs(box.axes[1].y);
+        for (const zv::Vec2 f : {zv::Vec2(0.5f), zv::Vec2(0.03f), zv::Vec2(0.97f), zv::Vec2(0.03f, 0.97f), zv::Vec2(0.97f, 0.03f)}) {
+          const zv::Vec2 g = press.min + press.Size() * f;
+          const zv::Vec2 at = cam->WorldToScreenPoint({g.x, top - 1e-3f, g.y}, px);
+          const zv::Ray ray = cam->ScreenPointToRay(at, px);
+          const auto hit = world.Physics().Raycast(ray.origin, ray.direction, cam->farClip, router.layerMask, router.hitTriggers);
+          EXPECT_TRUE(hit && hit->collider == h->_inputCollider.get())
+              << "car " << id << ": a tap at (" << g.x << ", " << g.y << ") of its press area goes to "
+              << (hit ? hit->collider->gameObject().Name() : std::string("nothing"));
+        }
       }
       for (std::size_t i = 0; i < presses.size(); ++i)
         for (std::size_t j = i + 1; j < presses.size(); ++j)
           EXPECT_FALSE(Overlap(Inset(presses[i].second), Inset(presses[j].second)))
               << "the press areas of " << presses[i].first << " and " << presses[j].first << " overlap";
-      if (sc.scale == 3) ExpectFingerWide(presses, screenPresses, sc.scale);
+      if (sc.scale == 3) ExpectFingerWide(presses, screenPresses, sc.scale, roads);
     }
   }
 }
