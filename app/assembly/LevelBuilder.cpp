@@ -168,9 +168,9 @@ class Builder {
     ApplyPresses(areas, of);
   }
 
-  // Each press as large as a finger, or the body and a margin where that is larger.
   static constexpr float kFinger = 5.0f;
 
+  // Each press as large as a finger, or the body and a margin where that is larger.
   void GrowPresses(std::vector<Area>& areas, std::vector<std::size_t>& of) const {
     constexpr float kMargin = 0.15f;
     for (std::size_t i = 0; i < presses_.size(); ++i) {
@@ -211,7 +211,6 @@ class Builder {
         }
       }
   }
-
 
   // Cuts each press back to the road's edge on the side where the road lies beyond its body.
   void KeepOffTheRoad(std::vector<Area>& areas) const {

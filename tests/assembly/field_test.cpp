@@ -115,8 +115,9 @@ const Screen kScreens[] = {
 
 // On every screen shape, for a small, a middle and the largest lot: the lot fills the width or the
 // height of the field between the top bar and the booster row (no bars left empty); every car's
-// press area is at least 44 x 44 points on a phone and overlaps no other car's; and no control of
-// the interface covers a car, a parking point, a waiting passenger or the boarding spot.
+// press area is at least 44 x 44 points on a phone unless boxed in, and overlaps no other car's;
+// and no control of the interface covers a car, a parking point, a waiting passenger or the
+// boarding spot.
 TEST(Field, TheLotFillsTheFieldWithRoomyTouchAreasAndNothingOverIt) {
   std::vector<content::ContentError> errors;
   auto app = GameApp::Load({std::string(ZV_SOURCE_DIR) + "/content", {}}, errors);
