@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,47 @@ zv::Rect Ground(const zv::OrientedBox& box) {
   return r;
 }
 
+// A finger's width (44 points) on a phone both ways, unless the car is boxed in along that way:
+// its press area then reaches another's, or the road (ground rects in `walls`), on both sides.
+// The screen's x runs along world z, its y along world x.
+void ExpectFingerWide(const std::vector<std::pair<std::string, zv::Rect>>& presses,
+                      const std::vector<zv::Rect>& screenPresses, float scale, const std::vector<zv::Rect>& walls = {}) {
+  auto boxedIn = [&](std::size_t i, int axis) {
+    const zv::Rect& a = presses[i].second;
+    bool below = false, above = false;
+    auto meet = [&](const zv::Rect& b) {
+      if (a.min[1 - axis] >= b.max[1 - axis] || b.min[1 - axis] >= a.max[1 - axis]) return;
+      below = below || std::abs(a.min[axis] - b.max[axis]) < 1e-3f;
+      above = above || std::abs(a.max[axis] - b.min[axis]) < 1e-3f;
+    };
+    for (std::size_t j = 0; j < presses.size(); ++j)
+      if (j != i) meet(presses[j].second);
+    for (const zv::Rect& w : walls) meet(w);
+    return below && above;
+  };
+  for (std::size_t i = 0; i < presses.size(); ++i) {
+    const zv::Rect& r = screenPresses[i];
+    if (r.Width() / scale < 44.0f) {
+      EXPECT_TRUE(boxedIn(i, 1)) << "car " << presses[i].first << ": press area " << r.Width() / scale
+                                 << " points wide, with room to grow";
+    }
+    if (r.Height() / scale < 44.0f) {
+      EXPECT_TRUE(boxedIn(i, 0)) << "car " << presses[i].first << ": press area " << r.Height() / scale
+                                 << " points tall, with room to grow";
+    }
+    // Even between neighbours a car is no sliver.
+    EXPECT_GE(std::min(r.Width(), r.Height()) / scale, 20.0f) << "car " << presses[i].first;
+  }
+}
+
+// The ground rects of the road round the lot.
+std::vector<zv::Rect> Roads(zv::World& world) {
+  std::vector<zv::Rect> roads;
+  for (zv::BoxCollider* c : world.FindActive<zv::BoxCollider>())
+    if (c->gameObject().Name().rfind("Road ", 0) == 0) roads.push_back(Ground(c->WorldBox()));
+  return roads;
+}
+
 struct Screen {
   const char* what;
   zv::Vec2 points;  // the screen in points
@@ -73,8 +115,9 @@ const Screen kScreens[] = {
 
 // On every screen shape, for a small, a middle and the largest lot: the lot fills the width or the
 // height of the field between the top bar and the booster row (no bars left empty); every car's
-// press area is at least 44 x 44 points on a phone and overlaps no other car's; and no control of
-// the interface covers a car, a parking point, a waiting passenger or the boarding spot.
+// press area is at least 44 x 44 points on a phone unless boxed in, and overlaps no other car's;
+// and no control of the interface covers a car, a parking point, a waiting passenger or the
+// boarding spot.
 TEST(Field, TheLotFillsTheFieldWithRoomyTouchAreasAndNothingOverIt) {
   std::vector<content::ContentError> errors;
   auto app = GameApp::Load({std::string(ZV_SOURCE_DIR) + "/content", {}}, errors);
@@ -132,31 +175,7 @@ TEST(Field, TheLotFillsTheFieldWithRoomyTouchAreasAndNothingOverIt) {
         presses.emplace_back(id, Ground(press));
         screenPresses.push_back(r);
       }
-      // A finger's width (44 points) on a phone, or as far as the press area reaches before it
-      // meets a neighbour's. The screen's x runs along world z, its y along world x.
-      auto stoppedByNeighbour = [&](std::size_t i, int axis) {
-        const zv::Rect& a = presses[i].second;
-        for (std::size_t j = 0; j < presses.size(); ++j) {
-          const zv::Rect& b = presses[j].second;
-          if (j == i || a.min[1 - axis] >= b.max[1 - axis] || b.min[1 - axis] >= a.max[1 - axis]) continue;
-          if (std::abs(a.max[axis] - b.min[axis]) < 1e-3f || std::abs(a.min[axis] - b.max[axis]) < 1e-3f) return true;
-        }
-        return false;
-      };
-      if (sc.scale == 3)
-        for (std::size_t i = 0; i < presses.size(); ++i) {
-          const zv::Rect& r = screenPresses[i];
-          if (r.Width() / sc.scale < 44.0f) {
-            EXPECT_TRUE(stoppedByNeighbour(i, 1)) << "car " << presses[i].first << ": press area "
-                                                  << r.Width() / sc.scale << " points wide, with room to grow";
-          }
-          if (r.Height() / sc.scale < 44.0f) {
-            EXPECT_TRUE(stoppedByNeighbour(i, 0)) << "car " << presses[i].first << ": press area "
-                                                  << r.Height() / sc.scale << " points tall, with room to grow";
-          }
-          // Even between neighbours a car is no sliver.
-          EXPECT_GE(std::min(r.Width(), r.Height()) / sc.scale, 20.0f) << "car " << presses[i].first;
-        }
+      if (sc.scale == 3) ExpectFingerWide(presses, screenPresses, sc.scale, Roads(world));
       for (const zv::GameObject* p : lv->points)
         if (p->ActiveInHierarchy())
           seen.push_back({"point " + p->Name(), OnScreen(*cam, {p->transform().Position(), zv::Vec3(1.0f, 0.1f, 1.0f)}, px)});
@@ -186,6 +205,80 @@ TEST(Field, TheLotFillsTheFieldWithRoomyTouchAreasAndNothingOverIt) {
           EXPECT_FALSE(Overlap(Inset(presses[i].second), Inset(presses[j].second)))
               << "the press areas of " << presses[i].first << " and " << presses[j].first << " overlap: "
               << Show(presses[i].second) << " and " << Show(presses[j].second);
+    }
+  }
+}
+
+
+// Every car of every shipped level, on each phone shape and the tablet: its press area holds the
+// car, overlaps no other car's and no road, is a finger's width on a phone unless boxed in, and a
+// tap anywhere on it reaches the car (nothing else along the ray takes it).
+TEST(Field, EveryShippedCarHasAFingersWidthOrAllTheRoomBetweenItsNeighbours) {
+  std::vector<content::ContentError> errors;
+  auto app = GameApp::Load({std::string(ZV_SOURCE_DIR) + "/content", {}}, errors);
+  ASSERT_TRUE(app) << (errors.empty() ? "" : errors.front().ToString());
+  int levels = 0;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(ZV_SOURCE_DIR) + "/content/levels"))
+    levels += e.path().extension() == ".json";
+  ASSERT_GE(levels, 100);
+  for (int level = 1; level <= levels; ++level) {
+    zv::RunState::StartRun();
+    zv::MemoryStore store;
+    store.SetInt("Level no", levels);
+    zv::DefaultServices defaults;
+    zv::World world(defaults.Fill({.store = &store}));
+    zv::ScenePointerRouter router;
+    world.SetPointerRouter(&router);
+    app->Install(world);
+    world.LoadScene(GameApp::kLevelSceneBase + level);
+    for (int i = 0; i < 150; ++i) world.Frame(0.02f);  // the queues' front cars roll in
+    const BuiltLevel* lv = nullptr;
+    for (const BuiltLevel& b : app->BuiltLevels())
+      if (b.root && b.root->ActiveInHierarchy()) lv = &b;
+    ASSERT_TRUE(lv) << "level " << level;
+    zv::Camera* cam = zv::Camera::Main(world);
+    ASSERT_TRUE(cam);
+    const std::vector<zv::Rect> roads = Roads(world);
+    ASSERT_EQ(roads.size(), 4u) << "level " << level;
+    for (const Screen& sc : kScreens) {
+      SCOPED_TRACE(std::string(sc.what) + ", level " + std::to_string(level));
+      const zv::Vec2 px = sc.points * sc.scale;
+      router.SetScreenSize(px);
+      world.Frame(0.02f);
+      std::vector<std::pair<std::string, zv::Rect>> presses;
+      std::vector<zv::Rect> screenPresses;
+      for (const std::string& id : lv->carOrder) {
+        zv::GameObject* car = lv->cars.at(id).get();
+        if (!car || !car->ActiveInHierarchy()) continue;  // queued
+        const auto* h = car->Find<CarCollisionHandler>();
+        const auto* body = car->Find<zv::BoxCollider>();  // the trigger, inside the body
+        ASSERT_TRUE(h && h->_inputCollider && body && body != h->_inputCollider.get());
+        const zv::Rect press = Ground(h->_inputCollider->WorldBox()), inside = Ground(body->WorldBox());
+        EXPECT_TRUE(press.min.x <= inside.min.x && press.min.y <= inside.min.y && press.max.x >= inside.max.x &&
+                    press.max.y >= inside.max.y)
+            << "car " << id << ": its press area " << Show(press) << " leaves out its body " << Show(inside);
+        for (const zv::Rect& road : roads)
+          EXPECT_FALSE(Overlap(Inset(press), road)) << "car " << id << ": its press area reaches onto the road";
+        presses.emplace_back(id, press);
+        screenPresses.push_back(OnScreen(*cam, h->_inputCollider->WorldBox(), px));
+        // Taps at the middle and near each corner of the area's top, as the pointer router casts them.
+        const zv::OrientedBox box = h->_inputCollider->WorldBox();
+        const float top = box.center.y + box.halfExtents.y * std::abs(box.axes[1].y);
+        for (const zv::Vec2 f : {zv::Vec2(0.5f), zv::Vec2(0.03f), zv::Vec2(0.97f), zv::Vec2(0.03f, 0.97f), zv::Vec2(0.97f, 0.03f)}) {
+          const zv::Vec2 g = press.min + press.Size() * f;
+          const zv::Vec2 at = cam->WorldToScreenPoint({g.x, top - 1e-3f, g.y}, px);
+          const zv::Ray ray = cam->ScreenPointToRay(at, px);
+          const auto hit = world.Physics().Raycast(ray.origin, ray.direction, cam->farClip, router.layerMask, router.hitTriggers);
+          EXPECT_TRUE(hit && hit->collider == h->_inputCollider.get())
+              << "car " << id << ": a tap at (" << g.x << ", " << g.y << ") of its press area goes to "
+              << (hit ? hit->collider->gameObject().Name() : std::string("nothing"));
+        }
+      }
+      for (std::size_t i = 0; i < presses.size(); ++i)
+        for (std::size_t j = i + 1; j < presses.size(); ++j)
+          EXPECT_FALSE(Overlap(Inset(presses[i].second), Inset(presses[j].second)))
+              << "the press areas of " << presses[i].first << " and " << presses[j].first << " overlap";
+      if (sc.scale == 3) ExpectFingerWide(presses, screenPresses, sc.scale, roads);
     }
   }
 }
