@@ -25,6 +25,7 @@ zv::GameObject& UiKit::Panel(const std::string& name, zv::GameObject& parent, zv
   o.AddComponent<zv::CanvasGroup>();
   auto& img = o.AddComponent<zv::Image>();
   img.sprite = "panel";
+  img.style = zv::ImageStyle::Backdrop;
   img.color = backdrop;
   return o;
 }
@@ -54,12 +55,16 @@ zv::Button& UiKit::Button(const std::string& name, zv::GameObject& parent, zv::V
   zv::GameObject& o = Node(name, parent, anchor, pos, size);
   auto& img = o.AddComponent<zv::Image>();
   img.sprite = "button";
+  img.style = zv::ImageStyle::Button;
   img.color = colour;
   auto& b = o.AddComponent<zv::Button>();
   if (op) b.AddPersistentListener(opName, std::move(op));
   if (!label.empty()) {
     auto& t = Label(name + " label", o, kCentre, {0, 0}, size, label, size.y * 0.42f);
     t.color = {1, 1, 1, 1};
+    // A longer word (or language) shrinks its label rather than breaking it over the button.
+    t.fit = true;
+    t.shadow = true;
   }
   return b;
 }
