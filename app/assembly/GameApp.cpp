@@ -65,7 +65,8 @@ zv::HouseAdService::Words HouseAdWords(const UiTexts& t) {
     w.headlines[i] = t.Get(headlines[i]);
     w.lines[i] = t.Get(lines[i]);
   }
-  w.banner = t.Get(Ui::AdBanner);
+  w.install = t.Get(Ui::AdInstall);
+  w.tag = t.Get(Ui::AdTag);
   w.closeIn = t.Get(Ui::AdCloseIn);
   w.rewardIn = t.Get(Ui::AdRewardIn);
   w.rewardEarned = t.Get(Ui::AdRewardEarned);
