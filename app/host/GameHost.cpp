@@ -249,12 +249,15 @@ json GameHost::State(zv::Vec2 screen) const {
   }
   s["hint"] = hint;  // what the hint booster says, null outside a level
 
-  json visible = json::array(), buttons = json::array(), texts = json::object();
+  json visible = json::array(), buttons = json::array(), texts = json::object(), locked = json::array();
   for (zv::RectTransform* r : world.FindActive<zv::RectTransform>()) {
     const zv::GameObject& o = r->gameObject();
     if (!zv::IsVisible(o)) continue;
     visible.push_back(o.Name());
     if (const auto* t = o.Find<zv::Text>()) texts[o.Name()] = t->text;
+    // What is drawn as not open yet (a level on the map, a booster in the row).
+    if (const auto* i = o.Find<zv::Image>(); i && i->Enabled() && i->style == zv::ImageStyle::Locked)
+      locked.push_back(o.Name());
   }
   for (zv::Button* b : world.FindActive<zv::Button>()) {
     // A control that cannot act says so (it looks unavailable; a tap on it says why).
@@ -269,6 +272,7 @@ json GameHost::State(zv::Vec2 screen) const {
   s["visible"] = visible;
   s["buttons"] = buttons;
   s["texts"] = texts;
+  s["locked"] = locked;
   // The save notice as the player sees it.
   s["notice"] = texts.contains("saveNoticeText") ? texts["saveNoticeText"] : json("");
   return s;
