@@ -30,6 +30,9 @@ class InterfaceGeometry {
   // Appends one text laid out in `r` (screen pixels), as Build lays out interface texts.
   void AppendText(std::string_view text, const zv::Rect& r, float pixelHeight, zv::TextAlign align, zv::Vec4 colour,
                   std::vector<UiVertex>& out);
+  // Appends an interface text laid out in `r` as Build draws it (its fit and shadow included);
+  // `k` is canvas units to pixels.
+  void AppendLabel(const zv::Text& text, const zv::Rect& r, float k, std::vector<UiVertex>& out);
 
  private:
   void Rect(const zv::Rect& r, zv::Vec4 colour);

@@ -263,6 +263,12 @@ void InterfaceGeometry::Styled(const zv::Image& image, const zv::Rect& r, float 
   }
 }
 
+void InterfaceGeometry::AppendLabel(const zv::Text& text, const zv::Rect& r, float k, std::vector<UiVertex>& out) {
+  out_ = &out;
+  StyledText(text, r, k, 1.0f);
+  out_ = nullptr;
+}
+
 void InterfaceGeometry::StyledText(const zv::Text& text, const zv::Rect& r, float k, float alpha) {
   float px = text.fontSize * k;
   if (text.fit && !text.text.empty()) {
