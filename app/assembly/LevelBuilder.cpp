@@ -39,6 +39,19 @@ zv::Vec4 PaletteColour(int colour) { return palette::CarColour(colour); }
 
 namespace {
 
+// A car's trigger sits inside its body, its press box a little outside (world units).
+const zv::Vec3 kTriggerInset{0.2f, 0.4f, 0.2f};
+const zv::Vec3 kPressOutset{0.3f, 0.0f, 0.3f};
+constexpr float kFaceAboveRoof = 1.0f;
+const zv::Vec4 kGlass{0.75f, 0.85f, 0.95f, 1};
+// A queue's number floats behind its entry; its waiting cars stand hidden further back.
+constexpr float kQueueLabelBack = 3.5f, kQueueLabelUp = 2.5f, kQueueWaitingBack = 5.0f;
+constexpr float kPassengerYaw = 270.0f;  // facing up the screen, towards the parking
+constexpr float kConeY = 1.0f, kConeHeight = 2.0f;
+const zv::Vec4 kCone{0.95f, 0.55f, 0.15f, 1};
+// Room kept round the road's corners, the boarding spot and the waiting passengers when framing.
+constexpr float kRoadRoom = 0.5f, kBoardingRoom = 1.0f;
+
 // The lot's screen direction of a facing, and the world lane.
 zv::Vec3 WorldDirection(Facing f) {
   switch (f) {
@@ -65,31 +78,51 @@ class Builder {
       : w_(w), lv_(lv), lot_(lot), index_(index), paths_(paths) {}
 
   BuiltLevel Build(zv::GameObject* parent) {
-    out_.root = &w_.CreateObject("Level " + std::to_string(index_ + 1), parent);
-    out_.root->SetActive(false);
-    out_.fieldOfView = lv_.camera.fieldOfView;
-    out_.cameraPose = &Obj("Camera pose");
-    out_.cameraPose->transform().SetPosition(lv_.camera.position);
-    out_.cameraPose->transform().SetEulerAngles(lv_.camera.rotation);
-    TiltLotCamera(out_.cameraPose->transform(), lv_.camera.fieldOfView);
-
+    BuildRoot(parent);
+    BuildCameraPose();
     BuildRoad();
     BuildPoints();
     BuildCustomers();
-    for (const auto& car : lv_.cars) BuildCar(car, WorldFromScreen(car.at), car.facing, nullptr);
+    BuildLotCars();
     BuildQueues();
     LinkBlockedCars();
-    for (const auto& o : lv_.obstacles) BuildObstacle(o);
-    if (!lv_.queues.empty()) Obj("Queue numbers").AddComponent<CarSpawnerIdAssign>();
-    // Lists the lot cars when the level is shown (queued cars wait hidden and are not counted).
-    out_.container = &out_.root->AddComponent<CarsContainer>();
-    out_.winningZone->_container = out_.container;
+    BuildObstacles();
+    CountCars();
     FindView();
     WidenPresses();
     return out_;
   }
 
  private:
+  void BuildRoot(zv::GameObject* parent) {
+    out_.root = &w_.CreateObject("Level " + std::to_string(index_ + 1), parent);
+    out_.root->SetActive(false);
+  }
+
+  void BuildCameraPose() {
+    out_.fieldOfView = lv_.camera.fieldOfView;
+    out_.cameraPose = &Obj("Camera pose");
+    out_.cameraPose->transform().SetPosition(lv_.camera.position);
+    out_.cameraPose->transform().SetEulerAngles(lv_.camera.rotation);
+    TiltLotCamera(out_.cameraPose->transform(), lv_.camera.fieldOfView);
+  }
+
+  void BuildLotCars() {
+    for (const auto& car : lv_.cars) BuildCar(car, WorldFromScreen(car.at), car.facing, nullptr);
+  }
+
+  void BuildObstacles() {
+    for (const auto& o : lv_.obstacles) BuildObstacle(o);
+  }
+
+  // Queues number their cars as they come; the winning zone and the coin counter count the lot.
+  void CountCars() {
+    if (!lv_.queues.empty()) Obj("Queue numbers").AddComponent<CarSpawnerIdAssign>();
+    // Lists the lot cars when the level is shown (queued cars wait hidden and are not counted).
+    out_.container = &out_.root->AddComponent<CarsContainer>();
+    out_.winningZone->_container = out_.container;
+  }
+
   // The road round the lot, and the cars with a car's length of room on every side.
   void FindView() {
     bool any = false;
@@ -102,37 +135,50 @@ class Builder {
     const float length = std::max(lot_.carSize.x, lot_.carSize.z);
     for (const auto& car : lv_.cars) add(WorldFromScreen(car.at), length);
     for (const content::Box& road : lot_.roadVolumes) {
-      add(road.center - road.size * 0.5f, 0.5f);
-      add(road.center + road.size * 0.5f, 0.5f);
+      add(road.center - road.size * 0.5f, kRoadRoom);
+      add(road.center + road.size * 0.5f, kRoadRoom);
     }
     for (const zv::GameObject* p : out_.points) add(p->transform().Position(), length * 0.5f);
     for (const CarSpawner* q : out_.queues) add(q->gameObject().transform().Position(), length);
-    add(lot_.boardingSpot, 1.0f);
+    add(lot_.boardingSpot, kBoardingRoom);
     for (std::size_t g = 0; g < lot_.rows.size() && static_cast<int>(g) < lv_.visibleGroups; ++g)
-      for (const zv::Vec3& p : lot_.rows[g]) add(p, 1.0f);
+      for (const zv::Vec3& p : lot_.rows[g]) add(p, kBoardingRoom);
   }
 
   // A finger needs about 5 world units (44 points on a 390-point phone, the lot framed to fit):
   // each car's press area grows towards that, but stops halfway to a neighbour, so that a tap
   // between two cars still picks the nearer one. Queued cars wait on the lot's edge, one queue
   // at a time, so the cars of one queue are never each other's neighbours.
+  struct Area {
+    zv::Rect body, press;  // ground (world x, z)
+  };
+
   void WidenPresses() {
-    constexpr float kFinger = 5.0f;
-    struct Area {
-      zv::Rect body, press;  // ground (world x, z)
-    };
     std::vector<Area> areas;
     std::vector<std::size_t> of;  // the press each area belongs to
+    GrowPresses(areas, of);
+    SplitBetweenNeighbours(areas, of);
+    ApplyPresses(areas, of);
+  }
+
+  // Each press as large as a finger, or the body and a margin where that is larger.
+  void GrowPresses(std::vector<Area>& areas, std::vector<std::size_t>& of) const {
+    constexpr float kFinger = 5.0f;
+    constexpr float kMargin = 0.15f;
     for (std::size_t i = 0; i < presses_.size(); ++i) {
       const Press& p = presses_[i];
       const bool across = p.facing == Facing::North || p.facing == Facing::South;  // long along world x
       const zv::Vec2 half = across ? zv::Vec2(lot_.carSize.z, lot_.carSize.x) * 0.5f
                                    : zv::Vec2(lot_.carSize.x, lot_.carSize.z) * 0.5f;
       const zv::Vec2 c{p.at.x, p.at.z};
-      const zv::Vec2 grown = glm::max(half + 0.15f, zv::Vec2(kFinger * 0.5f));
+      const zv::Vec2 grown = glm::max(half + kMargin, zv::Vec2(kFinger * 0.5f));
       areas.push_back({{c - half, c + half}, {c - grown, c + grown}});
       of.push_back(i);
     }
+  }
+
+  // Two presses that overlap meet halfway between their bodies.
+  void SplitBetweenNeighbours(std::vector<Area>& areas, const std::vector<std::size_t>& of) const {
     for (std::size_t i = 0; i < areas.size(); ++i)
       for (std::size_t j = i + 1; j < areas.size(); ++j) {
         if (presses_[of[i]].queue >= 0 && presses_[of[i]].queue == presses_[of[j]].queue) continue;
@@ -156,7 +202,10 @@ class Builder {
           }
         }
       }
-    // Back to each car's own frame (x across the car, z along it), in its scaled units.
+  }
+
+  // Back to each car's own frame (x across the car, z along it), in its scaled units.
+  void ApplyPresses(const std::vector<Area>& areas, const std::vector<std::size_t>& of) const {
     const float s = lot_.carScale;
     for (std::size_t i = 0; i < areas.size(); ++i) {
       const Press& p = presses_[of[i]];
@@ -240,12 +289,21 @@ class Builder {
     m.customerGoToCarTime = lot_.customerGoToCarTime;
     m.customerComeToNextTime = lot_.customerComeToNextTime;
     m.customerComeToNextTime2 = lot_.customerComeToNextTime2;
+    BuildBoarding(m);
+    BuildStairs(m);
+    BuildPassengers(m);
+  }
+
+  void BuildBoarding(CarManager& m) {
     zv::GameObject& target = Obj("Boarding spot");
     target.transform().SetPosition(lot_.boardingSpot);
     m.customerTarget = target;
     zv::GameObject& look = Obj("Boarding look");
     look.transform().SetPosition(lot_.lookAt);
     m.lookAtTarget = look;
+  }
+
+  void BuildStairs(CarManager& m) {
     for (std::size_t s = 0; s < lot_.stairs.size(); ++s) {
       Stairs& st = m._stairs.emplace_back();
       for (std::size_t k = 0; k < lot_.stairs[s].size(); ++k) {
@@ -254,13 +312,16 @@ class Builder {
         st.stair.emplace_back(wp);
       }
     }
+  }
+
+  void BuildPassengers(CarManager& m) {
     for (std::size_t g = 0; g < lv_.groups.size(); ++g) {
       AllCustomers& group = m._allCustomers.emplace_back();
       for (std::size_t k = 0; k < lv_.groups[g].size(); ++k) {
         const auto& cd = lv_.groups[g][k];
         zv::GameObject& c = Obj("Passenger " + std::to_string(g) + "." + std::to_string(k));
         c.transform().SetPosition(lot_.rows[g][k]);
-        c.transform().SetEulerAngles({0, 270, 0});
+        c.transform().SetEulerAngles({0, kPassengerYaw, 0});
         auto& cu = c.AddComponent<Customer>();
         cu.uniqueNumber = cd.color;
         cu.reserve = cd.reserve;
@@ -284,21 +345,39 @@ class Builder {
     o.transform().SetLocalScale(zv::Vec3(s));
     auto& body = o.AddComponent<zv::RigidBody>();
     body.constraints = zv::kFreezePositionX | zv::kFreezePositionZ | zv::kFreezeRotation;
-    auto& trigger = o.AddComponent<zv::BoxCollider>();
-    trigger.isTrigger = true;
-    trigger.size = (lot_.carSize - zv::Vec3(0.2f, 0.4f, 0.2f)) / s;
-    trigger.center = {0, trigger.size.y * 0.5f, 0};
-    auto& press = o.AddComponent<zv::BoxCollider>();
-    press.size = (lot_.carSize + zv::Vec3(0.3f, 0.0f, 0.3f)) / s;
-    press.center = {0, press.size.y * 0.5f, 0};
-    press.layer = CarCollisionHandler::kPressLayer;
-    presses_.push_back({&press, at, facing, -1});
+    zv::BoxCollider& press = AddCarColliders(o, at, facing);
 
     auto& car = o.AddComponent<Car>();
     car._rigidbody = body;
     car.uniqueNumber = cd.color;
     car.reserve = cd.reserve;
 
+    AddCarMover(o, cd, at, facing);
+    auto& handler = o.AddComponent<CarCollisionHandler>();
+    handler._inputCollider = press;
+    car._emoji = AddCarLook(o, cd);
+
+    out_.cars[cd.id] = &o;
+    out_.carOrder.push_back(cd.id);
+    return o;
+  }
+
+  // The trigger that meets other cars and the road, and the larger box a tap presses.
+  zv::BoxCollider& AddCarColliders(zv::GameObject& o, zv::Vec3 at, Facing facing) {
+    const float s = lot_.carScale;
+    auto& trigger = o.AddComponent<zv::BoxCollider>();
+    trigger.isTrigger = true;
+    trigger.size = (lot_.carSize - kTriggerInset) / s;
+    trigger.center = {0, trigger.size.y * 0.5f, 0};
+    auto& press = o.AddComponent<zv::BoxCollider>();
+    press.size = (lot_.carSize + kPressOutset) / s;
+    press.center = {0, press.size.y * 0.5f, 0};
+    press.layer = CarCollisionHandler::kPressLayer;
+    presses_.push_back({&press, at, facing, -1});
+    return press;
+  }
+
+  void AddCarMover(zv::GameObject& o, const content::CarData& cd, zv::Vec3 at, Facing facing) {
     auto& mover = o.AddComponent<CarMover>();
     const zv::Vec3 dir = WorldDirection(facing);
     // A lane along world Z runs across the screen: its side is the way it leaves the lot. A lane
@@ -312,29 +391,26 @@ class Builder {
     mover._pathSpeed = lot_.pathSpeed;
     mover._pathEnd = zv::PathEnd::Stop;
     mover.isBlockCar = false;
+  }
 
-    auto& handler = o.AddComponent<CarCollisionHandler>();
-    handler._inputCollider = press;
-
+  // The body in the car's colour (black while blocked), and the face that reacts to a crash.
+  Emoji& AddCarLook(zv::GameObject& o, const content::CarData& cd) {
+    const float s = lot_.carScale;
     zv::GameObject& model = Obj("Body", &o);
     auto& mesh = model.AddComponent<zv::MeshRenderer>();
     mesh.mesh = cd.reserve ? "car-reserve" : "car";
     mesh.materials = {zv::Material{"colour " + std::to_string(cd.color), PaletteColour(cd.color)},
-                      zv::Material{"glass", {0.75f, 0.85f, 0.95f, 1}}};
+                      zv::Material{"glass", kGlass}};
     auto& look = model.AddComponent<MaterialChange>();
     look.black = zv::Material{"black", palette::BlockedBlack()};
     auto& particle = model.AddComponent<zv::ParticleEffect>();
     look.particle = particle;
     zv::GameObject& face = Obj("Face", &o);
-    face.transform().SetLocalPosition({0, (lot_.carSize.y + 1.0f) / s, 0});
+    face.transform().SetLocalPosition({0, (lot_.carSize.y + kFaceAboveRoof) / s, 0});
     face.AddComponent<zv::SpriteRenderer>();
     auto& emoji = face.AddComponent<Emoji>();
     emoji._crashEmoji = {"face-angry", "face-dizzy", "face-shocked"};
-    car._emoji = emoji;
-
-    out_.cars[cd.id] = &o;
-    out_.carOrder.push_back(cd.id);
-    return o;
+    return emoji;
   }
 
   void BuildQueues() {
@@ -348,10 +424,10 @@ class Builder {
       placed.transform().SetPosition(place);
       spawner.placedPoint = placed;
       zv::GameObject& label = Obj("Label", &qo);
-      label.transform().SetPosition(place - WorldDirection(qd.facing) * 3.5f + zv::Vec3(0, 2.5f, 0));
+      label.transform().SetPosition(place - WorldDirection(qd.facing) * kQueueLabelBack + zv::Vec3(0, kQueueLabelUp, 0));
       spawner.text = label.AddComponent<zv::TextLabel3D>();
       // Waiting cars stand hidden behind the placed point and roll forward onto it.
-      const zv::Vec3 waiting = place - WorldDirection(qd.facing) * 5.0f;
+      const zv::Vec3 waiting = place - WorldDirection(qd.facing) * kQueueWaitingBack;
       std::vector<CarCollisionHandler*> handlers;
       for (const auto& cd : qd.cars) {
         zv::GameObject& car = BuildCar(cd, waiting, qd.facing, nullptr);
@@ -383,13 +459,13 @@ class Builder {
 
   void BuildObstacle(const content::ObstacleData& od) {
     zv::GameObject& o = Obj("Obstacle");
-    o.transform().SetPosition(WorldFromScreen(od.at, 1.0f));
+    o.transform().SetPosition(WorldFromScreen(od.at, kConeY));
     auto& c = o.AddComponent<zv::BoxCollider>();
-    c.size = {od.size.y, 2.0f, od.size.x};
+    c.size = {od.size.y, kConeHeight, od.size.x};
     o.AddComponent<Obstacle>();
     auto& mesh = o.AddComponent<zv::MeshRenderer>();
     mesh.mesh = "obstacle";
-    mesh.materials = {zv::Material{"cone", {0.95f, 0.55f, 0.15f, 1}}};
+    mesh.materials = {zv::Material{"cone", kCone}};
   }
 
   zv::World& w_;

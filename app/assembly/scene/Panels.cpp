@@ -1,0 +1,132 @@
+#include "app/assembly/scene/Panels.h"
+
+#include <string>
+
+#include "Scripts/ProgressKeys.h"
+#include "Scripts/UiText.h"
+#include "Source/Scripts/LevelManager.h"
+#include "app/assembly/scene/SceneKit.h"
+#include "app/assembly/scene/ShopPanel.h"
+#include "app/assembly/scene/WinPanel.h"
+#include "platform/store/Store.h"
+#include "platform/ui/Keys.h"
+
+namespace zorvane::assembly {
+
+namespace {
+
+constexpr int kPanelsOrder = 20;
+
+constexpr Place kFailTitle{{0, 520}, {900, 160}};
+constexpr Place kFailTotal{{30, 300}, {400, 110}};
+constexpr Place kFailCoinIcon{{-130, 300}, {80, 80}};
+constexpr Place kReviveStatus{{0, 200}, {900, 70}};
+constexpr Place kRevive{{0, 80}, {600, 170}};
+constexpr Place kFailLeave{{0, -160}, {460, 140}};  // give up, or try again once given up
+
+constexpr Place kRestartTitle{{0, 420}, {900, 160}};
+constexpr Place kKeepPlaying{{0, 120}, {560, 150}};
+constexpr Place kRestartLeave{{0, -120}, {460, 140}};
+
+constexpr Place kNoLivesTitle{{0, 420}, {900, 160}};
+constexpr Place kNextLifeCaption{{0, 305}, {700, 70}};
+constexpr Place kLifeTimer{{0, 220}, {500, 110}};
+constexpr Place kLifeForAd{{0, -20}, {600, 170}};
+constexpr Place kLivesBack{{0, -240}, {460, 140}};
+
+constexpr Place kSettingsTitle{{0, 520}, {900, 140}};
+
+constexpr float kTitleFont = 96, kRestartTitleFont = 84, kTotalFont = 64, kStatusFont = 44, kTimerFont = 72;
+
+void BuildFailPanel(GameSceneParts& p) {
+  UiKit& ui = p.ui;
+  LevelManager& lm = *p.levelManager;
+  zv::KeyValueStore& store = p.world.Store();
+
+  zv::GameObject& fail = ui.Panel("levelFailPanel", *p.panels, kDim);
+  lm.levelFailPanel = fail;
+  ui.Label("Fail title", fail, kCentre, kFailTitle.pos, kFailTitle.size, Tr(Ui::FailTitle), kTitleFont);
+  lm.levelFailTotalCoins = ui.Label("levelFailTotalCoins", fail, kCentre, kFailTotal.pos, kFailTotal.size, "0", kTotalFont);
+  ui.Picture("Fail coin icon", fail, kCentre, kFailCoinIcon.pos, kFailCoinIcon.size, "coin", kGold);
+  zv::Text& reviveStatus =
+      ui.Label("reviveStatusText", fail, kCentre, kReviveStatus.pos, kReviveStatus.size, "", kStatusFont);
+  Guard(ui.Button("ReviveLevel", fail, kCentre, kRevive.pos, kRevive.size,
+                  Tr(Ui::FailRevive, {std::to_string(LevelManager::kRevivePrice)}), "", nullptr, kGold),
+        "ReviveLevel", Call(lm, &LevelManager::ReviveLevel),
+        [&store]() -> const char* {
+          return store.GetInt(keys::kCoin) < LevelManager::kRevivePrice ? Tr(Ui::FailNotEnoughCoins).c_str() : nullptr;
+        },
+        reviveStatus);
+  lm.giveupbtn = ui.Button("giveupbtn", fail, kCentre, kFailLeave.pos, kFailLeave.size, Tr(Ui::GiveUp), "GiveUpButton",
+                           Call(lm, &LevelManager::GiveUpButton), kGrey)
+                     .gameObject();
+  lm.tryagainbtn = ui.Button("tryagainbtn", fail, kCentre, kFailLeave.pos, kFailLeave.size, Tr(Ui::TryAgain),
+                             "tryagainButton", Call(lm, &LevelManager::tryagainButton), kRed)
+                       .gameObject();
+  lm.tryagainbtn->SetActive(false);
+  fail.SetActive(false);
+}
+
+void BuildRestartPanel(GameSceneParts& p) {
+  UiKit& ui = p.ui;
+  LevelManager& lm = *p.levelManager;
+
+  zv::GameObject& restart = ui.Panel("restartPanel", *p.panels, kDim);
+  lm.restartPanel = restart;
+  ui.Label("Restart title", restart, kCentre, kRestartTitle.pos, kRestartTitle.size, Tr(Ui::RestartTitle),
+           kRestartTitleFont);
+  zv::Button& keepPlaying = ui.Button("KeepPayingInRestartPanel", restart, kCentre, kKeepPlaying.pos, kKeepPlaying.size,
+                                      Tr(Ui::KeepPlaying), "KeepPayingInRestartPanel",
+                                      Call(lm, &LevelManager::KeepPayingInRestartPanel), kGreen);
+  zv::BindKey(keepPlaying.gameObject(), zv::UiKey::Back);
+  lm.giveupbtnrestart_p = ui.Button("giveupbtnrestart_p", restart, kCentre, kRestartLeave.pos, kRestartLeave.size,
+                                    Tr(Ui::GiveUp), "GiveUpButton", Call(lm, &LevelManager::GiveUpButton), kGrey)
+                              .gameObject();
+  lm.tryagainbtnrestar_p = ui.Button("tryagainbtnrestar_p", restart, kCentre, kRestartLeave.pos, kRestartLeave.size,
+                                     Tr(Ui::TryAgain), "tryagainButton", Call(lm, &LevelManager::tryagainButton), kRed)
+                               .gameObject();
+  lm.tryagainbtnrestar_p->SetActive(false);
+  restart.SetActive(false);
+}
+
+void BuildNoLivesPanel(GameSceneParts& p) {
+  UiKit& ui = p.ui;
+  LevelManager& lm = *p.levelManager;
+
+  zv::GameObject& noLives = ui.Panel("noLivePanel", *p.panels, kDim);
+  lm.noLivePanel = noLives;
+  ui.Label("No lives title", noLives, kCentre, kNoLivesTitle.pos, kNoLivesTitle.size, Tr(Ui::OutOfLives), kTitleFont);
+  ui.Label("Next life caption", noLives, kCentre, kNextLifeCaption.pos, kNextLifeCaption.size, Tr(Ui::NextLifeIn),
+           kStatusFont);
+  lm.getLiveTimerText = ui.Label("getLiveTimerText", noLives, kCentre, kLifeTimer.pos, kLifeTimer.size, "30:00", kTimerFont);
+  ui.Button("GetLifeThroughRewardedAd", noLives, kCentre, kLifeForAd.pos, kLifeForAd.size, Tr(Ui::WatchAdForLife),
+            "GetLifeThroughRewardedAd", Call(lm, &LevelManager::GetLifeThroughRewardedAd), kGold);
+  // Offline or without an ad the player waits for the countdown, or leaves.
+  zv::Button& livesBack = ui.Button("BackToMenu", noLives, kCentre, kLivesBack.pos, kLivesBack.size, Tr(Ui::LivesMenu),
+                                    "BackToMenu", Call(lm, &LevelManager::BackToMenu), kGrey);
+  zv::BindKey(livesBack.gameObject(), zv::UiKey::Back);
+  noLives.SetActive(false);
+}
+
+void BuildSettingsFrame(GameSceneParts& p) {
+  zv::GameObject& settings = p.ui.Panel("settingPanel", *p.panels, kDim);
+  p.levelManager->settingPanel = settings;
+  p.ui.Label("Settings title", settings, kCentre, kSettingsTitle.pos, kSettingsTitle.size, Tr(Ui::SettingsTitle),
+             kTitleFont);
+  settings.SetActive(false);
+  p.settingsPanel = &settings;
+}
+
+}  // namespace
+
+void BuildPanels(GameSceneParts& p) {
+  p.panels = &p.ui.Canvas("Panels", kPanelsOrder);
+  BuildWinPanel(p);
+  BuildFailPanel(p);
+  BuildRestartPanel(p);
+  BuildNoLivesPanel(p);
+  BuildShopPanels(p);
+  BuildSettingsFrame(p);
+}
+
+}  // namespace zorvane::assembly

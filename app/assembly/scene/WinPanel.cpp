@@ -1,0 +1,90 @@
+#include "app/assembly/scene/WinPanel.h"
+
+#include <string>
+
+#include "Scripts/UiText.h"
+#include "Scripts/ads/AdControllers.h"
+#include "Source/Scripts/LevelManager.h"
+#include "app/assembly/scene/SceneKit.h"
+#include "platform/ui/Keys.h"
+
+namespace zorvane::assembly {
+
+namespace {
+
+constexpr Place kTitle{{0, 560}, {900, 160}};
+constexpr Place kReward{{-200, 300}, {300, 120}};
+constexpr Place kDoubled{{200, 300}, {300, 120}};
+constexpr Place kRewardCaption{{-200, 400}, {300, 70}};
+constexpr Place kDoubledCaption{{200, 400}, {300, 70}};
+constexpr Place kTotal{{30, 140}, {400, 110}};
+constexpr Place kTotalIcon{{-130, 140}, {80, 80}};
+constexpr Place kFlyingCoins{{0, -80}, {100, 100}};
+constexpr int kFlyingCoinCount = 8;
+constexpr float kFlyingCoinStep = 12, kFlyingCoinFirstX = -42;
+constexpr zv::Vec2 kFlyingCoinSize{70, 70};
+constexpr Place kDoubleGroup{{0, -80}, {600, 200}};
+constexpr Place kDoubleButton{{0, 0}, {560, 170}};
+constexpr Place kDoubleStatus{{0, -205}, {900, 70}};
+constexpr Place kVideoIcon{{-230, 0}, {100, 100}};
+constexpr Place kGoOn{{0, -330}, {420, 130}};  // "no thanks" and "continue" share it
+constexpr Place kCoinTarget{{0, 140}, {10, 10}};
+
+constexpr float kTitleFont = 96, kRewardFont = 80, kCaptionFont = 44, kTotalFont = 64, kStatusFont = 44;
+
+}  // namespace
+
+void BuildWinPanel(GameSceneParts& p) {
+  UiKit& ui = p.ui;
+  LevelManager& lm = *p.levelManager;
+
+  zv::GameObject& win = ui.Panel("levelCompletePanel", *p.panels, kDim);
+  lm.levelCompletePanel = win;
+  ui.Label("Win title", win, kCentre, kTitle.pos, kTitle.size, Tr(Ui::WinTitle), kTitleFont);
+  lm.levelCompleteCoinText = ui.Label("levelCompleteCoinText", win, kCentre, kReward.pos, kReward.size, "0", kRewardFont);
+  lm.levelCompleteDoubleCoinText =
+      ui.Label("levelCompleteDoubleCoinText", win, kCentre, kDoubled.pos, kDoubled.size, "0", kRewardFont);
+  ui.Label("Reward caption", win, kCentre, kRewardCaption.pos, kRewardCaption.size, Tr(Ui::WinReward), kCaptionFont);
+  ui.Label("Doubled caption", win, kCentre, kDoubledCaption.pos, kDoubledCaption.size, Tr(Ui::WinDoubled),
+           kCaptionFont);
+  lm.levelCompleteTotalCoins = ui.Label("levelCompleteTotalCoins", win, kCentre, kTotal.pos, kTotal.size, "0", kTotalFont);
+  ui.Picture("Total coin icon", win, kCentre, kTotalIcon.pos, kTotalIcon.size, "coin", kGold);
+  // The flying coins wait behind the double-reward button until they fly to the balance.
+  zv::GameObject& coins = ui.Node("doubleCoinAnimation", win, kCentre, kFlyingCoins.pos, kFlyingCoins.size);
+  for (int i = 0; i < kFlyingCoinCount; ++i)
+    ui.Picture("Flying coin " + std::to_string(i + 1), coins, kCentre, {i * kFlyingCoinStep + kFlyingCoinFirstX, 0},
+               kFlyingCoinSize, "coin", kGold);
+  zv::GameObject& doubleGroup = ui.Node("Double reward", win, kCentre, kDoubleGroup.pos, kDoubleGroup.size);
+  zv::Button& doubleButton = ui.Button("doubleCoinButton", doubleGroup, kCentre, kDoubleButton.pos, kDoubleButton.size,
+                                       Tr(Ui::WinDoubleIt), "", nullptr, kGold);
+  lm.doubleCoinButton = doubleButton.gameObject();
+  zv::Text& doubleStatus =
+      ui.Label("doubleStatusText", win, kCentre, kDoubleStatus.pos, kDoubleStatus.size, "", kStatusFont);
+  // Offline or with no video to play, the plain reward is on offer instead (LevelManager).
+  Guard(doubleButton, "DoubleCoin", Call(lm, &LevelManager::DoubleCoin),
+        [l = zv::Ref<LevelManager>(lm)]() -> const char* {
+          const LevelManager* m = l.get();
+          if (!m || m->LevelCoinsPaid()) return nullptr;
+          if (!m->isInternetAvailable) return Tr(Ui::NoConnectionForVideo).c_str();
+          const RewardedAdController* ad = RewardedAdController::instance.get();
+          return ad && ad->HasShowableAd() ? nullptr : Tr(Ui::NoVideoNow).c_str();
+        },
+        doubleStatus);
+  lm.videoIcon = ui.Picture("videoIcon", doubleGroup, kCentre, kVideoIcon.pos, kVideoIcon.size, "video").gameObject();
+  lm.notNowButton = ui.Button("notNowButton", win, kCentre, kGoOn.pos, kGoOn.size, Tr(Ui::WinNoThanks), "NotNow",
+                              Call(lm, &LevelManager::NotNow, true), kGrey)
+                        .gameObject();
+  lm.notNowButton->transform().SetLocalScale(zv::Vec3(0.0f));
+  lm.countinuButton = ui.Button("countinuButton", win, kCentre, kGoOn.pos, kGoOn.size, Tr(Ui::WinContinue), "NotNow",
+                                Call(lm, &LevelManager::NotNow, false), kGreen)
+                          .gameObject();
+  lm.countinuButton->transform().SetLocalScale(zv::Vec3(0.0f));
+  // Enter goes on with whichever of the two is shown.
+  zv::BindKey(*lm.notNowButton, zv::UiKey::Confirm);
+  zv::BindKey(*lm.countinuButton, zv::UiKey::Confirm);
+  lm.doubleCoinAnimation = coins;
+  lm.animationCoinTarget = ui.Node("animationCoinTarget", win, kCentre, kCoinTarget.pos, kCoinTarget.size);
+  win.SetActive(false);
+}
+
+}  // namespace zorvane::assembly
