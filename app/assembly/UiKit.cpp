@@ -69,4 +69,37 @@ zv::Button& UiKit::Button(const std::string& name, zv::GameObject& parent, zv::V
   return b;
 }
 
+zv::Image& UiKit::Card(const std::string& name, zv::GameObject& parent, zv::Vec2 pos, zv::Vec2 size, zv::Vec4 colour) {
+  zv::Image& card = Picture(name, parent, kCentre, pos, size, "", colour);
+  card.style = zv::ImageStyle::Card;
+  card.gameObject().transform().SetSiblingIndex(0);
+  return card;
+}
+
+zv::Image& UiKit::Badge(zv::Text& count, zv::Vec4 colour) {
+  auto& badge = count.gameObject().AddComponent<zv::Image>();
+  badge.style = zv::ImageStyle::Badge;
+  badge.color = colour;
+  badge.raycastTarget = false;
+  count.shadow = true;
+  count.fit = true;
+  return badge;
+}
+
+zv::Text& UiKit::Logo(const std::string& name, zv::GameObject& parent, zv::Vec2 pos, zv::Vec2 size, const std::string& text,
+                      float fontSize) {
+  zv::Text& title = Label(name, parent, kCentre, pos, size, text, fontSize);
+  title.shadow = true;
+  title.fit = true;
+  auto& plate = title.gameObject().AddComponent<zv::Image>();
+  plate.style = zv::ImageStyle::Logo;
+  plate.color = {0.95f, 0.42f, 0.16f, 1.0f};
+  plate.raycastTarget = false;
+  return title;
+}
+
+void UiKit::Style(zv::GameObject& o, zv::ImageStyle style) {
+  if (auto* image = o.Find<zv::Image>()) image->style = style;
+}
+
 }  // namespace zorvane::assembly

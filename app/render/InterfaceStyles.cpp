@@ -131,7 +131,7 @@ void InterfaceGeometry::ParkingSign(const zv::Rect& r, zv::Vec4 plate, bool fore
   Rect({{m.x - 0.7f * u, bowl.y + 1.0f * u}, {bowl.x, bowl.y + 2.2f * u}}, ink);
   Arc(bowl, 1.0f * u, 2.2f * u, -0.5f * kPi, 0.5f * kPi, ink, 16);
   if (forever) {
-    const zv::Vec2 at = m + zv::Vec2(3.5f * u, -3.5f * u);
+    const zv::Vec2 at = m + zv::Vec2(-3.6f * u, -3.6f * u);  // top left: a count badge may sit top right
     Star(at + zv::Vec2(0, 0.25f * u), 2.3f * u, 1.05f * u, {0, 0, 0, 0.3f * plate.w});
     Star(at, 2.2f * u, 1.0f * u, {1.0f, 0.80f, 0.18f, plate.w});
   }
