@@ -61,10 +61,12 @@ zv::Button& UiKit::Button(const std::string& name, zv::GameObject& parent, zv::V
   if (op) b.AddPersistentListener(opName, std::move(op));
   if (!label.empty()) {
     auto& t = Label(name + " label", o, kCentre, {0, 0}, size, label, size.y * 0.42f);
-    t.color = {1, 1, 1, 1};
+    // Dark words on a light button (gold), light ones with a shadow on the rest.
+    const bool light = 0.3f * colour.x + 0.59f * colour.y + 0.11f * colour.z > 0.65f;
+    t.color = light ? zv::Vec4{0.30f, 0.18f, 0.02f, 1.0f} : zv::Vec4{1, 1, 1, 1};
+    t.shadow = !light;
     // A longer word (or language) shrinks its label rather than breaking it over the button.
     t.fit = true;
-    t.shadow = true;
   }
   return b;
 }
