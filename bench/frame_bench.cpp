@@ -2,9 +2,10 @@
 // a frame of play with every level in the game's content and with the level alone, the reload
 // between attempts, the whole level played through the simulator (time ratio and peak memory of
 // the simulator program), and the frame cost as the lot grows (synthetic levels of 18 to 288 cars
-// made from level 98).
+// made from level 98), and the game host's frame as the window build runs it: with the sounds
+// collected, beside the same frame without them as the simulator runs it.
 //
-//   zv_bench --benchmark_filter='Frame|Reload|Simulator|Growth'
+//   zv_bench --benchmark_filter='Frame|Reload|Simulator|Growth|Host'
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -21,6 +22,7 @@
 #include <sstream>
 
 #include "app/assembly/GameApp.h"
+#include "app/host/GameHost.h"
 #include "app/sim/Simulator.h"
 #include "platform/core/RunState.h"
 #include "platform/core/World.h"
@@ -101,6 +103,38 @@ void BM_FrameBigLevelAlone(benchmark::State& state) {
   TimeFrames(state, *rig.world, [] {});
 }
 BENCHMARK(BM_FrameBigLevelAlone)->Unit(benchmark::kMicrosecond);
+
+// The window build's game logic per frame: the host's frame (keys, the world's frame, the sounds it
+// started) on level 98, every level in the content. Without the sounds it is the frame the
+// simulator runs, the in-run baseline.
+constexpr double kHostFrameGoalUs = 50.0;
+
+void HostFrame(benchmark::State& state, bool sounds) {
+  auto app = LoadApp({});
+  zorvane::host::GameHost host(*app);
+  host.SetFixedFrameTime(static_cast<float>(kFrameSeconds));
+  host.SetLogSink([](std::string_view) {});
+  host.SetSoundsObserved(sounds);
+  host.Start({}, GameApp::kLevelSceneBase + kBigLevel);
+  const zv::Vec2 screen{720, 1280};
+  for (int i = 0; i < 180; ++i) host.Frame(screen);
+  double seconds = 0;
+  std::int64_t frames = 0;
+  std::size_t heard = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    heard += host.Frame(screen).size();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ++frames;
+  }
+  benchmark::DoNotOptimize(heard);
+  ReportFrame(state, seconds, frames);
+  if (sounds) state.counters["goal_us"] = kHostFrameGoalUs;
+}
+void BM_HostFrameWithSounds(benchmark::State& state) { HostFrame(state, true); }
+BENCHMARK(BM_HostFrameWithSounds)->Unit(benchmark::kMicrosecond);
+void BM_HostFrameSimulatorStyle(benchmark::State& state) { HostFrame(state, false); }
+BENCHMARK(BM_HostFrameSimulatorStyle)->Unit(benchmark::kMicrosecond);
 
 // Retrying: the game scene of level 98 built again, timed up to the end of its first frame.
 void BM_ReloadBigLevel(benchmark::State& state) {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bench/legacy/LegacySolver.h"
-#include "tools/levels/Solver.h"
+#include "app/content/Solver.h"
 
 namespace {
 std::atomic<std::size_t> g_now{0}, g_peak{0};

@@ -7,7 +7,7 @@ include(${CMAKE_SOURCE_DIR}/cmake/GameAssets.cmake)
 # The installed programs find the content relative to themselves, so the prefix may move.
 set(ZV_INSTALL_CONTENT ${CMAKE_INSTALL_DATADIR}/zorvane/content)
 file(RELATIVE_PATH ZV_CONTENT_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/zorvane/content)
-set_property(SOURCE ${CMAKE_SOURCE_DIR}/app/assembly/ContentDir.cpp TARGET_DIRECTORY zv_assembly APPEND PROPERTY
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/app/content/ContentDir.cpp TARGET_DIRECTORY zv_content APPEND PROPERTY
   COMPILE_DEFINITIONS ZV_INSTALLED_CONTENT="${ZV_CONTENT_FROM_BIN}")
 
 set(ZV_PROGRAMS zorvane-sim zorvane-levels)
@@ -39,7 +39,7 @@ if(ZV_BUILD_TESTS)
   zv_font_subset(ZV_FONT_SUBSET)
   if(ZV_FONT_SUBSET AND TARGET zv_render_geometry AND TARGET zv_sim)
     add_executable(zv_font_tests ${CMAKE_SOURCE_DIR}/tests/font/glyphs_test.cpp)
-    target_link_libraries(zv_font_tests PRIVATE zv_render_geometry zv_sim GTest::gtest GTest::gtest_main)
+    target_link_libraries(zv_font_tests PRIVATE zv_render_geometry zv_sim zv_source_root zv_testing GTest::gtest GTest::gtest_main)
     target_compile_definitions(zv_font_tests PRIVATE ZV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZV_FONT_SUBSET="${ZV_FONT_SUBSET}")
     add_dependencies(zv_font_tests zv_font_subset)
     gtest_discover_tests(zv_font_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS font)

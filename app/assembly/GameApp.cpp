@@ -1,7 +1,7 @@
 #include "app/assembly/GameApp.h"
 
 #include "platform/device/Clock.h"
-#include "tools/levels/Daily.h"
+#include "app/content/Daily.h"
 
 #include <algorithm>
 #include <filesystem>

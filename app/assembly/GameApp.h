@@ -10,7 +10,7 @@
 #include "Scripts/DeploymentSettings.h"
 #include "Scripts/UiText.h"
 #include "app/assembly/LevelBuilder.h"
-#include "app/assembly/LevelData.h"
+#include "app/content/LevelData.h"
 #include "platform/core/World.h"
 #include "platform/services/PacedAdService.h"
 

@@ -7,7 +7,7 @@
 
 #include "app/assembly/LevelBuilder.h"
 #include "platform/core/World.h"
-#include "tools/levels/Solver.h"
+#include "app/content/Solver.h"
 
 namespace zv {
 class Text;

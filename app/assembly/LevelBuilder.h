@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/assembly/LevelData.h"
+#include "app/content/LevelData.h"
 #include "platform/core/World.h"
 #include "platform/path/RoadPath.h"
 

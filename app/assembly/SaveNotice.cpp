@@ -6,6 +6,59 @@
 
 namespace zorvane::assembly {
 
+std::string SaveProblemText(const zv::SaveReport& r) {
+  using P = zv::SaveProblem;
+  switch (r.problem) {
+    case P::None: return "";
+    case P::DiskFull: return Tr(Ui::SaveDiskFull);
+    case P::Locked: return Tr(Ui::SaveLocked);
+    case P::DiskError: return Tr(Ui::SaveDiskError);
+    case P::Damaged: return Tr(Ui::SaveDamaged);
+    case P::NotAStore: return Tr(Ui::SaveNotAStore);
+    case P::ReadOnly: return Tr(Ui::SaveReadOnly);
+    case P::FolderNotMade: return Tr(Ui::SaveFolderNotMade, {r.problemDetail});
+    case P::NoFolder: return Tr(Ui::SaveNoFolder);
+    case P::AlreadyRunning: return Tr(Ui::SaveAlreadyRunning);
+    case P::StorageOff: return Tr(Ui::SaveStorageOff);
+    case P::StorageFull: return Tr(Ui::SaveStorageFull);
+  }
+  return Tr(Ui::SaveDiskError);
+}
+
+namespace {
+
+std::string Values(std::size_t n) {
+  return n == 1 ? Tr(Ui::SaveValuesOne) : Tr(Ui::SaveValuesMany, {std::to_string(n)});
+}
+
+}  // namespace
+
+std::string SaveStartupText(const zv::SaveReport& r) {
+  using S = zv::SaveStartup;
+  const std::string kept = Tr(Ui::SaveStartKeptAs, {r.asideFolder, r.asideName});
+  switch (r.startup) {
+    case S::None: return "";
+    case S::NoFolder: return Tr(Ui::SaveStartNoFolder);
+    case S::FolderNotMade: return Tr(Ui::SaveStartFolderNotMade, {r.problemDetail, r.startupReason});
+    case S::AlreadyRunning: return Tr(Ui::SaveStartAlreadyRunning);
+    case S::CannotMoveAside: {
+      const std::string cause = r.problem == zv::SaveProblem::Damaged     ? Tr(Ui::SaveCauseDamaged)
+                                : r.problem == zv::SaveProblem::NotAStore ? Tr(Ui::SaveCauseNotAStore)
+                                : r.problem == zv::SaveProblem::ReadOnly  ? Tr(Ui::SaveCauseReadOnly)
+                                                                          : Tr(Ui::SaveCauseDiskError);
+      return Tr(Ui::SaveStartCannotMoveAside, {cause, r.startupReason});
+    }
+    case S::CopiedReadOnly: return Tr(Ui::SaveStartCopiedReadOnly, {Values(r.recovered)}) + " " + kept;
+    case S::Damaged:
+      return (r.recovered == 0 ? Tr(Ui::SaveStartDamagedNothing) : Tr(Ui::SaveStartDamaged, {Values(r.recovered)})) +
+             " " + kept;
+    case S::NotAStore:
+      return (r.recovered == 0 ? Tr(Ui::SaveStartNotAStoreNothing) : Tr(Ui::SaveStartNotAStore, {Values(r.recovered)})) +
+             " " + kept;
+  }
+  return "";
+}
+
 zv::SaveStatus* SaveNotice::Status() const { return dynamic_cast<zv::SaveStatus*>(&world().Store()); }
 
 void SaveNotice::OnFrame() {
@@ -24,15 +77,16 @@ void SaveNotice::Refresh(double now) {
   if (primed_ && r.savedAgain != savedAgainSeen_) savedAgainUntil_ = now + savedAgainSeconds;
   savedAgainSeen_ = r.savedAgain;
   primed_ = true;
-  std::string line = r.problem;
+  std::string line = SaveProblemText(r);
   showingSavedAgain_ = line.empty() && now < savedAgainUntil_;
   if (showingSavedAgain_) line = Tr(Ui::SavedAgain);
-  if (!r.startup.empty()) line = line.empty() ? r.startup : line + "\n" + r.startup;
+  const std::string startup = SaveStartupText(r);
+  if (!startup.empty()) line = line.empty() ? startup : line + "\n" + startup;
   if (text) text->text = line;
   // One line for a save problem, more room (and the OK button) for what happened at start; the
   // top edge stays put, below the heads-up buttons.
   // A save problem alone fits between the pause and home buttons.
-  const bool tall = !r.startup.empty();
+  const bool tall = !startup.empty();
   const zv::Vec2 size = tall ? zv::Vec2{1000.0f, 420.0f} : zv::Vec2{660.0f, 130.0f};
   if (panel)
     if (auto* rect = panel->Find<zv::RectTransform>()) {

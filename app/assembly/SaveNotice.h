@@ -3,6 +3,7 @@
 // that is failing ("Progress not saved: disk full"), that it is saved again, and what happened to
 // a bad save file at start. It shows nothing while all is well, and never blocks play.
 #include <cstdint>
+#include <string>
 
 #include "platform/ui/Layout.h"
 
@@ -36,6 +37,12 @@ class SaveNotice : public zv::Component {
   bool showingSavedAgain_ = false;
   bool primed_ = false;
 };
+
+// The line that says what keeps progress from being saved, in the game's words ("" for none).
+std::string SaveProblemText(const zv::SaveReport& report);
+
+// What happened to saved progress at start, in the game's words ("" for nothing).
+std::string SaveStartupText(const zv::SaveReport& report);
 
 // Builds the notice on a canvas of its own above everything else of the scene. Stores that
 // cannot fail (in memory) get nothing.

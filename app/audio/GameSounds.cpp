@@ -21,10 +21,11 @@ const std::vector<SoundId>& GameSounds::Observe(zv::World& world) {
     loads_ = world.SceneLoadCount();
     Reset();
   }
-  ObserveCars(world);
+  Census(world);
+  ObserveCars();
   ObservePanels(world);
-  ObserveButtons(world);
-  DrainSources(world);
+  ObserveButtons();
+  DrainSources();
   soundOn_ = SoundManager::IsSoundOn(world);
   if (!soundOn_) out_.clear();
   return out_;
@@ -47,11 +48,26 @@ void GameSounds::Add(SoundId id) {
   if (std::find(out_.begin(), out_.end(), id) == out_.end()) out_.push_back(id);
 }
 
-GameSounds::CarState GameSounds::StateOf(const zv::GameObject* obj) {
+void GameSounds::Census(zv::World& world) {
+  if (censusTaken_ && world.StructureEdits() == censusEdits_) return;
+  censusTaken_ = true;
+  censusEdits_ = world.StructureEdits();
+  customers_.clear();
+  buttons_.clear();
+  sources_.clear();
+  world.ForEachComponent([this](zv::Component* c) {
+    if (auto* customer = dynamic_cast<Customer*>(c)) customers_.push_back(customer);
+    else if (auto* button = dynamic_cast<const zv::Button*>(c)) buttons_.push_back(button);
+    else if (auto* source = dynamic_cast<zv::AudioSource*>(c)) sources_.push_back(source);
+  });
+  // Room for every passenger there is, so that frames of play that follow allocate nothing.
+  passengers_.reserve(customers_.size());
+  passengersNow_.reserve(customers_.size());
+}
+
+GameSounds::CarState GameSounds::StateOf(const zv::GameObject* obj, const CarMover* m, const CarCollisionHandler* h) {
   if (!obj) return CarState::Gone;
   if (!obj->ActiveInHierarchy()) return CarState::Queued;
-  const CarMover* m = obj->Find<CarMover>();
-  const CarCollisionHandler* h = obj->Find<CarCollisionHandler>();
   if (!m || !h) return CarState::Lot;
   if (m->addToPointCheck) {
     if (const CarManager* cm = CarManager::instance.get())
@@ -65,14 +81,14 @@ GameSounds::CarState GameSounds::StateOf(const zv::GameObject* obj) {
   return CarState::Lot;
 }
 
-void GameSounds::ObserveCars(zv::World& world) {
+void GameSounds::ObserveCars() {
   const assembly::BuiltLevel* shown = nullptr;
   for (const assembly::BuiltLevel& lv : app_.BuiltLevels())
     if (lv.root && lv.root->ActiveInHierarchy()) shown = &lv;
   if (!shown) {
     shownRoot_.Reset();
     cars_.clear();
-    ObservePassengers(world, false);
+    ObservePassengers(false);
     return;
   }
   if (shownRoot_.get() != shown->root) {
@@ -81,9 +97,14 @@ void GameSounds::ObserveCars(zv::World& world) {
     carSetOff_ = false;
   }
   if (cars_.empty())
-    for (const auto& [id, obj] : shown->cars) cars_[id] = {obj, StateOf(obj.get())};
+    for (const auto& [id, obj] : shown->cars) {
+      const zv::GameObject* car = obj.get();
+      const CarMover* m = car ? car->Find<CarMover>() : nullptr;
+      const CarCollisionHandler* h = car ? car->Find<CarCollisionHandler>() : nullptr;
+      cars_[id] = {obj, m, h, StateOf(car, m, h)};
+    }
   for (auto& [id, seen] : cars_) {
-    const CarState now = StateOf(seen.car.get());
+    const CarState now = StateOf(seen.car.get(), seen.mover, seen.handler);
     const CarState was = seen.state;
     if (now == was) continue;
     seen.state = now;
@@ -98,13 +119,14 @@ void GameSounds::ObserveCars(zv::World& world) {
     const bool atSpot = now == CarState::Parked || now == CarState::Leaving;
     if (atSpot && was != CarState::Parked && was != CarState::Leaving) Add(SoundId::Park);
   }
-  ObservePassengers(world, true);
+  ObservePassengers(true);
 }
 
-void GameSounds::ObservePassengers(zv::World& world, bool levelShown) {
+void GameSounds::ObservePassengers(bool levelShown) {
   passengersNow_.clear();
   int climbing = 0;
-  for (Customer* c : world.FindActive<Customer>()) {
+  for (Customer* c : customers_) {
+    if (!c->gameObject().ActiveInHierarchy()) continue;
     passengersNow_.emplace_back(c->gameObject());
     if (const zv::Animator* a = c->animat.get(); a && a->GetBool("stairs")) ++climbing;
   }
@@ -146,19 +168,22 @@ void GameSounds::ObservePanels(zv::World& world) {
   }
 }
 
-void GameSounds::ObserveButtons(zv::World& world) {
+void GameSounds::ObserveButtons() {
   long clicks = 0;
-  for (const zv::Button* b : world.FindAll<zv::Button>()) clicks += b->ClickCount();
+  for (const zv::Button* b : buttons_) clicks += b->ClickCount();
   if (clicks_ >= 0 && clicks > clicks_) Add(SoundId::Tap);
   clicks_ = clicks;
 }
 
-void GameSounds::DrainSources(zv::World& world) {
-  for (zv::AudioSource* source : world.FindAll<zv::AudioSource>())
-    for (const zv::PlayRequest& r : source->TakePlayRequests()) {
+void GameSounds::DrainSources() {
+  for (zv::AudioSource* source : sources_) {
+    if (source->PendingRequests().empty()) continue;
+    for (const zv::PlayRequest& r : source->PendingRequests()) {
       if (r.kind == zv::PlayRequest::Kind::Stop || r.volume <= 0.0f) continue;
       if (auto id = SoundBank::FromClipName(r.clip.name)) Add(*id);
     }
+    source->ClearPlayRequests();
+  }
 }
 
 }  // namespace zorvane::audio

@@ -13,12 +13,22 @@
 namespace zorvane::assembly {
 class GameApp;
 }
+namespace zorvane {
+class CarMover;
+class CarCollisionHandler;
+class Customer;
+}  // namespace zorvane
+namespace zv {
+class AudioSource;
+class Button;
+}  // namespace zv
 
 namespace zorvane::audio {
 
 class GameSounds {
  public:
-  explicit GameSounds(const assembly::GameApp& app) : app_(app) {}
+  // Room for every sound at once: a frame of play allocates nothing.
+  explicit GameSounds(const assembly::GameApp& app) : app_(app) { out_.reserve(kSoundCount); }
 
   // Call once after every World::Frame. The sounds to start now, each at most once; none while
   // saved progress "Sound" is 0 (what happened is still taken in, so nothing plays late).
@@ -34,17 +44,23 @@ class GameSounds {
   enum class CarState { Queued, Lot, Moving, Bouncing, Road, Parked, Leaving, Gone };
   struct Seen {
     zv::Ref<zv::GameObject> car;
+    const CarMover* mover = nullptr;  // found once: a car keeps its components
+    const CarCollisionHandler* handler = nullptr;
     CarState state = CarState::Lot;
   };
 
   void Reset();
   void Add(SoundId id);
-  void ObserveCars(zv::World& world);
-  void ObservePassengers(zv::World& world, bool levelShown);
+  void ObserveCars();
+  void ObservePassengers(bool levelShown);
   void ObservePanels(zv::World& world);
-  void ObserveButtons(zv::World& world);
-  void DrainSources(zv::World& world);
-  static CarState StateOf(const zv::GameObject* car);
+  void ObserveButtons();
+  void DrainSources();
+  static CarState StateOf(const zv::GameObject* car, const CarMover* m, const CarCollisionHandler* h);
+  // The passengers, buttons and audio sources of the world, found again only when a component
+  // came or went or an object changed parent or activity: a walk over every component of the
+  // scene each frame would cost more than the frame itself.
+  void Census(zv::World& world);
 
   const assembly::GameApp& app_;
   std::vector<SoundId> out_;
@@ -60,6 +76,11 @@ class GameSounds {
   std::string coinText_;
   double lastCoinTick_ = -1e9;
   long clicks_ = 0;
+  std::uint64_t censusEdits_ = 0;
+  bool censusTaken_ = false;
+  std::vector<Customer*> customers_;  // also those on inactive objects
+  std::vector<const zv::Button*> buttons_;
+  std::vector<zv::AudioSource*> sources_;
 };
 
 }  // namespace zorvane::audio

@@ -105,6 +105,22 @@ class Desktop final : public GalleryHost {
       if (key == GLFW_KEY_ESCAPE) desk->Key(zv::UiKey::Back);
       else if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) desk->Key(zv::UiKey::Confirm);
     });
+    // Sizes are kept as the window reports their changes: asking for them is a round trip to the
+    // display server, which is still busy with the last frame's swap, and cost more than the
+    // whole frame of game logic.
+    {
+      int w = 0, h = 0;
+      glfwGetWindowSize(window_, &w, &h);
+      windowSize_ = {w, h};
+      glfwGetFramebufferSize(window_, &w, &h);
+      framebufferSize_ = {w, h};
+    }
+    glfwSetWindowSizeCallback(window_, [](GLFWwindow* w, int width, int height) {
+      static_cast<Desktop*>(glfwGetWindowUserPointer(w))->windowSize_ = {width, height};
+    });
+    glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* w, int width, int height) {
+      static_cast<Desktop*>(glfwGetWindowUserPointer(w))->framebufferSize_ = {width, height};
+    });
     glfwSetWindowIconifyCallback(window_, [](GLFWwindow* w, int iconified) {
       static_cast<Desktop*>(glfwGetWindowUserPointer(w))->Iconified(iconified == GLFW_TRUE);
     });
@@ -288,9 +304,7 @@ class Desktop final : public GalleryHost {
   }
 
   zv::Vec2 WholeFramebuffer() const {
-    int w = 0, h = 0;
-    if (window_) glfwGetFramebufferSize(window_, &w, &h);
-    return {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
+    return {static_cast<float>(std::max(framebufferSize_.x, 1)), static_cast<float>(std::max(framebufferSize_.y, 1))};
   }
 
   // The game's screen: the whole window, or on a window wider than 3:4 a portrait column of
@@ -303,8 +317,7 @@ class Desktop final : public GalleryHost {
 
   // Window coordinates to the game's pixels (they differ on high-density screens).
   zv::Vec2 ToPixels(double x, double y) const {
-    int ww = 0, wh = 0;
-    glfwGetWindowSize(window_, &ww, &wh);
+    const int ww = windowSize_.x, wh = windowSize_.y;
     const zv::Vec2 fb = WholeFramebuffer();
     const float sx = ww > 0 ? fb.x / static_cast<float>(ww) : 1.0f;
     const float sy = wh > 0 ? fb.y / static_cast<float>(wh) : 1.0f;
@@ -380,8 +393,7 @@ class Desktop final : public GalleryHost {
 
   // The scripted clicks enter where the mouse's do: window coordinates into the pointer handler.
   void ClickAt(zv::Vec2 pixel) {
-    int ww = 0, wh = 0;
-    glfwGetWindowSize(window_, &ww, &wh);
+    const int ww = windowSize_.x, wh = windowSize_.y;
     const zv::Vec2 fb = WholeFramebuffer();
     const double x = (pixel.x + ColumnLeft()) * ww / fb.x, y = pixel.y * wh / fb.y;
     Pointer(true, x, y);
@@ -446,6 +458,10 @@ class Desktop final : public GalleryHost {
 #endif
   host::GameHost host_{*app_};  // declared after the services: its world goes first
   bool iconified_ = false;
+  struct Size {
+    int x = 0, y = 0;
+  };
+  Size windowSize_, framebufferSize_;  // screen coordinates, pixels
   long frames_ = 0;
   double totalMs_ = 0, worstMs_ = 0, logicMs_ = 0;
 };

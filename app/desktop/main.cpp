@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "app/assembly/ContentDir.h"
+#include "app/content/ContentDir.h"
 #include "app/desktop/DesktopApp.h"
 
 int main(int argc, char** argv) {

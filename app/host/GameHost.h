@@ -55,7 +55,7 @@ class GameHost {
   // world's log lines go.
   void SetFixedFrameTime(float seconds) { fixedFrameTime_ = seconds; }
   void SetLogSink(std::function<void(std::string_view)> sink) { logSink_ = std::move(sink); }
-  // Off: Frame observes no sounds (a front end without an output saves the walk over the scene).
+  // Off: Frame observes no sounds (a front end without an output saves the observation).
   void SetSoundsObserved(bool on) { soundsObserved_ = on; }
 
   // A launch: the run-wide state as a fresh start has it, a new world on `services`, the scenes

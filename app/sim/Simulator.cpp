@@ -25,6 +25,7 @@
 #include "app/assembly/Hint.h"
 #include "app/assembly/Availability.h"
 #include "app/assembly/GameApp.h"
+#include "app/audio/SoundBank.h"
 #include "app/host/GameHost.h"
 #include "platform/cli/CommandLine.h"
 #include "platform/core/World.h"
@@ -74,6 +75,7 @@ struct Options {
   int fps = 60;
   bool json = false;
   bool trace = false;
+  bool sounds = false;
   std::string script;  // empty: standard input
 };
 
@@ -207,6 +209,8 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, const std:
               })
       .Flag("--json", "print the whole game state as JSON at the end", [&] { o.json = true; })
       .Flag("--trace", "print every game event as it happens", [&] { o.trace = true; })
+      .Flag("--sounds", "with --trace: name every sound the window build would start",
+            [&] { o.sounds = true; })
       .Positional([&](const std::string& a) {
         if (!o.script.empty()) throw UsageError{"only one script file, got " + o.script + " and " + a};
         o.script = a;
@@ -245,7 +249,7 @@ class Sim {
     analytics_ = std::make_unique<zv::ScriptedAnalyticsService>(an);
     for (const Setting& s : o.sets) Apply(s);
     host_.SetFixedFrameTime(1.0f / static_cast<float>(o.fps));
-    host_.SetSoundsObserved(false);  // nothing plays them
+    host_.SetSoundsObserved(o.sounds);  // nothing plays them: heard only when asked for
     host_.SetLogSink([this](std::string_view l) { Trace("log " + std::string(l)); });
     StartApplication();
   }
@@ -564,7 +568,7 @@ class Sim {
     CarManager* cm = CarManager::instance.get();
     if (cm && !cm->sitCheck) return true;
     if (HintSearching()) return true;
-    if (Level())
+    if (shown_)
       for (const CarView& v : cars_)
         if (InMotion(v.state)) return true;
     return false;
@@ -581,13 +585,14 @@ class Sim {
     world().Ads().DispatchEvents(world().Time());
     if (progress_) progress_->Pump();
     if (watch_) watch_->BeforeFrame(world());
-    host_.Frame(kScreen);
+    const std::vector<audio::SoundId>& heard = host_.Frame(kScreen);
     if (watch_) watch_->AfterFrame(world());
     analytics_->WaitForChecks();
     if (o_.analytics == "late" && world().Time() >= o_.analyticsLate)
       while (analytics_->CompleteNextCheck()) {
       }
     Observe();
+    for (audio::SoundId id : heard) Trace("sound " + std::string(audio::SoundBank::Name(id)));
   }
 
   // Compares the game with the last frame and reports what changed.
@@ -599,8 +604,10 @@ class Sim {
       cars_.clear();
       winShown_ = failShown_ = false;
     }
+    // Looked up once a frame: Busy() asks again after this frame's observation.
+    shown_ = Level();
     if (refs_.empty())
-      if (const assembly::BuiltLevel* lv = Level()) {
+      if (const assembly::BuiltLevel* lv = shown_) {
         for (const auto& [id, obj] : lv->cars) refs_[id] = obj;
         cars_.clear();
         for (const auto& id : lv->carOrder) {
@@ -609,7 +616,7 @@ class Sim {
                            obj ? obj->Find<CarCollisionHandler>() : nullptr, -1});
         }
       }
-    if (Level()) {
+    if (shown_) {
       for (CarView& v : cars_) {
         zv::GameObject* obj = v.obj.get();
         const int s = StateOf(obj, v.mover, v.handler);
@@ -652,6 +659,7 @@ class Sim {
   zv::ProgressStore* progress_ = nullptr;  // when progress is saved to a file
   std::ostream& out_;
   FrameWatch* watch_;
+  const assembly::BuiltLevel* shown_ = nullptr;  // the level shown as of the last frame
   std::unique_ptr<zv::FakeClock> clock_;
   std::unique_ptr<zv::FakeNetwork> network_;
   std::unique_ptr<zv::SeededRandom> random_;

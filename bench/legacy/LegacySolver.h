@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/levels/Lot.h"
+#include "app/content/Lot.h"
 
 namespace zorvane::levels::legacy {
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include <atomic>
+#include <cstdlib>
+
 #include "platform/core/Check.h"
-#include "platform/physics/Physics.h"
-#include "platform/services/AdService.h"
-#include "platform/tween/Tween.h"
 
 namespace zv {
 
@@ -72,11 +72,14 @@ constexpr std::size_t kReservedRunners = 64;
 constexpr std::size_t kReservedPending = 256;
 }  // namespace
 
+std::size_t NextSystemSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
+
 World::World(WorldServices services) : services_(services) {
-  physics_ = std::make_unique<PhysicsWorld>(*this);
-  tweens_ = std::make_unique<TweenEngine>(*this);
-  InstallDefaultServices();
   ReserveSequenceFrames();
+  systems_.reserve(8);
   runners_.reserve(kReservedRunners);
   freeRunners_.reserve(kReservedRunners);
   for (std::size_t i = 0; i < kReservedRunners; ++i) {
@@ -100,22 +103,31 @@ World::~World() {
     if (o && o->life_->alive && !o->transform_.Parent()) TearDown(*o);
   runners_.clear();
   delayed_.clear();
-  tweens_.reset();
-  physics_.reset();
+  // The last made goes first: a later system may have been made on an earlier one.
+  while (!systems_.empty()) systems_.pop_back();
   components_.clear();
   objects_.clear();
 }
 
-void World::SetStore(KeyValueStore* store) {
-  if (store) services_.store = store;
-}
-
-AdService& World::AdoptAds(std::unique_ptr<AdService> ads) {
+AdService& World::AdoptAds(std::shared_ptr<AdService> ads) {
   if (ads) {
     services_.ads = ads.get();
-    ownedServices_.push_back(std::shared_ptr<AdService>(std::move(ads)));
+    ownedServices_.push_back(std::move(ads));
   }
-  return *services_.ads;
+  return Ads();
+}
+
+void World::AddSystem(std::size_t slot, std::unique_ptr<WorldSystem> system) {
+  if (slot >= systems_.size()) systems_.resize(slot + 1);
+  systems_[slot] = std::move(system);
+}
+
+void World::MissingService(const char* name) {
+  std::fprintf(stderr,
+               "zv::World: this world was given no %s service: set WorldServices::%s, or fill the empty "
+               "ones with zv::DefaultServices (platform/defaults/DefaultServices.h)\n",
+               name, name);
+  std::abort();
 }
 
 void World::Log(std::string_view line) {
@@ -532,8 +544,9 @@ void World::FixedStep() {
   inFixedStep_ = true;
   RunFirstRuns();
   RunHook(fixedStepList_, &Component::OnFixedStep, &ComponentHooks::noFixedStep);
-  physics_->Step(kFixedStep);
-  physics_->DispatchContacts();
+  // By index: a system may be made while another steps.
+  for (std::size_t i = 0; i < systems_.size(); ++i)
+    if (systems_[i]) systems_[i]->FixedStep(kFixedStep);
   inFixedStep_ = false;
 }
 
@@ -547,7 +560,8 @@ void World::SendTriggerContact(GameObject& obj, BoxCollider& other) {
 void World::PerFrame() {
   RunFirstRuns();
   RunHook(frameList_, &Component::OnFrame, &ComponentHooks::noFrame);
-  tweens_->Step(deltaTime_);
+  for (std::size_t i = 0; i < systems_.size(); ++i)
+    if (systems_[i]) systems_[i]->FrameStep(deltaTime_);
 }
 
 // ---- input

@@ -24,8 +24,9 @@ class AudioOutput;
 class AdService;
 class AnalyticsService;
 
-// Outside services the game reaches through the world. Any left empty gets an in-memory or
-// scripted stand-in owned by the world (see World::World).
+// Outside services the game reaches through the world, owned by whoever makes it. A world asked
+// for one it was not given stops with a message; zv::DefaultServices (platform/defaults) fills
+// the empty ones with stand-ins for tests and tools.
 struct WorldServices {
   KeyValueStore* store = nullptr;
   Clock* clock = nullptr;
@@ -36,6 +37,26 @@ struct WorldServices {
   AdService* ads = nullptr;
   AnalyticsService* analytics = nullptr;
 };
+
+// Work a layer above the core adds to every frame of a world (physics, tweens). Made the first
+// time World::System asks for it, it lives as long as the world; systems step in the order in
+// which their types were first asked for.
+class WorldSystem {
+ public:
+  virtual ~WorldSystem() = default;
+  // After every component's fixed step.
+  virtual void FixedStep(float step) { (void)step; }
+  // After every component's per-frame work.
+  virtual void FrameStep(float dt) { (void)dt; }
+};
+
+// Each system type gets a slot in every world, handed out as the type is first asked for.
+std::size_t NextSystemSlot();
+template <class T>
+std::size_t SystemSlot() {
+  static const std::size_t slot = NextSystemSlot();
+  return slot;
+}
 
 // A pointer event in screen pixels, origin at the top left.
 struct PointerEvent {
@@ -112,6 +133,12 @@ class World {
     });
     return first;
   }
+  // Calls fn for each component, also on inactive objects, in creation order, allocating nothing.
+  template <class F>
+  void ForEachComponent(F&& fn) const {
+    for (Component* c : components_)
+      if (c && !c->destroyed_) fn(c);
+  }
   // Every component of type T, also on inactive objects, in creation order.
   template <class T>
   std::vector<T*> FindAll() const {
@@ -187,21 +214,30 @@ class World {
   // For the physics step: a trigger contact began between a collider of obj and `other`.
   void SendTriggerContact(GameObject& obj, BoxCollider& other);
 
+  // ---- systems
+  // The world's one T (a WorldSystem made from the world), made on first use.
+  template <class T>
+  T& System() {
+    const std::size_t slot = SystemSlot<T>();
+    if (slot >= systems_.size() || !systems_[slot]) AddSystem(slot, std::make_unique<T>(*this));
+    return static_cast<T&>(*systems_[slot]);
+  }
+  // The two systems every game uses, defined by their own layers (platform/physics, tween).
+  PhysicsWorld& Physics();
+  TweenEngine& Tweens();
+
   // ---- services
-  PhysicsWorld& Physics() { return *physics_; }
-  TweenEngine& Tweens() { return *tweens_; }
-  KeyValueStore& Store() { return *services_.store; }
-  Clock& DeviceClock() { return *services_.clock; }
-  Network& DeviceNetwork() { return *services_.network; }
-  UrlOpener& Urls() { return *services_.urls; }
-  RandomSource& Random() { return *services_.random; }
-  Haptics& DeviceHaptics() { return *services_.haptics; }
-  AdService& Ads() { return *services_.ads; }
-  AnalyticsService& Analytics() { return *services_.analytics; }
-  void SetStore(KeyValueStore* store);
+  KeyValueStore& Store() { return *Need(services_.store, "store"); }
+  Clock& DeviceClock() { return *Need(services_.clock, "clock"); }
+  Network& DeviceNetwork() { return *Need(services_.network, "network"); }
+  UrlOpener& Urls() { return *Need(services_.urls, "urls"); }
+  RandomSource& Random() { return *Need(services_.random, "random"); }
+  Haptics& DeviceHaptics() { return *Need(services_.haptics, "haptics"); }
+  AdService& Ads() { return *Need(services_.ads, "ads"); }
+  AnalyticsService& Analytics() { return *Need(services_.analytics, "analytics"); }
   // From now on the world asks `ads` (which it keeps until it goes) instead of the service it had;
   // for a layer that wraps that service.
-  AdService& AdoptAds(std::unique_ptr<AdService> ads);
+  AdService& AdoptAds(std::shared_ptr<AdService> ads);
 
   // Development log; goes to stderr unless a sink is set.
   void Log(std::string_view line);
@@ -272,12 +308,17 @@ class World {
   void RunHook(HookList& list, void (Component::*hook)(), bool ComponentHooks::*lacks);
   bool BatchOpen() const { return batchDepth_ > 0; }
   void EndBatch();
-  void InstallDefaultServices();
+  void AddSystem(std::size_t slot, std::unique_ptr<WorldSystem> system);
+  template <class S>
+  static S* Need(S* service, const char* name) {
+    if (!service) MissingService(name);
+    return service;
+  }
+  [[noreturn]] static void MissingService(const char* name);
 
   WorldServices services_;
   std::vector<std::shared_ptr<void>> ownedServices_;
-  std::unique_ptr<PhysicsWorld> physics_;
-  std::unique_ptr<TweenEngine> tweens_;
+  std::vector<std::unique_ptr<WorldSystem>> systems_;  // by slot; empty where not made
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;  // creation order; null where removed

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <stdexcept>
@@ -98,12 +99,21 @@ int64_t SystemClock::UnixMillis() const {
 }
 
 int32_t SystemClock::UtcOffsetSecondsAt(int64_t unixMillis) const {
+  const int64_t second = FloorDiv(unixMillis, 1000);
+  const char* tz = std::getenv("TZ");
+  const std::time_t wall = std::time(nullptr);
+  // The game asks every frame; the zone is read again (tzset takes a lock and looks at the zone
+  // file) when the instant, TZ or the wall clock's second has changed.
+  if (cached_.valid && cached_.second == second && cached_.wall == wall && cached_.hasTz == (tz != nullptr) &&
+      (!tz || cached_.tz == tz))
+    return cached_.offset;
   // localtime_r need not look at TZ again after the first call; tzset does.
   tzset();
-  const std::time_t t = static_cast<std::time_t>(FloorDiv(unixMillis, 1000));
+  const std::time_t t = static_cast<std::time_t>(second);
   std::tm tm{};
   if (localtime_r(&t, &tm) == nullptr) return 0;
-  return static_cast<int32_t>(tm.tm_gmtoff);
+  cached_ = {true, second, static_cast<int64_t>(wall), tz != nullptr, tz ? tz : "", static_cast<int32_t>(tm.tm_gmtoff)};
+  return cached_.offset;
 }
 
 FakeClock::FakeClock(int64_t unixMillis, int32_t utcOffsetSeconds) : offset_(utcOffsetSeconds) {

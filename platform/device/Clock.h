@@ -52,9 +52,21 @@ public:
 class SystemClock final : public Clock {
 public:
   int64_t UnixMillis() const override;
-  // Re-reads the zone each call, so a changed TZ is picked up without a
-  // restart. Returns 0 if the C library cannot convert the instant.
+  // Re-reads the zone when TZ or the instant asked about changes, and at least
+  // once a second, so a changed zone is picked up without a restart. Returns 0
+  // if the C library cannot convert the instant. For the game's thread.
   int32_t UtcOffsetSecondsAt(int64_t unixMillis) const override;
+
+private:
+  struct Cached {
+    bool valid = false;
+    int64_t second = 0;  // the instant asked about
+    int64_t wall = 0;    // the wall clock's second when it was asked
+    bool hasTz = false;
+    std::string tz;
+    int32_t offset = 0;
+  };
+  mutable Cached cached_;
 };
 
 // A clock that only moves when told to, at a fixed UTC offset.

@@ -145,6 +145,8 @@ void BoxCollider::OnDisable() { world().Physics().RemoveCollider(*this); }
 
 // ---- PhysicsWorld: registration
 
+PhysicsWorld& World::Physics() { return System<PhysicsWorld>(); }
+
 PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
   layerMatrix_.fill(~0u);
   // Room for the contacts of a busy lot, so that new contacts in play do not allocate.

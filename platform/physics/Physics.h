@@ -9,6 +9,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
+#include "platform/core/World.h"
 
 namespace zv {
 
@@ -118,7 +119,8 @@ class BoxCollider : public Component {
   mutable Vec3 boxCenter_{0.0f}, boxSize_{0.0f};
 };
 
-// Bodies and colliders of one world. Each fixed step World calls Step, then DispatchContacts.
+// Bodies and colliders of one world (World::Physics). Each fixed step, after the components',
+// it runs Step, then DispatchContacts.
 //
 // Step moves the bodies, then finds the overlapping collider pairs (oriented boxes, separating
 // axis test). A pair counts when at least one collider is a trigger, at least one has an attached
@@ -134,11 +136,16 @@ class BoxCollider : public Component {
 //
 // The broad phase is a sort and sweep along one axis (the one the colliders spread most along),
 // kept sorted by insertion from step to step; buffers are kept and reused.
-class PhysicsWorld {
+class PhysicsWorld final : public WorldSystem {
  public:
   explicit PhysicsWorld(World& world);
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  void FixedStep(float step) override {
+    Step(step);
+    DispatchContacts();
+  }
 
   void Step(float dt);
   void DispatchContacts();

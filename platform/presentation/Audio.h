@@ -41,6 +41,9 @@ class AudioSource : public Component {
   bool IsLooping() const { return looping_; }
 
   std::vector<PlayRequest> TakePlayRequests();
+  // Drops what is queued, keeping the room: a back end that reads PendingRequests each frame
+  // allocates nothing.
+  void ClearPlayRequests() { queue_.clear(); }
   const std::vector<PlayRequest>& PendingRequests() const { return queue_; }
 
  protected:

@@ -34,7 +34,18 @@ std::string UtcStamp() {
   return buf;
 }
 
-std::string NotSaved(StoreTrouble t) { return std::string("Progress not saved: ") + Describe(t); }
+SaveProblem NotSaved(StoreTrouble t) {
+  switch (t) {
+    case StoreTrouble::None: return SaveProblem::None;
+    case StoreTrouble::Locked: return SaveProblem::Locked;
+    case StoreTrouble::DiskFull: return SaveProblem::DiskFull;
+    case StoreTrouble::Damaged: return SaveProblem::Damaged;
+    case StoreTrouble::NotAStore: return SaveProblem::NotAStore;
+    case StoreTrouble::ReadOnly: return SaveProblem::ReadOnly;
+    case StoreTrouble::Io: return SaveProblem::DiskError;
+  }
+  return SaveProblem::DiskError;
+}
 
 std::string Values(std::size_t n) { return std::to_string(n) + (n == 1 ? " value" : " values"); }
 
@@ -49,8 +60,8 @@ std::unique_ptr<ProgressStore> ProgressStore::Open(const std::string& path, cons
 std::unique_ptr<ProgressStore> ProgressStore::InMemory(const std::string& why) {
   std::unique_ptr<ProgressStore> store(new ProgressStore("", Options{}));
   store->saving_ = false;
-  store->problem_ = "Progress not saved: " + why;
-  store->startup_ = "Playing without saving: " + why + ".";
+  store->problem_ = SaveProblem::NoFolder;
+  store->startup_ = SaveStartup::NoFolder;
   store->details_ = why + "; playing in memory";
   return store;
 }
@@ -71,9 +82,10 @@ void ProgressStore::Start() {
   if (!dir.empty()) fs::create_directories(dir, ec);
   if (ec) {
     saving_ = false;
-    problem_ = "Progress not saved: the folder " + dir.string() + " cannot be made";
-    startup_ = "Playing without saving: the folder for saved progress, " + dir.string() + ", cannot be made (" +
-               ec.message() + ").";
+    problem_ = SaveProblem::FolderNotMade;
+    problemDetail_ = dir.string();
+    startup_ = SaveStartup::FolderNotMade;
+    startupReason_ = ec.message();
     details_ = "cannot create the data folder " + dir.string() + ": " + ec.message() + "; playing in memory";
     return;
   }
@@ -82,9 +94,8 @@ void ProgressStore::Start() {
   lockFd_ = ::open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
     saving_ = false;
-    problem_ = "The game is already running: progress made in this copy is not saved";
-    startup_ = "The game is already running in another window on this computer. You can play here, but only the "
-               "other copy saves progress.";
+    problem_ = SaveProblem::AlreadyRunning;
+    startup_ = SaveStartup::AlreadyRunning;
     details_ = "store file '" + path_ + "' is in use by another copy of the game; playing in memory";
     std::string note;
     LoadCache(SqliteStore::Recover(path_, &note));
@@ -138,8 +149,8 @@ void ProgressStore::MoveAside(StoreTrouble cause) {
     reopen_ = true;
     trouble_ = cause;
     problem_ = NotSaved(cause);
-    startup_ = std::string("Your saved progress cannot be used (") + Describe(cause) + ") and cannot be moved aside (" +
-               ec.message() + "). You can play, but progress is not saved.";
+    startup_ = SaveStartup::CannotMoveAside;
+    startupReason_ = ec.message();
     return;
   }
   // The store's log and index belong to it: they go along under the matching names.
@@ -153,26 +164,18 @@ void ProgressStore::MoveAside(StoreTrouble cause) {
   details_ += "; moved to '" + aside + "'; " + Values(rows.size()) + " recovered (" + note + ")";
   LoadCache(rows);
 
-  // Folder and name apart, so that the interface can wrap the line between them.
-  const fs::path kept_path(aside);
-  const std::string kept = " The old file is kept in " + kept_path.parent_path().string() + " as " +
-                           kept_path.filename().string() + ".";
-  std::string said;
-  if (cause == StoreTrouble::ReadOnly)
-    said = "Your save file could not be written (read-only), so your progress (" + Values(rows.size()) +
-           ") was copied to a new one.";
-  else if (cause == StoreTrouble::Damaged)
-    said = rows.empty() ? "Your save file was damaged and nothing could be read from it; the game starts afresh."
-                        : "Your save file was damaged; " + Values(rows.size()) + " could be recovered.";
-  else
-    said = rows.empty() ? "The save file was not one of this game's; the game starts afresh."
-                        : "The save file was not one this game can use; " + Values(rows.size()) + " could be recovered.";
 
   StoreTrouble freshCause = StoreTrouble::None;
   std::string freshWhy;
   disk_ = SqliteStore::Open(path_, &freshWhy, &freshCause);
   std::lock_guard lock(m_);
-  startup_ = said + kept;
+  startup_ = cause == StoreTrouble::ReadOnly  ? SaveStartup::CopiedReadOnly
+             : cause == StoreTrouble::Damaged ? SaveStartup::Damaged
+                                              : SaveStartup::NotAStore;
+  recovered_ = rows.size();
+  // Folder and name apart, so that the interface can wrap the line between them.
+  asideFolder_ = fs::path(aside).parent_path().string();
+  asideName_ = fs::path(aside).filename().string();
   if (disk_) disk_->SetBusyTimeout(kBusyMs);
   else {
     reopen_ = true;
@@ -312,7 +315,7 @@ bool ProgressStore::RetryNow() {
   if (!pending_.empty()) return false;
   if (trouble_ != StoreTrouble::None) {
     trouble_ = StoreTrouble::None;
-    problem_.clear();
+    problem_ = SaveProblem::None;
     ++savedAgain_;
     Bump();
   }
@@ -373,7 +376,7 @@ std::string ProgressStore::Close() {
     std::lock_guard lock(m_);
     if (pending_.empty()) return "";
     for (const auto& [key, p] : pending_) rest.push_back({key, p.value});
-    problem = lastError_.empty() ? problem_ : lastError_;
+    problem = lastError_.empty() ? Describe(trouble_) : lastError_;
   }
   const std::string side = unsaved::PathFor(path_);
   std::string error;
@@ -389,13 +392,13 @@ std::size_t ProgressStore::PendingCount() const {
 
 SaveReport ProgressStore::Report() const {
   std::lock_guard lock(m_);
-  return {problem_, startup_, savedAgain_};
+  return {problem_, problemDetail_, startup_, recovered_, asideFolder_, asideName_, startupReason_, savedAgain_};
 }
 
 void ProgressStore::DismissStartup() {
   std::lock_guard lock(m_);
-  if (startup_.empty()) return;
-  startup_.clear();
+  if (startup_ == SaveStartup::None) return;
+  startup_ = SaveStartup::None;
   Bump();
 }
 

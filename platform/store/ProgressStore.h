@@ -31,7 +31,7 @@ namespace zv {
 // into a fresh store. A file locked by another program or on a full disk is left in place: the
 // game plays on what could be read and keeps trying to open it. A folder that cannot be made,
 // or a second copy of the game on the same folder (a lock file beside the store), plays in
-// memory only. Report() says each of these in words for the player.
+// memory only. Report() names each of these for the interface to say.
 class ProgressStore final : public KeyValueStore, public SaveStatus {
 public:
   struct Options {
@@ -46,7 +46,8 @@ public:
 
   static std::unique_ptr<ProgressStore> Open(const std::string& path, const Options& options);
   static std::unique_ptr<ProgressStore> Open(const std::string& path) { return Open(path, Options{}); }
-  // No place to save at all (no home folder): the game plays in memory and says so.
+  // No place to save at all (no home folder): the game plays in memory and says so; `why` is for
+  // the console.
   static std::unique_ptr<ProgressStore> InMemory(const std::string& why);
   ~ProgressStore() override;
   ProgressStore(const ProgressStore&) = delete;
@@ -118,7 +119,11 @@ private:
   std::map<std::string, Pending, std::less<>> pending_;
   uint64_t seq_ = 0;
   StoreTrouble trouble_ = StoreTrouble::None;
-  std::string problem_, startup_, lastError_;
+  SaveProblem problem_ = SaveProblem::None;
+  std::string problemDetail_, lastError_;
+  SaveStartup startup_ = SaveStartup::None;
+  std::size_t recovered_ = 0;
+  std::string asideFolder_, asideName_, startupReason_;
   uint64_t savedAgain_ = 0;
   bool reopen_ = false;      // no disk store yet: try opening it at each retry
   bool sideFolded_ = false;  // a side file was folded in; it goes once everything has landed

@@ -107,7 +107,7 @@ namespace zv {
 WebStore::WebStore(std::string prefix) : prefix_(std::move(prefix)) {
   persistent_ = zv_ls_usable() != 0;
   if (!persistent_) {
-    problem_ = "Progress not saved: this browser does not let the game store it (storage turned off)";
+    problem_ = SaveProblem::StorageOff;
     return;
   }
   char* dump = zv_ls_dump(prefix_.c_str());
@@ -167,16 +167,16 @@ bool WebStore::Flush() {
   for (auto it = pending_.begin(); it != pending_.end();) {
     if (!zv_ls_set(it->first.c_str(), it->second.c_str())) {
       // The session keeps every value in memory; the report says it is not saved yet.
-      if (problem_.empty()) {
-        problem_ = "Progress not saved: the browser's storage is full";
+      if (problem_ == SaveProblem::None) {
+        problem_ = SaveProblem::StorageFull;
         ++version_;
       }
       return false;
     }
     it = pending_.erase(it);
   }
-  if (!problem_.empty()) {
-    problem_.clear();
+  if (problem_ != SaveProblem::None) {
+    problem_ = SaveProblem::None;
     ++savedAgain_;
     ++version_;
   }
@@ -189,7 +189,12 @@ void WebStore::Pump() {
   Flush();
 }
 
-SaveReport WebStore::Report() const { return {problem_, "", savedAgain_}; }
+SaveReport WebStore::Report() const {
+  SaveReport r;
+  r.problem = problem_;
+  r.savedAgain = savedAgain_;
+  return r;
+}
 
 void WebStore::SetInt(std::string_view key, int32_t value) {
   cache_.SetInt(key, value);

@@ -55,7 +55,7 @@ private:
   MemoryStore cache_;
   bool persistent_ = false;
   std::map<std::string, std::string> pending_;  // full storage key -> stored value
-  std::string problem_;
+  SaveProblem problem_ = SaveProblem::None;
   uint64_t savedAgain_ = 0;
   uint64_t version_ = 1;
   int pumps_ = 0;

@@ -4,6 +4,7 @@
 
 #include "platform/core/RunState.h"
 #include "platform/core/World.h"
+#include "platform/defaults/DefaultServices.h"
 #include "platform/device/Device.h"
 #include "platform/store/MemoryStore.h"
 
@@ -17,7 +18,7 @@ class TestWorld {
       : clock(LocalDateTime{2025, 1, 1, 12, 0, 0, 0}, 0),
         network(false),
         random(seed),
-        world(WorldServices{&store, &clock, &network, &urls, &random, &haptics}) {
+        world(defaults.Fill({&store, &clock, &network, &urls, &random, &haptics})) {
     // Each test starts as a fresh launch of the game would.
     RunState::StartRun();
     world.SetFrameTime(frameTime);
@@ -66,6 +67,7 @@ class TestWorld {
   RecordingUrlOpener urls;
   SeededRandom random;
   RecordingHaptics haptics;
+  DefaultServices defaults;  // scripted ads and analytics
   World world;
 };
 

@@ -107,6 +107,8 @@ void Tween::ReleaseCallbacks() {
 
 // ---- TweenEngine
 
+TweenEngine& World::Tweens() { return System<TweenEngine>(); }
+
 TweenEngine::TweenEngine(World& world) : world_(world) {
   SetSeed(0x5eed);
   // Storage for the tweens of a level in play, made up front so that starting one does not allocate.

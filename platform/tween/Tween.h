@@ -9,6 +9,7 @@
 #include "platform/core/SmallFunction.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/core/World.h"
 
 namespace zv {
 
@@ -117,13 +118,13 @@ class Tween {
   SmallFunction<void()> onComplete_;
 };
 
-// Runs every tween of a world. World calls Step once per frame, after the per-frame work of the
-// components; completion callbacks run inside it. A tween created at any time (also inside a
+// Runs every tween of a world (World::Tweens): Step once per frame, after the per-frame work of
+// the components; completion callbacks run inside it. A tween created at any time (also inside a
 // callback) takes its first step at the next Step and reads its start value there.
-class TweenEngine {
+class TweenEngine final : public WorldSystem {
  public:
   explicit TweenEngine(World& world);
-  ~TweenEngine();
+  ~TweenEngine() override;
   TweenEngine(const TweenEngine&) = delete;
   TweenEngine& operator=(const TweenEngine&) = delete;
 
@@ -163,6 +164,7 @@ class TweenEngine {
   void SetSeed(std::uint32_t seed);
 
   void Step(float dt);
+  void FrameStep(float dt) override { Step(dt); }
 
  private:
   Tween& Create(GameObject& target, Tween::Kind kind, float duration);

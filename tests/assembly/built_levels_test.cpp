@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/defaults/DefaultServices.h"
 #include "app/assembly/GameApp.h"
 #include "platform/core/RunState.h"
 #include "platform/store/MemoryStore.h"
@@ -18,7 +19,8 @@ TEST(BuiltLevels, TheLoadingScreenKeepsNoLevelOfTheSceneBefore) {
   ASSERT_TRUE(app) << (errors.empty() ? "" : errors.front().ToString());
   zv::RunState::StartRun();
   zv::MemoryStore store;
-  zv::World world(zv::WorldServices{.store = &store});
+  zv::DefaultServices defaults;
+  zv::World world(defaults.Fill({.store = &store}));
   app->Install(world);
   world.LoadScene(GameApp::kLevelSceneBase + 3);
   for (int i = 0; i < 5; ++i) world.Frame(0.02f);

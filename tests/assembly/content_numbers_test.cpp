@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/assembly/GameApp.h"
-#include "app/assembly/LevelData.h"
+#include "app/content/LevelData.h"
 
 namespace zorvane::content {
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/defaults/DefaultServices.h"
 #include "Source/Scripts/CarManager.h"
 #include "Source/Scripts/Cars/CarCollisionHandler.h"
 #include "Source/Scripts/Parking Point/Customer.h"
@@ -82,7 +83,8 @@ TEST(Field, TheLotFillsTheFieldWithRoomyTouchAreasAndNothingOverIt) {
     zv::RunState::StartRun();
     zv::MemoryStore store;
     store.SetInt("Level no", 40);
-    zv::World world(zv::WorldServices{.store = &store});
+    zv::DefaultServices defaults;
+    zv::World world(defaults.Fill({.store = &store}));
     zv::ScenePointerRouter router;
     world.SetPointerRouter(&router);
     app->Install(world);

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/assembly/LevelData.h"
+#include "app/content/LevelData.h"
 
 namespace zorvane::content {
 namespace {
@@ -80,6 +80,14 @@ TEST(LevelData, MalformedLevelsNameThePlaceAndTheExpectation) {
        "expected {\"at\": [x, y], \"car\": id}"},
       {"tutorial car unknown", [](json& j) { j["tutorial"] = json::parse(R"([{"at": [1, 2], "car": "zz"}])"); },
        "/tutorial/0/car", "no car with id \"zz\""},
+      {"camera angle", [](json& j) { j["camera"]["fieldOfView"] = 180; }, "/camera/fieldOfView", "between 1 and 179"},
+      {"queue facing", [](json& j) { j["queues"][0]["facing"] = 3; }, "/queues/0/facing", "expected a string"},
+      {"flat obstacle", [](json& j) { j["obstacles"] = json::parse(R"([{"at": [0, 0], "size": [1, 0]}])"); },
+       "/obstacles/0/size", "greater than 0"},
+      {"customer kind", [](json& j) { j["customers"][1][2] = "red"; }, "/customers/1/2", "expected a colour number"},
+      {"customer reserve", [](json& j) { j["customers"][1][0] = json::parse(R"({"color": 1, "reserve": 1})"); },
+       "/customers/1/0/reserve", "expected true or false"},
+      {"one group shown", [](json& j) { j["visibleGroups"] = 1; }, "/visibleGroups", "at least 2"},
   };
   for (const auto& c : cases) {
     json j = MinimalLevel();
@@ -91,6 +99,33 @@ TEST(LevelData, MalformedLevelsNameThePlaceAndTheExpectation) {
     EXPECT_NE(r.errors[0].message.find(c.says), std::string::npos) << c.what << ": " << r.errors[0].message;
     EXPECT_EQ(r.errors[0].ToString().rfind("levels/07.json: " + c.pointer, 0), 0u) << r.errors[0].ToString();
   }
+}
+
+// Every section reports its own mistakes, all in one reading, in the order of the file's sections.
+TEST(LevelData, MistakesInSeveralSectionsAreAllReportedInOrder) {
+  json j = MinimalLevel();
+  j["camera"].erase("position");
+  j["points"][0] = "one";
+  j["cars"][0]["speed"] = 0;
+  j["queues"][0]["cars"] = json::array();
+  j["obstacles"] = json::parse(R"([{"at": [0]}])");
+  j["customers"][0] = json::array();
+  j["tutorial"] = json::parse(R"([{"at": [0, 0], "car": "zz"}])");
+  const auto r = ReadLevel(j.dump(), "levels/09.json");
+  EXPECT_FALSE(r.level);
+  std::vector<std::string> got;
+  for (const auto& e : r.errors) got.push_back(e.ToString());
+  const std::vector<std::string> want = {
+      "levels/09.json: /camera/position: missing required field \"position\"",
+      "levels/09.json: /points/0: expected an integer, got a string",
+      "levels/09.json: /cars/0/speed: expected a speed greater than 0",
+      "levels/09.json: /queues/0/cars: expected at least 1 entries, got 0",
+      "levels/09.json: /obstacles/0/at: expected an array of 2 numbers",
+      "levels/09.json: /obstacles/0/size: missing required field \"size\"",
+      "levels/09.json: /customers/0: expected at least 1 entries, got 0",
+      "levels/09.json: /tutorial/0/car: no car with id \"zz\" in this level",
+  };
+  EXPECT_EQ(got, want);
 }
 
 TEST(LevelData, BrokenJsonAndBrokenTemplates) {

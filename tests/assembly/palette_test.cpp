@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/assembly/LevelData.h"
+#include "app/content/LevelData.h"
 #include "app/assembly/Palette.h"
 
 namespace zorvane {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/defaults/DefaultServices.h"
 #include "app/assembly/GameApp.h"
 #include "platform/core/RunState.h"
 #include "platform/services/HouseAdService.h"
@@ -26,7 +27,8 @@ TEST(SettingsLayout, TheResetEntryKeepsClearOfTheOtherControlsAndTheBanner) {
   zv::RunState::StartRun();
   zv::MemoryStore store;
   zv::HouseAdService house;
-  zv::World world(zv::WorldServices{.store = &store, .ads = &house});
+  zv::DefaultServices defaults;
+  zv::World world(defaults.Fill({.store = &store, .ads = &house}));
   house.Attach(world);
   app->Install(world);
   world.LoadScene(GameApp::kLevelSceneBase + 1);

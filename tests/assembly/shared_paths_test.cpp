@@ -2,6 +2,7 @@
 // load, and shared by every level and every later load.
 #include <gtest/gtest.h>
 
+#include "platform/defaults/DefaultServices.h"
 #include "app/assembly/GameApp.h"
 #include "platform/core/RunState.h"
 #include "platform/path/RoadPathObject.h"
@@ -24,7 +25,8 @@ TEST(SharedPaths, EachSceneBuildsOnlyItsLevelAndLaterLoadsShareTheSampledRoads) 
   ASSERT_TRUE(app) << (errors.empty() ? "" : errors.front().ToString());
   ASSERT_EQ(app->Levels()[0].templateName, app->Levels()[1].templateName);
   zv::RunState::StartRun();
-  zv::World world;
+  zv::DefaultServices defaults;
+  zv::World world(defaults.Fill());
   world.SetLogSink([](std::string_view) {});
   app->Install(world);
   const glm::vec3* first = nullptr;

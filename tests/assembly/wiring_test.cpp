@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/defaults/DefaultServices.h"
 #include "app/assembly/GameApp.h"
 #include "platform/core/RunState.h"
 #include "platform/core/Wiring.h"
@@ -22,7 +23,8 @@ TEST(SceneWiring, EveryRequiredFieldOfTheRealScenesIsSet) {
   zv::RunState::StartRun();
   zv::MemoryStore store;
   zv::HouseAdService house;
-  zv::World world(zv::WorldServices{.store = &store, .ads = &house});
+  zv::DefaultServices defaults;
+  zv::World world(defaults.Fill({.store = &store, .ads = &house}));
   house.Attach(world);
   app->Install(world);
   // The loading screen, the game scene after it, and a level chosen on the map.

@@ -10,6 +10,7 @@
 #include "app/render/Font.h"
 #include "app/render/InterfaceGeometry.h"
 #include "platform/core/RunState.h"
+#include "platform/defaults/DefaultServices.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/UiQuery.h"
@@ -59,7 +60,7 @@ class ButtonLabels : public ::testing::Test {
     ASSERT_TRUE(app_) << (errors.empty() ? "" : errors.front().ToString());
     zv::RunState::StartRun();
     store_.SetInt("Level no", reached);
-    world_ = std::make_unique<zv::World>(zv::WorldServices{.store = &store_});
+    world_ = std::make_unique<zv::World>(defaults_.Fill({.store = &store_}));
     app_->Install(*world_);
     world_->LoadScene(scene);
     for (int i = 0; i < 5; ++i) world_->Frame(0.02f);
@@ -90,6 +91,7 @@ class ButtonLabels : public ::testing::Test {
   }
 
   zv::MemoryStore store_;
+  zv::DefaultServices defaults_;
   std::unique_ptr<assembly::GameApp> app_;
   std::unique_ptr<zv::World> world_;
 };

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "Scripts/UiText.h"
+#include "platform/defaults/DefaultServices.h"
 #include "app/assembly/GameApp.h"
 #include "app/render/Font.h"
 #include "app/sim/Simulator.h"
@@ -57,7 +58,8 @@ TEST(FontSubset, EveryTextInTheScenesHasItsGlyphs) {
   zv::RunState::StartRun();
   zv::MemoryStore store;
   zv::HouseAdService house;
-  zv::World world(zv::WorldServices{.store = &store, .ads = &house});
+  zv::DefaultServices defaults;
+  zv::World world(defaults.Fill({.store = &store, .ads = &house}));
   house.Attach(world);
   app->Install(world);
   std::vector<std::string> faults;
@@ -125,7 +127,8 @@ TEST(FontSubset, EveryLevelsConfirmationHasItsGlyphs) {
   ASSERT_TRUE(app) << (errors.empty() ? "" : errors.front().ToString());
   zv::RunState::StartRun();
   zv::MemoryStore store;
-  zv::World world(zv::WorldServices{.store = &store});
+  zv::DefaultServices defaults;
+  zv::World world(defaults.Fill({.store = &store}));
   app->Install(world);
   std::vector<std::string> faults;
   for (int n = 1; n <= static_cast<int>(app->Levels().size()); ++n)

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "app/sim/Simulator.h"
-#include "tools/levels/Daily.h"
+#include "app/content/Daily.h"
 #include "tools/levels/LevelTool.h"
 
 namespace zorvane::levels {

@@ -8,11 +8,11 @@
 #include <sstream>
 
 #include "app/sim/Simulator.h"
-#include "tools/levels/Generator.h"
+#include "app/content/Generator.h"
 #include "tools/levels/LevelTool.h"
-#include "tools/levels/Random.h"
-#include "tools/levels/Rating.h"
-#include "tools/levels/Solver.h"
+#include "app/content/Random.h"
+#include "app/content/Rating.h"
+#include "app/content/Solver.h"
 
 namespace zorvane::levels {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "tools/levels/LevelTool.h"
-#include "tools/levels/Screen.h"
-#include "tools/levels/Solver.h"
+#include "app/content/Screen.h"
+#include "app/content/Solver.h"
 
 namespace zorvane::levels {
 namespace {

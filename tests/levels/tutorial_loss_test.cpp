@@ -6,7 +6,7 @@
 
 #include "app/sim/Simulator.h"
 #include "tools/levels/LevelTool.h"
-#include "tools/levels/Solver.h"
+#include "app/content/Solver.h"
 
 namespace zorvane::levels {
 namespace {

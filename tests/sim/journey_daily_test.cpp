@@ -11,8 +11,8 @@
 
 #include "app/sim/Simulator.h"
 #include "tests/sim/SimDumps.h"
-#include "tools/levels/Daily.h"
-#include "tools/levels/Lot.h"
+#include "app/content/Daily.h"
+#include "app/content/Lot.h"
 
 namespace zorvane::sim {
 namespace {

@@ -119,8 +119,7 @@ TEST(StringsJourney, ATranslationIsOneMoreFileAndEveryScreenSpeaksIt) {
   EXPECT_EQ(texts(11, "No lives title"), "[Out of lives]");
 }
 
-// The save notice's own words come from the file too (what the store reports about a failing
-// disk is the store's).
+// The save notice's own words come from the file too.
 TEST(StringsJourney, TheSaveNoticeSpeaksTheTranslation) {
   const std::string content = ContentInXx("save");
   const std::string save = content + "/progress.db";

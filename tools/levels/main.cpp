@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "app/assembly/ContentDir.h"
+#include "app/content/ContentDir.h"
 #include "tools/levels/LevelTool.h"
 
 int main(int argc, char** argv) {

@@ -3,7 +3,7 @@
 
 Each chapter of ten brings in one idea on a small clean lot (its first level) and then builds on
 it; `--place N` rates every try into the curve's band for its place (CurveBands in
-tools/levels/Rating.cpp), and `--unlike` keeps it apart from every level before it. Levels 01-05
+app/content/Rating.cpp), and `--unlike` keeps it apart from every level before it. Levels 01-05
 are made by hand and left alone. For each level the first seed and difficulty that give a level
 are kept, so a run makes the same files again.
 

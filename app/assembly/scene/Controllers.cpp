@@ -9,7 +9,7 @@
 #include "Source/Scripts/ReverseManager.h"
 #include "platform/presentation/Camera.h"
 #include "platform/store/Store.h"
-#include "tools/levels/Daily.h"
+#include "app/content/Daily.h"
 
 namespace zorvane::assembly {
 

@@ -7,7 +7,7 @@
 
 #include "Scripts/DeploymentSettings.h"
 #include "app/assembly/LevelBuilder.h"
-#include "app/assembly/LevelData.h"
+#include "app/content/LevelData.h"
 #include "app/assembly/UiKit.h"
 #include "platform/core/World.h"
 

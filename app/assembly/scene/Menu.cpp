@@ -18,7 +18,7 @@
 #include "platform/device/Clock.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Keys.h"
-#include "tools/levels/Daily.h"
+#include "app/content/Daily.h"
 
 namespace zorvane::assembly {
 

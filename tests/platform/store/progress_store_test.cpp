@@ -99,14 +99,14 @@ TEST(ProgressStore, AFailedWriteIsKeptShownAndRetriedUntilItLands) {
   const std::string path = dir.File("progress.db");
   auto store = ProgressStore::Open(path, Quick());
   store->SetInt("Coin", 10);
-  EXPECT_EQ(store->Report().problem, "");
+  EXPECT_EQ(store->Report().problem, SaveProblem::None);
 
   SqliteStore::InjectWriteFault(StoreTrouble::DiskFull);
   const uint64_t before = store->ReportVersion();
   store->SetInt("Coin", 20);
   store->SetInt("Level", 3);
   EXPECT_EQ(store->GetInt("Coin"), 20);  // the game sees what it set
-  EXPECT_EQ(store->Report().problem, "Progress not saved: disk full");
+  EXPECT_EQ(store->Report().problem, SaveProblem::DiskFull);
   EXPECT_NE(store->ReportVersion(), before);
   EXPECT_EQ(store->PendingCount(), 2u);
   std::this_thread::sleep_for(50ms);  // retries keep failing while the disk is full
@@ -114,7 +114,7 @@ TEST(ProgressStore, AFailedWriteIsKeptShownAndRetriedUntilItLands) {
 
   SqliteStore::InjectWriteFault(StoreTrouble::None);
   ASSERT_TRUE(WaitUntil([&] { return store->PendingCount() == 0; }));
-  EXPECT_EQ(store->Report().problem, "");
+  EXPECT_EQ(store->Report().problem, SaveProblem::None);
   EXPECT_EQ(store->Report().savedAgain, 1u);
   EXPECT_EQ(OnDisk(path, "Coin"), 20);
   EXPECT_EQ(OnDisk(path, "Level"), 3);
@@ -133,13 +133,13 @@ TEST(ProgressStore, ALockHeldElsewhereNeitherStallsTheGameNorLosesTheValue) {
   store->SetInt("Coin", 2);
   store->SetInt("Coin", 3);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);  // was the 2 s busy timeout per write
-  EXPECT_EQ(store->Report().problem, "Progress not saved: locked by another program");
+  EXPECT_EQ(store->Report().problem, SaveProblem::Locked);
   EXPECT_EQ(store->GetInt("Coin"), 3);
 
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
   ASSERT_TRUE(WaitUntil([&] { return store->PendingCount() == 0; }));
-  EXPECT_EQ(store->Report().problem, "");
+  EXPECT_EQ(store->Report().problem, SaveProblem::None);
   EXPECT_EQ(OnDisk(path, "Coin"), 3);
 }
 
@@ -178,14 +178,14 @@ TEST(ProgressStore, ASecondCopyOfTheGameIsToldAndLeavesTheFileAlone) {
   first->SetInt("Coin", 70);
   auto second = ProgressStore::Open(path, Quick());
   EXPECT_FALSE(second->Persistent());
-  EXPECT_NE(second->Report().problem.find("already running"), std::string::npos) << second->Report().problem;
+  EXPECT_EQ(second->Report().problem, SaveProblem::AlreadyRunning);
   EXPECT_EQ(second->GetInt("Coin"), 70);  // the player's progress, to look at
   second->SetInt("Coin", 1);
   EXPECT_EQ(second->Close(), "");
   EXPECT_FALSE(fs::exists(unsaved::PathFor(path)));
   EXPECT_EQ(OnDisk(path, "Coin"), 70);
   EXPECT_TRUE(first->Persistent());
-  EXPECT_EQ(first->Report().problem, "");
+  EXPECT_EQ(first->Report().problem, SaveProblem::None);
 }
 
 TEST(ProgressStore, AFolderThatCannotBeMadePlaysInMemoryAndSaysSo) {
@@ -193,7 +193,8 @@ TEST(ProgressStore, AFolderThatCannotBeMadePlaysInMemoryAndSaysSo) {
   WriteBytes(dir.File("plain"), "a file, not a folder");
   auto store = ProgressStore::Open(dir.File("plain/zorvane/progress.db"), Quick());
   EXPECT_FALSE(store->Persistent());
-  EXPECT_NE(store->Report().problem.find("cannot be made"), std::string::npos) << store->Report().problem;
+  EXPECT_EQ(store->Report().problem, SaveProblem::FolderNotMade);
+  EXPECT_EQ(store->Report().problemDetail, dir.File("plain/zorvane"));
   store->SetInt("Coin", 9);
   EXPECT_EQ(store->GetInt("Coin"), 9);
 }
@@ -205,7 +206,7 @@ TEST(ProgressStore, ABadSaveFileIsMovedAsideAndWhatCanBeReadIsRecovered) {
     const char* name;
     std::function<void(const std::string&)> make;
     const char* label;       // in the copy's name
-    const char* tells;       // in the player's message
+    SaveStartup tells;       // what the player is told
     bool keepsCoin;          // "Coin" (150) comes back
   };
   const auto sqliteWith = [](const char* sql) {
@@ -217,12 +218,12 @@ TEST(ProgressStore, ABadSaveFileIsMovedAsideAndWhatCanBeReadIsRecovered) {
     };
   };
   const Case cases[] = {
-      {"text", [](const std::string& p) { WriteBytes(p, "level=12\n"); }, "not-a-store", "not one of this game's", false},
+      {"text", [](const std::string& p) { WriteBytes(p, "level=12\n"); }, "not-a-store", SaveStartup::NotAStore, false},
       {"another program's database", sqliteWith("CREATE TABLE scores(name TEXT); INSERT INTO scores VALUES('a');"),
-       "not-a-store", "not one of this game's", false},
+       "not-a-store", SaveStartup::NotAStore, false},
       {"a store from a newer build",
        sqliteWith("CREATE TABLE t(x); PRAGMA application_id = 1515604822; PRAGMA user_version = 9;"), "not-a-store",
-       "not one of this game's", false},
+       SaveStartup::NotAStore, false},
       {"a damaged page",
        [](const std::string& p) {
          MakeBigStore(p);
@@ -232,14 +233,14 @@ TEST(ProgressStore, ABadSaveFileIsMovedAsideAndWhatCanBeReadIsRecovered) {
          for (std::size_t i = 4 * 4096 + 100; i < 5 * 4096 - 100; ++i) bytes[i] = 'U';
          WriteBytes(p, bytes);
        },
-       "damaged", "could be recovered", true},
+       "damaged", SaveStartup::Damaged, true},
       {"truncated",
        [](const std::string& p) {
          MakeBigStore(p);
          const std::string bytes = ReadBytes(p);
          WriteBytes(p, bytes.substr(0, bytes.size() - 4096 - 1000));
        },
-       "damaged", "could be recovered", true},
+       "damaged", SaveStartup::Damaged, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -253,10 +254,11 @@ TEST(ProgressStore, ABadSaveFileIsMovedAsideAndWhatCanBeReadIsRecovered) {
     EXPECT_EQ(store->AsideCopy(), aside);
     EXPECT_TRUE(ReadBytes(aside) == before) << "the copy differs from the file";
     const SaveReport r = store->Report();
-    EXPECT_NE(r.startup.find(c.tells), std::string::npos) << r.startup;
-    EXPECT_NE(r.startup.find(fs::path(aside).filename().string()), std::string::npos) << r.startup;
-    EXPECT_NE(r.startup.find(fs::path(aside).parent_path().string()), std::string::npos) << r.startup;
-    EXPECT_EQ(r.problem, "");
+    EXPECT_EQ(r.startup, c.tells);
+    EXPECT_EQ(r.recovered > 0, c.keepsCoin) << r.recovered;
+    EXPECT_EQ(r.asideName, fs::path(aside).filename().string());
+    EXPECT_EQ(r.asideFolder, fs::path(aside).parent_path().string());
+    EXPECT_EQ(r.problem, SaveProblem::None);
     EXPECT_EQ(store->GetInt("Coin", -1), c.keepsCoin ? 150 : -1);
     store->SetInt("Level no", 8);
     store.reset();
@@ -273,10 +275,11 @@ TEST(ProgressStore, AReadOnlyFileIsCopiedToAWritableOne) {
   ::chmod(path.c_str(), 0444);
   auto store = ProgressStore::Open(path, Quick());
   EXPECT_EQ(store->AsideCopy(), dir.File("progress.read-only-20250101-120000.db"));
-  EXPECT_NE(store->Report().startup.find("read-only"), std::string::npos) << store->Report().startup;
+  EXPECT_EQ(store->Report().startup, SaveStartup::CopiedReadOnly);
+  EXPECT_GT(store->Report().recovered, 0u);
   EXPECT_EQ(store->GetInt("Coin"), 150);
   store->SetInt("Coin", 151);
-  EXPECT_EQ(store->Report().problem, "");
+  EXPECT_EQ(store->Report().problem, SaveProblem::None);
   store.reset();
   EXPECT_EQ(OnDisk(path, "Coin"), 151);
 }
@@ -298,11 +301,11 @@ TEST(ProgressStore, AFileLockedAtStartIsLeftInPlaceAndUsedOnceItIsFree) {
       << sqlite3_errmsg(other);
   auto store = ProgressStore::Open(path, Quick());
   EXPECT_EQ(store->AsideCopy(), "");
-  EXPECT_EQ(store->Report().problem, "Progress not saved: locked by another program");
+  EXPECT_EQ(store->Report().problem, SaveProblem::Locked);
   store->SetInt("Level no", 4);
   sqlite3_close(other);
   ASSERT_TRUE(WaitUntil([&] { return store->PendingCount() == 0; }));
-  EXPECT_EQ(store->Report().problem, "");
+  EXPECT_EQ(store->Report().problem, SaveProblem::None);
   store.reset();
   EXPECT_EQ(OnDisk(path, "Level no"), 4);
   EXPECT_EQ(OnDisk(path, "Coin"), 33);

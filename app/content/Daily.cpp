@@ -1,8 +1,8 @@
-#include "tools/levels/Daily.h"
+#include "app/content/Daily.h"
 
-#include "tools/levels/Generator.h"
-#include "tools/levels/Lot.h"
-#include "tools/levels/Solver.h"
+#include "app/content/Generator.h"
+#include "app/content/Lot.h"
+#include "app/content/Solver.h"
 
 namespace zorvane::levels {
 

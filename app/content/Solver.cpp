@@ -1,4 +1,4 @@
-#include "tools/levels/Solver.h"
+#include "app/content/Solver.h"
 
 #include <algorithm>
 #include <bit>

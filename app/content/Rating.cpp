@@ -1,6 +1,6 @@
-#include "tools/levels/Rating.h"
+#include "app/content/Rating.h"
 
-#include "tools/levels/Screen.h"
+#include "app/content/Screen.h"
 
 #include <algorithm>
 #include <bit>

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/assembly/LevelData.h"
-#include "tools/levels/Lot.h"
+#include "app/content/LevelData.h"
+#include "app/content/Lot.h"
 
 namespace zorvane::levels {
 

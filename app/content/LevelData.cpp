@@ -1,4 +1,4 @@
-#include "app/assembly/LevelData.h"
+#include "app/content/LevelData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -415,120 +415,131 @@ TemplateResult ReadTemplate(const std::string& text, const std::string& file) {
   return r;
 }
 
-LevelResult ReadLevel(const std::string& text, const std::string& file) {
-  LevelResult r;
-  auto doc = Parse(text, file, r.errors);
-  if (!doc) return r;
-  Checker c(file, r.errors);
-  const json& j = *doc;
-  if (!c.IsObject(j, "")) return r;
-  LevelData lv;
-  lv.file = file;
-  c.OnlyKeys(j, "", {"name", "template", "camera", "points", "extraSlots", "cars", "queues", "obstacles",
-                     "customers", "visibleGroups", "tutorial"});
-  c.Opt(j, "", "name", lv.name, &Checker::String);
-  c.Req(j, "", "template", lv.templateName, &Checker::String);
+namespace {
 
-  if (const json* cam = c.Member(j, "", "camera", true); cam && c.IsObject(*cam, "/camera")) {
-    c.OnlyKeys(*cam, "/camera", {"position", "rotation", "fieldOfView"});
-    c.Req(*cam, "/camera", "position", lv.camera.position, &Checker::Vec3);
-    c.Req(*cam, "/camera", "rotation", lv.camera.rotation, &Checker::Vec3);
-    c.Req(*cam, "/camera", "fieldOfView", lv.camera.fieldOfView, &Checker::Number);
-    if (cam->contains("fieldOfView") && !(lv.camera.fieldOfView > 1 && lv.camera.fieldOfView < 179))
-      c.Error("/camera/fieldOfView", "expected degrees between 1 and 179");
-  }
+// One reader per section of a level file, in the order the file's checks report them.
 
-  auto readSpots = [&](const char* key, std::vector<int>& out, bool required) {
-    const json* p = c.Member(j, "", key, required);
-    const std::string ptr = Checker::At("", key);
-    if (!p || !c.IsArray(*p, ptr)) return;
-    out.resize(p->size());
-    for (std::size_t i = 0; i < p->size(); ++i) c.Int((*p)[i], Checker::At(ptr, i), out[i]);
-  };
-  readSpots("points", lv.points, true);
+void ReadCamera(Checker& c, const json& j, CameraData& camera) {
+  const json* cam = c.Member(j, "", "camera", true);
+  if (!cam || !c.IsObject(*cam, "/camera")) return;
+  c.OnlyKeys(*cam, "/camera", {"position", "rotation", "fieldOfView"});
+  c.Req(*cam, "/camera", "position", camera.position, &Checker::Vec3);
+  c.Req(*cam, "/camera", "rotation", camera.rotation, &Checker::Vec3);
+  c.Req(*cam, "/camera", "fieldOfView", camera.fieldOfView, &Checker::Number);
+  if (cam->contains("fieldOfView") && !(camera.fieldOfView > 1 && camera.fieldOfView < 179))
+    c.Error("/camera/fieldOfView", "expected degrees between 1 and 179");
+}
+
+// "points" and "extraSlots": spot numbers of the template.
+void ReadSpots(Checker& c, const json& j, const char* key, std::vector<int>& out, bool required) {
+  const json* p = c.Member(j, "", key, required);
+  const std::string ptr = Checker::At("", key);
+  if (!p || !c.IsArray(*p, ptr)) return;
+  out.resize(p->size());
+  for (std::size_t i = 0; i < p->size(); ++i) c.Int((*p)[i], Checker::At(ptr, i), out[i]);
+}
+
+void ReadParking(Checker& c, const json& j, LevelData& lv) {
+  ReadSpots(c, j, "points", lv.points, true);
   if (j.contains("points") && j["points"].is_array() && j["points"].empty())
     c.Error("/points", "expected at least one parking point");
-  readSpots("extraSlots", lv.extraSlots, false);
+  ReadSpots(c, j, "extraSlots", lv.extraSlots, false);
+}
 
-  if (const json* cars = c.Member(j, "", "cars", true); cars && c.IsArray(*cars, "/cars")) {
-    lv.cars.resize(cars->size());
-    for (std::size_t i = 0; i < cars->size(); ++i) ReadCar(c, (*cars)[i], Checker::At("/cars", i), lv.cars[i], false);
-  }
-  if (const json* qs = c.Member(j, "", "queues", false); qs && c.IsArray(*qs, "/queues")) {
-    lv.queues.resize(qs->size());
-    for (std::size_t i = 0; i < qs->size(); ++i) {
-      const std::string ptr = Checker::At("/queues", i);
-      const json& q = (*qs)[i];
-      if (!c.IsObject(q, ptr)) continue;
-      c.OnlyKeys(q, ptr, {"id", "at", "facing", "cars"});
-      c.Req(q, ptr, "id", lv.queues[i].id, &Checker::String);
-      c.Req(q, ptr, "at", lv.queues[i].at, &Checker::Vec2);
-      c.Req(q, ptr, "facing", lv.queues[i].facing, &Checker::FacingOf);
-      if (const json* qc = c.Member(q, ptr, "cars", true); qc && c.IsArray(*qc, Checker::At(ptr, "cars"), 1)) {
-        lv.queues[i].cars.resize(qc->size());
-        for (std::size_t k = 0; k < qc->size(); ++k)
-          ReadCar(c, (*qc)[k], Checker::At(Checker::At(ptr, "cars"), k), lv.queues[i].cars[k], true);
-      }
-    }
-  }
-  if (const json* obs = c.Member(j, "", "obstacles", false); obs && c.IsArray(*obs, "/obstacles")) {
-    lv.obstacles.resize(obs->size());
-    for (std::size_t i = 0; i < obs->size(); ++i) {
-      const std::string ptr = Checker::At("/obstacles", i);
-      if (!c.IsObject((*obs)[i], ptr)) continue;
-      c.OnlyKeys((*obs)[i], ptr, {"at", "size"});
-      c.Req((*obs)[i], ptr, "at", lv.obstacles[i].at, &Checker::Vec2);
-      c.Req((*obs)[i], ptr, "size", lv.obstacles[i].size, &Checker::Vec2);
-      if ((*obs)[i].contains("size") && !(lv.obstacles[i].size.x > 0 && lv.obstacles[i].size.y > 0))
-        c.Error(Checker::At(ptr, "size"), "expected sizes greater than 0");
-    }
-  }
-  if (const json* gs = c.Member(j, "", "customers", true); gs && c.IsArray(*gs, "/customers")) {
-    if (gs->size() < 2)
-      c.Error("/customers", "expected at least two customer groups (the first walks off at the start), got " +
-                                std::to_string(gs->size()));
-    lv.groups.resize(gs->size());
-    for (std::size_t g = 0; g < gs->size(); ++g) {
-      const std::string ptr = Checker::At("/customers", g);
-      const json& grp = (*gs)[g];
-      if (!c.IsArray(grp, ptr, 1)) continue;
-      // Every group but the lead-in boards three cars; the level's total counts on it.
-      if (g > 0 && grp.size() != 3)
-        c.Error(ptr, "expected exactly 3 customers in a boarding group, got " + std::to_string(grp.size()));
-      if (grp.size() > 3) c.Error(ptr, "expected at most 3 customers in a group");
-      lv.groups[g].resize(grp.size());
-      for (std::size_t k = 0; k < grp.size(); ++k) {
-        const std::string cp = Checker::At(ptr, k);
-        const json& cu = grp[k];
-        if (cu.is_number_integer()) {
-          c.Int(cu, cp, lv.groups[g][k].color);
-        } else if (cu.is_object()) {
-          c.OnlyKeys(cu, cp, {"color", "reserve"});
-          c.Req(cu, cp, "color", lv.groups[g][k].color, &Checker::Int);
-          c.Opt(cu, cp, "reserve", lv.groups[g][k].reserve, &Checker::Bool);
-        } else {
-          c.Error(cp, std::string("expected a colour number or {\"color\", \"reserve\"}, got ") + KindName(cu));
-        }
-      }
-    }
-  }
-  c.Opt(j, "", "visibleGroups", lv.visibleGroups, &Checker::Int);
-  if (lv.visibleGroups < 2) c.Error("/visibleGroups", "expected at least 2 (the front rows are always shown)");
-  if (const json* t = c.Member(j, "", "tutorial", false); t && c.IsArray(*t, "/tutorial")) {
-    lv.tutorial.resize(t->size());
-    for (std::size_t i = 0; i < t->size(); ++i) {
-      const std::string tp = Checker::At("/tutorial", i);
-      if (!(*t)[i].is_object()) {
-        c.Error(tp, std::string("expected {\"at\": [x, y], \"car\": id}, got ") + KindName((*t)[i]));
-        continue;
-      }
-      c.OnlyKeys((*t)[i], tp, {"at", "car"});
-      c.Req((*t)[i], tp, "at", lv.tutorial[i].at, &Checker::Vec2);
-      c.Req((*t)[i], tp, "car", lv.tutorial[i].car, &Checker::String);
-    }
-  }
+void ReadCars(Checker& c, const json& j, std::vector<CarData>& out) {
+  const json* cars = c.Member(j, "", "cars", true);
+  if (!cars || !c.IsArray(*cars, "/cars")) return;
+  out.resize(cars->size());
+  for (std::size_t i = 0; i < cars->size(); ++i) ReadCar(c, (*cars)[i], Checker::At("/cars", i), out[i], false);
+}
 
-  // Cross references: ids are unique, blockers exist and are not the car itself.
+void ReadQueues(Checker& c, const json& j, std::vector<QueueData>& out) {
+  const json* qs = c.Member(j, "", "queues", false);
+  if (!qs || !c.IsArray(*qs, "/queues")) return;
+  out.resize(qs->size());
+  for (std::size_t i = 0; i < qs->size(); ++i) {
+    const std::string ptr = Checker::At("/queues", i);
+    const json& q = (*qs)[i];
+    if (!c.IsObject(q, ptr)) continue;
+    c.OnlyKeys(q, ptr, {"id", "at", "facing", "cars"});
+    c.Req(q, ptr, "id", out[i].id, &Checker::String);
+    c.Req(q, ptr, "at", out[i].at, &Checker::Vec2);
+    c.Req(q, ptr, "facing", out[i].facing, &Checker::FacingOf);
+    if (const json* qc = c.Member(q, ptr, "cars", true); qc && c.IsArray(*qc, Checker::At(ptr, "cars"), 1)) {
+      out[i].cars.resize(qc->size());
+      for (std::size_t k = 0; k < qc->size(); ++k)
+        ReadCar(c, (*qc)[k], Checker::At(Checker::At(ptr, "cars"), k), out[i].cars[k], true);
+    }
+  }
+}
+
+void ReadObstacles(Checker& c, const json& j, std::vector<ObstacleData>& out) {
+  const json* obs = c.Member(j, "", "obstacles", false);
+  if (!obs || !c.IsArray(*obs, "/obstacles")) return;
+  out.resize(obs->size());
+  for (std::size_t i = 0; i < obs->size(); ++i) {
+    const std::string ptr = Checker::At("/obstacles", i);
+    if (!c.IsObject((*obs)[i], ptr)) continue;
+    c.OnlyKeys((*obs)[i], ptr, {"at", "size"});
+    c.Req((*obs)[i], ptr, "at", out[i].at, &Checker::Vec2);
+    c.Req((*obs)[i], ptr, "size", out[i].size, &Checker::Vec2);
+    if ((*obs)[i].contains("size") && !(out[i].size.x > 0 && out[i].size.y > 0))
+      c.Error(Checker::At(ptr, "size"), "expected sizes greater than 0");
+  }
+}
+
+// A customer is a colour number or {"color", "reserve"}.
+void ReadCustomer(Checker& c, const json& cu, const std::string& ptr, CustomerData& out) {
+  if (cu.is_number_integer()) {
+    c.Int(cu, ptr, out.color);
+  } else if (cu.is_object()) {
+    c.OnlyKeys(cu, ptr, {"color", "reserve"});
+    c.Req(cu, ptr, "color", out.color, &Checker::Int);
+    c.Opt(cu, ptr, "reserve", out.reserve, &Checker::Bool);
+  } else {
+    c.Error(ptr, std::string("expected a colour number or {\"color\", \"reserve\"}, got ") + KindName(cu));
+  }
+}
+
+void ReadCustomers(Checker& c, const json& j, std::vector<std::vector<CustomerData>>& groups) {
+  const json* gs = c.Member(j, "", "customers", true);
+  if (!gs || !c.IsArray(*gs, "/customers")) return;
+  if (gs->size() < 2)
+    c.Error("/customers", "expected at least two customer groups (the first walks off at the start), got " +
+                              std::to_string(gs->size()));
+  groups.resize(gs->size());
+  for (std::size_t g = 0; g < gs->size(); ++g) {
+    const std::string ptr = Checker::At("/customers", g);
+    const json& grp = (*gs)[g];
+    if (!c.IsArray(grp, ptr, 1)) continue;
+    // Every group but the lead-in boards three cars; the level's total counts on it.
+    if (g > 0 && grp.size() != 3)
+      c.Error(ptr, "expected exactly 3 customers in a boarding group, got " + std::to_string(grp.size()));
+    if (grp.size() > 3) c.Error(ptr, "expected at most 3 customers in a group");
+    groups[g].resize(grp.size());
+    for (std::size_t k = 0; k < grp.size(); ++k) ReadCustomer(c, grp[k], Checker::At(ptr, k), groups[g][k]);
+  }
+}
+
+void ReadTutorial(Checker& c, const json& j, std::vector<TutorialPointData>& out) {
+  const json* t = c.Member(j, "", "tutorial", false);
+  if (!t || !c.IsArray(*t, "/tutorial")) return;
+  out.resize(t->size());
+  for (std::size_t i = 0; i < t->size(); ++i) {
+    const std::string tp = Checker::At("/tutorial", i);
+    if (!(*t)[i].is_object()) {
+      c.Error(tp, std::string("expected {\"at\": [x, y], \"car\": id}, got ") + KindName((*t)[i]));
+      continue;
+    }
+    c.OnlyKeys((*t)[i], tp, {"at", "car"});
+    c.Req((*t)[i], tp, "at", out[i].at, &Checker::Vec2);
+    c.Req((*t)[i], tp, "car", out[i].car, &Checker::String);
+  }
+}
+
+// Cross references: ids are unique, blockers exist and are not the car itself, the tutorial
+// points at cars that exist, no spot is used twice.
+void CheckReferences(Checker& c, const LevelData& lv) {
   std::map<std::string, std::string> ids;  // id -> pointer of its definition
   auto addId = [&](const CarData& car, const std::string& ptr) {
     if (car.id.empty()) return;
@@ -564,6 +575,33 @@ LevelResult ReadLevel(const std::string& text, const std::string& file) {
   };
   checkUnique(lv.points, "points");
   checkUnique(lv.extraSlots, "extraSlots");
+}
+
+}  // namespace
+
+LevelResult ReadLevel(const std::string& text, const std::string& file) {
+  LevelResult r;
+  auto doc = Parse(text, file, r.errors);
+  if (!doc) return r;
+  Checker c(file, r.errors);
+  const json& j = *doc;
+  if (!c.IsObject(j, "")) return r;
+  LevelData lv;
+  lv.file = file;
+  c.OnlyKeys(j, "", {"name", "template", "camera", "points", "extraSlots", "cars", "queues", "obstacles",
+                     "customers", "visibleGroups", "tutorial"});
+  c.Opt(j, "", "name", lv.name, &Checker::String);
+  c.Req(j, "", "template", lv.templateName, &Checker::String);
+  ReadCamera(c, j, lv.camera);
+  ReadParking(c, j, lv);
+  ReadCars(c, j, lv.cars);
+  ReadQueues(c, j, lv.queues);
+  ReadObstacles(c, j, lv.obstacles);
+  ReadCustomers(c, j, lv.groups);
+  c.Opt(j, "", "visibleGroups", lv.visibleGroups, &Checker::Int);
+  if (lv.visibleGroups < 2) c.Error("/visibleGroups", "expected at least 2 (the front rows are always shown)");
+  ReadTutorial(c, j, lv.tutorial);
+  CheckReferences(c, lv);
 
   if (r.errors.empty()) r.level = std::move(lv);
   return r;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/assembly/LevelData.h"
+#include "app/content/LevelData.h"
 
 namespace zorvane::levels {
 

@@ -1,4 +1,4 @@
-#include "tools/levels/Screen.h"
+#include "app/content/Screen.h"
 
 #include <algorithm>
 #include <string>

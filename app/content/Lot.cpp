@@ -1,4 +1,4 @@
-#include "tools/levels/Lot.h"
+#include "app/content/Lot.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/assembly/ContentDir.h"
+#include "app/content/ContentDir.h"
 
 #include <filesystem>
 #include <system_error>

@@ -6,7 +6,7 @@
 // tap chosen from what is shown, wins however the hidden cars of each queue and the hidden
 // passengers are ordered: each queue's hidden cars in any order, the hidden passengers in any
 // order over the hidden seats.
-#include "tools/levels/Solver.h"
+#include "app/content/Solver.h"
 
 namespace zorvane::levels {
 

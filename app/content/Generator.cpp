@@ -1,13 +1,13 @@
-#include "tools/levels/Generator.h"
+#include "app/content/Generator.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "tools/levels/Random.h"
-#include "tools/levels/Rating.h"
-#include "tools/levels/Solver.h"
+#include "app/content/Random.h"
+#include "app/content/Rating.h"
+#include "app/content/Solver.h"
 
 namespace zorvane::levels {
 

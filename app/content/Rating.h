@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/levels/Solver.h"
+#include "app/content/Solver.h"
 
 namespace zorvane::levels {
 

@@ -1,0 +1,27 @@
+# Run by the browser build (cmake -DPAGE=index.html -DCONTENT=content -DOUT=DIR -P WebPage.cmake):
+# writes the page with its own words (loading, starting, the errors) taken from the game's string
+# table in the language content/settings.json names, so that a translation is one file for the
+# page too. Only the "page." texts go in, as one JSON object in place of @PAGE_TEXTS@.
+file(READ ${CONTENT}/settings.json settings)
+string(JSON language ERROR_VARIABLE none GET "${settings}" language)
+if(none OR NOT language)
+  set(language en)
+endif()
+file(READ ${CONTENT}/strings/${language}.json texts)
+string(JSON count LENGTH "${texts}")
+set(others "")
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON key MEMBER "${texts}" ${i})
+  if(NOT key MATCHES "^page\\.")
+    list(APPEND others "${key}")
+  endif()
+endforeach()
+foreach(key IN LISTS others)
+  string(JSON texts REMOVE "${texts}" "${key}")
+endforeach()
+file(READ ${PAGE} page)
+string(REPLACE "@PAGE_TEXTS@" "${texts}" page "${page}")
+file(WRITE ${OUT}/index.html.new "${page}")
+file(COPY_FILE ${OUT}/index.html.new ${OUT}/index.html ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT}/index.html.new)
