@@ -66,6 +66,7 @@ void BuildSettings(GameSceneParts& p) {
       if (zv::GameObject* l = obj ? obj->ChildNamed(name + " label") : nullptr)
         if (auto* rt = l->Find<zv::RectTransform>()) rt->anchoredPosition = {x, 0};
     zv::Button& k = ui.Button(knob, track, kCentre, {kKnobOn, 0}, kKnobSize, "", "", nullptr, {1, 1, 1, 1});
+    UiKit::Style(k.gameObject(), zv::ImageStyle::Badge);  // a round knob
     knobRef = k.gameObject().Find<zv::RectTransform>();
   };
   toggleRow("Sound", kSoundRowY, "SoundOn", "SoundOff", "SoundToggle", setting.SoundOn, setting.SoundOff,
