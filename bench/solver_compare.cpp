@@ -1,5 +1,6 @@
-// The level solver against the one it replaced, on the same lots, in one run: time, positions
-// searched and the memory held at the peak (every heap allocation is counted).
+// The level solver against the ones before it, on the same lots, in one run: time, positions
+// searched and the memory held at the peak (every heap allocation is counted), beside the goal
+// for a large lot (settled within 1 s and 200 MB).
 //
 //   build/release/bench/zv_solver_compare
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "bench/legacy/LegacySolver.h"
+#include "bench/legacy/PreviousSolver.h"
 #include "app/content/Solver.h"
 
 namespace {
@@ -100,7 +102,17 @@ Row RunNew(const zl::Lot& lot, double seconds) {
   b.seconds = seconds;
   b.bytes = std::size_t{200} << 20;  // the default budget: over it the search gives up
   const zl::SolveResult r = zl::Solve(lot, b);
-  return {"keyed by parked mix", zl::VerdictName(r.verdict), r.states, r.seconds,
+  return {"this version", zl::VerdictName(r.verdict), r.states, r.seconds,
+          static_cast<double>(g_peak - before) / (1 << 20)};
+}
+
+Row RunPrevious(const zl::Lot& lot, double seconds) {
+  const std::size_t before = g_now;
+  g_peak = before;
+  zl::previous::Budget b;
+  b.seconds = seconds;
+  const zl::previous::SolveResult r = zl::previous::Solve(lot, b);
+  return {"before this version", zl::previous::VerdictName(r.verdict), r.states, r.seconds,
           static_cast<double>(g_peak - before) / (1 << 20)};
 }
 
@@ -119,28 +131,36 @@ int main(int argc, char** argv) {
   if (argc > 7) {  // explore: columns rows queues points seed shuffle
     const zl::Lot lot = MakeLot(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), 5, 10, std::atoi(argv[5]), argc > 8,
                                 static_cast<unsigned>(std::atoi(argv[6])), static_cast<std::size_t>(std::atoi(argv[7])));
-    Row rows[2] = {RunOld(lot, limit), RunNew(lot, limit)};
+    Row rows[3] = {RunOld(lot, limit), RunPrevious(lot, limit), RunNew(lot, limit)};
     for (const Row& r : rows) std::printf("%s %s %lld %.3f %.1f\n", r.solver, r.verdict, r.states, r.seconds, r.mb);
     return 0;
   }
   struct Case {
     const char* name;
     zl::Lot lot;
+    bool goal;  // a large lot the goal speaks of
   };
   const Case cases[] = {
-      {"60 cars, 3 points, no order wins", MakeLot(10, 6, 0, 0, 10, 3, false, 1, 40)},
-      {"60 cars, 5 points, no order wins", MakeLot(10, 6, 0, 0, 10, 5, false, 1, 40)},
-      {"60 cars, 5 points, winnable", MakeLot(10, 6, 0, 0, 10, 5, false, 2, 40)},
-      {"100 cars, 8 queues, 6 points, winnable", MakeLot(10, 6, 8, 5, 10, 6, false, 2, 40)},
-      {"100 cars, 8 queues, 4 points, winnable", MakeLot(10, 6, 8, 5, 10, 4, false, 3, 40)},
-      {"100 cars, 8 queues, 6 points, unsettled", MakeLot(10, 6, 8, 5, 10, 6, false, 1, 40)},
+      {"60 cars, 3 points, no order wins", MakeLot(10, 6, 0, 0, 10, 3, false, 1, 40), false},
+      {"60 cars, 5 points, no order wins", MakeLot(10, 6, 0, 0, 10, 5, false, 1, 40), true},
+      {"60 cars, 5 points, winnable", MakeLot(10, 6, 0, 0, 10, 5, false, 2, 40), false},
+      {"100 cars, 8 queues, 6 points, winnable", MakeLot(10, 6, 8, 5, 10, 6, false, 2, 40), true},
+      {"100 cars, 8 queues, 4 points, winnable", MakeLot(10, 6, 8, 5, 10, 4, false, 3, 40), true},
+      {"100 cars, 8 queues, 3 points, no win, early", MakeLot(10, 6, 8, 5, 10, 3, false, 6, 40), true},
+      {"100 cars, 8 queues, 6 points, deep win", MakeLot(10, 6, 8, 5, 10, 6, false, 1, 40), true},
   };
-  std::printf("%-46s  %-22s  %-18s  %10s  %9s  %9s\n", "lot", "solver", "verdict", "positions", "seconds", "peak MB");
+  std::printf("%-46s  %-22s  %-22s  %10s  %9s  %9s\n", "lot", "solver", "verdict", "positions", "seconds", "peak MB");
   for (const Case& c : cases) {
-    Row rows[2] = {RunOld(c.lot, limit), RunNew(c.lot, limit)};
+    Row rows[3] = {RunOld(c.lot, limit), RunPrevious(c.lot, limit), RunNew(c.lot, limit)};
     if (static_cast<int>(c.lot.cars.size()) > zl::legacy::kMaxCars) rows[0].verdict = "refused: over 63 cars";
     for (const Row& r : rows)
-      std::printf("%-46s  %-22s  %-18s  %10lld  %9.3f  %9.1f\n", c.name, r.solver, r.verdict, r.states, r.seconds, r.mb);
+      std::printf("%-46s  %-22s  %-22s  %10lld  %9.3f  %9.1f\n", c.name, r.solver, r.verdict, r.states, r.seconds, r.mb);
+    if (c.goal) {
+      const Row& now = rows[2];
+      const bool settled = std::string(now.verdict) == zl::VerdictName(zl::Verdict::Won) ||
+                           std::string(now.verdict) == zl::VerdictName(zl::Verdict::NoWin);
+      std::printf("%-46s  %-22s  %-22s  %10s  %9.3f  %9.1f\n", c.name, "goal", settled && now.seconds <= 1.0 && now.mb <= 200 ? "met" : "missed", "", 1.0, 200.0);
+    }
   }
   return 0;
 }

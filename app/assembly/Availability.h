@@ -13,6 +13,7 @@ class Availability : public zv::Component {
   // Why the control cannot act now, or null when it can. Asked every frame: it must be cheap and
   // must not allocate.
   std::function<const char*()> why;
+  std::function<void()> op;  // what a click that can act runs
   // Where a refused tap says why. Without one a refused tap still runs the control's operation,
   // which tells the player itself (the undo shop's status line).
   zv::Ref<zv::Text> message;

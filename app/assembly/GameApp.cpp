@@ -226,6 +226,12 @@ const content::LevelData* GameApp::DailyFor(int year, int month, int day) {
   return &*daily_;
 }
 
+std::string GameApp::DailyText(int year, int month, int day) const {
+  const auto tpl = templates_.find("standard");
+  if (tpl == templates_.end()) return {};
+  return levels::MakeDaily({year, month, day}, tpl->second, dailyFallback_).text;
+}
+
 const content::LevelData& GameApp::LevelAt(int index) const {
   const auto i = static_cast<std::size_t>(index);
   return i < levels_.size() ? levels_[i] : *daily_;

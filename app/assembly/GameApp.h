@@ -53,6 +53,9 @@ class GameApp {
   // The day's level for a local date, made and checked as the menu offers it; null when neither a
   // try nor the shipped fallback gives one.
   const content::LevelData* DailyFor(int year, int month, int day);
+  // The level file a date makes, byte for byte as DailyFor reads it (the browser page hands it
+  // to its tests, to hold beside the native build's); empty without a standard lot template.
+  std::string DailyText(int year, int month, int day) const;
 
  private:
   void BuildLoadingScene(zv::World& world);

@@ -1,23 +1,24 @@
 #include "app/assembly/Hint.h"
 
 #include "Scripts/ProgressKeys.h"
-#include "Scripts/ads/RewardedAdController.h"
-#include "Source/Scripts/LevelManager.h"
 #include "Scripts/UiText.h"
+#include "Scripts/ads/RewardedAdController.h"
 #include "Source/Scripts/CarManager.h"
 #include "Source/Scripts/Cars/Car.h"
 #include "Source/Scripts/Cars/CarCollisionHandler.h"
 #include "Source/Scripts/Cars/CarMover.h"
+#include "Source/Scripts/LevelManager.h"
 #include "Source/Scripts/Parking Point/Customer.h"
+#include "platform/core/RunState.h"
 #include "platform/store/Store.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Widgets.h"
-#include "platform/core/RunState.h"
 
 namespace zorvane::assembly {
 
 zv::Ref<HintController> HintController::instance;
+std::size_t HintController::tableBytes = HintController::kTableBytes;
 
 [[maybe_unused]] const bool kStateRegistered =
     zv::RunState::Register(zv::StateScope::Attempt, [] { HintController::instance.Reset(); });
@@ -58,6 +59,20 @@ void HintController::Setup(const content::LevelData& level, const content::LotTe
   for (zv::GameObject* p : built.points) points_.emplace_back(*p);
   rules_ = std::make_unique<levels::Rules>(*lot_);
   ready_ = errors.empty() && rules_->Fits();
+  // Made once, with keys wide enough for every spot the boosters can switch on, and its room taken
+  // now where the hint is offered: asking in play then allocates nothing.
+  solver_ = std::make_unique<levels::Solver>(*lot_, static_cast<int>(points_.size()));
+  solverPoints_ = lot_->points;
+  if (ready_ && world().Store().GetInt(keys::kLevelNo) >= LevelManager::kHintFromLevel) {
+    solver_->Reserve(tableBytes);
+    // The status line takes the hint's words without growing.
+    if (zv::Text* t = statusText.get()) {
+      std::size_t longest = 0;
+      for (Ui u : {Ui::HintThinking, Ui::HintTapMarked, Ui::HintNoWay, Ui::HintGaveUp})
+        longest = std::max(longest, Tr(u).size());
+      t->text.reserve(longest);
+    }
+  }
   instance = zv::Ref<HintController>(this);
 }
 
@@ -87,7 +102,7 @@ bool HintController::Busy() const {
 }
 
 bool HintController::Capture(levels::Play& out, int& points, std::string* error) const {
-  auto fail = [&](const std::string& why) {
+  auto fail = [&](const char* why) {  // no string made on the way: this runs in play
     if (error) *error = why;
     return false;
   };
@@ -183,13 +198,16 @@ void HintController::Start() {
     return;
   }
   lot_->points = points;
-  if (!solver_ || points != solverPoints_) {
-    solver_ = std::make_unique<levels::Solver>(*lot_);
+  // What lost with fewer points may win with more: the known losses go with a spot switched on.
+  if (points != solverPoints_) {
+    solver_->Forget();
     solverPoints_ = points;
   }
   asked_ = p;
   solver_->Reset(p);
   spent_ = 0;
+  retried_ = false;
+  carried_ = solver_->Known();
   state_ = State::Searching;
 }
 
@@ -230,10 +248,17 @@ void HintController::OnFrame() {
   levels::Budget b;
   b.seconds = kSecondsPerFrame;
   b.nodes = kNodesPerFrame;
-  b.bytes = kMaxBytes;
+  b.bytes = tableBytes;
   const long long before = solver_->Result().states;
   const levels::Verdict v = solver_->Run(b);
   spent_ += kNodesPerFrame;
+  if (v == levels::Verdict::TimedOut && solver_->Result().full && !retried_ && carried_ > 0) {
+    // The room went to earlier questions: start this one afresh in the emptied table, once.
+    retried_ = true;
+    solver_->Forget();
+    solver_->Reset(asked_);
+    return;
+  }
   if (v == levels::Verdict::Won) {
     const auto& order = solver_->Result().order;
     if (order.empty()) {
@@ -245,7 +270,7 @@ void HintController::OnFrame() {
     state_ = State::NoWin;
     SetText(statusText, Tr(Ui::HintNoWay));
     if (zv::GameObject* panel = noWinPanel.get()) panel->SetActive(true);
-  } else if (v == levels::Verdict::TooLarge || spent_ >= kMaxNodes ||
+  } else if (v == levels::Verdict::TooLarge || spent_ >= kMaxNodes || solver_->Result().full ||
              (v == levels::Verdict::TimedOut && solver_->Result().states == before && before > 0)) {
     // Out of room or time: better no hint than a guess; nothing is paid.
     state_ = State::GaveUp;

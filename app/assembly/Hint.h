@@ -20,11 +20,15 @@ class HintController : public zv::Component {
  public:
   static zv::Ref<HintController> instance;  // the game scene's, set when it is set up
 
-  static constexpr int kPrice = 40;                 // coins for a hint that names a car
+  static constexpr int kPrice = 40;                  // coins for a hint that names a car
   static constexpr long long kNodesPerFrame = 2000;  // positions a frame's slice may expand
   static constexpr double kSecondsPerFrame = 0.002;  // and the time it may take
   static constexpr long long kMaxNodes = 8'000'000;  // past this the hint gives up (and costs nothing)
-  static constexpr std::size_t kMaxBytes = std::size_t{96} << 20;
+  // The room of the search's table, taken when the level is set up where the hint is offered, so
+  // that no frame of play allocates for it. The shipped lots reach a few thousand positions; a
+  // search that needs more says it cannot decide. Tests shrink it to reach that case.
+  static constexpr std::size_t kTableBytes = std::size_t{4} << 20;
+  static std::size_t tableBytes;
 
   enum class State { Idle, Waiting, Searching, Shown, NoWin, GaveUp };
 
@@ -66,6 +70,8 @@ class HintController : public zv::Component {
   std::unique_ptr<levels::Rules> rules_;    // for the kinds of car
   std::unique_ptr<levels::Solver> solver_;  // its dead positions stay known while the points stay
   int solverPoints_ = -1;
+  std::size_t carried_ = 0;                    // losses known from earlier questions when this one was asked
+  bool retried_ = false;                       // a full table was emptied of them once for this question
   std::vector<zv::Ref<zv::GameObject>> cars_;  // by the lot's car index
   std::vector<zv::Ref<zv::GameObject>> points_;
   State state_ = State::Idle;

@@ -1,5 +1,7 @@
 #include "app/assembly/UiKit.h"
 
+#include <memory>
+
 namespace zorvane::assembly {
 
 zv::GameObject& UiKit::Canvas(const std::string& name, int sortOrder) {
@@ -58,7 +60,9 @@ zv::Button& UiKit::Button(const std::string& name, zv::GameObject& parent, zv::V
   img.style = zv::ImageStyle::Button;
   img.color = colour;
   auto& b = o.AddComponent<zv::Button>();
-  if (op) b.AddPersistentListener(opName, std::move(op));
+  // Shared, not copied: the button copies its listeners on every click, and a copy of the
+  // operation itself would allocate in play.
+  if (op) b.AddPersistentListener(opName, [f = std::make_shared<const std::function<void()>>(std::move(op))] { (*f)(); });
   if (!label.empty()) {
     auto& t = Label(name + " label", o, kCentre, {0, 0}, size, label, size.y * 0.42f);
     // Dark words on a light button (gold), light ones with a shadow on the rest.

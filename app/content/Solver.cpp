@@ -8,6 +8,23 @@
 namespace zorvane::levels {
 
 namespace {
+// Counting bits is most of what the checks of a position do: without the processor's own
+// instruction in the build, a call into the runtime library costs more than this.
+inline int Pop(std::uint64_t x) {
+#if defined(__POPCNT__)
+  return std::popcount(x);
+#else
+  x -= (x >> 1) & 0x5555555555555555ull;
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+#endif
+}
+bool SameKey(const std::uint64_t* a, const std::uint64_t* b, int words) {
+  for (int w = 0; w < words; ++w)
+    if (a[w] != b[w]) return false;
+  return true;
+}
 std::uint8_t FullSeats(std::size_t seats) { return static_cast<std::uint8_t>((1u << seats) - 1u); }
 std::size_t U(int i) { return static_cast<std::size_t>(i); }
 
@@ -34,7 +51,7 @@ bool Interchangeable(const Lot& lot, int a, int b, const std::vector<int>& kind,
 }
 }  // namespace
 
-Rules::Rules(const Lot& lot) : lot_(lot) {
+Rules::Rules(const Lot& lot, int maxPoints) : lot_(lot) {
   const int n = Cars();
   std::map<std::pair<int, bool>, int> kindOf;
   auto kind = [&](int colour, bool reserve) {
@@ -78,11 +95,52 @@ Rules::Rules(const Lot& lot) : lot_(lot) {
     for (int k : seatKind_[g]) ++needFrom_[g][U(k)];
   }
   liveWords_ = std::max(1, (n + 63) / 64);
+  // What must go before each car: its lane, its releaser and the car before it in its queue, and
+  // what must go before those. A queue's cars all stand on its spot in turn, so every one of them
+  // in a lane must be gone. A car in its own closure waits for itself: it never leaves.
+  before_.assign(U(n), {});
+  never_.assign(U(n), 0);
+  if (fits_) {
+    for (int i = 0; i < n; ++i) {
+      auto add = [&](int j) { before_[U(i)][U(j >> 6)] |= std::uint64_t{1} << (j & 63); };
+      for (int j : lot.cars[U(i)].lane) add(j);
+      if (lot.cars[U(i)].releaser >= 0) add(lot.cars[U(i)].releaser);
+      if (queuePrev_[U(i)] >= 0) add(queuePrev_[U(i)]);
+    }
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (int i = 0; i < n; ++i) {
+        Bits grown = before_[U(i)];
+        for (int w = 0; w < liveWords_; ++w)
+          for (std::uint64_t m = before_[U(i)][U(w)]; m; m &= m - 1)
+            for (int v = 0; v < liveWords_; ++v) grown[U(v)] |= before_[U(w * 64 + std::countr_zero(m))][U(v)];
+        if (grown != before_[U(i)]) {
+          before_[U(i)] = grown;
+          changed = true;
+        }
+      }
+    }
+    for (int i = 0; i < n; ++i)
+      never_[U(i)] = lot.cars[U(i)].laneShut || (before_[U(i)][U(i >> 6)] >> (i & 63) & 1u);
+    for (int i = 0; i < n; ++i)
+      for (int w = 0; w < liveWords_ && !never_[U(i)]; ++w)
+        for (std::uint64_t m = before_[U(i)][U(w)]; m; m &= m - 1)
+          if (never_[U(w * 64 + std::countr_zero(m))]) never_[U(i)] = 1;
+  }
+  laneBits_.assign(U(n), {});
+  for (int i = 0; i < n && fits_; ++i) {
+    for (int j : lot.cars[U(i)].lane) laneBits_[U(i)][U(j >> 6)] |= std::uint64_t{1} << (j & 63);
+    const auto bit = std::uint64_t{1} << (i & 63);
+    if (queuePrev_[U(i)] >= 0) queued_[U(i >> 6)] |= bit;
+    if (lot.cars[U(i)].laneShut) continue;
+    if (lot.cars[U(i)].releaser >= 0) black_.push_back(i);
+    else free_[U(i >> 6)] |= bit;
+  }
   closure_.assign(U(n), {});
   closureState_.assign(U(n), 0);
   const int goneWords = (n + 63) / 64;
   (void)goneWords;
-  countBits_ = std::bit_width(static_cast<unsigned>(std::max(lot.points, 1)));
+  countBits_ = std::bit_width(static_cast<unsigned>(std::max({lot.points, maxPoints, 1})));
   groupBits_ = std::bit_width(static_cast<unsigned>(seatKind_.size()));
   seatBits_ = 0;
   for (const auto& g : seatKind_) seatBits_ = std::max(seatBits_, static_cast<int>(g.size()));
@@ -110,6 +168,37 @@ bool Rules::CanLeave(const Play& p, int car) const {
   for (int j : c.lane)
     if (Standing(p, j)) return false;
   return true;
+}
+
+Rules::Bits Rules::Leavers(const Play& p) const {
+  Bits out{};
+  if (p.parkedCount >= lot_.points) return out;
+  const int n = Cars();
+  Bits standing{};
+  for (int w = 0; w < liveWords_; ++w) {
+    const int left = n - w * 64;
+    const std::uint64_t all = left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
+    standing[U(w)] = all & ~p.gone[U(w)];
+  }
+  // A queue's car stands once the one before it has gone.
+  for (int w = 0; w < liveWords_; ++w)
+    for (std::uint64_t m = queued_[U(w)] & standing[U(w)]; m; m &= m - 1) {
+      const int car = w * 64 + std::countr_zero(m);
+      if (!Bit(p, queuePrev_[U(car)])) standing[U(w)] &= ~(std::uint64_t{1} << (car & 63));
+    }
+  Bits can{};
+  for (int w = 0; w < liveWords_; ++w) can[U(w)] = standing[U(w)] & free_[U(w)];
+  for (int car : black_)
+    if (Bit(p, lot_.cars[U(car)].releaser) && (standing[U(car >> 6)] >> (car & 63) & 1u))
+      can[U(car >> 6)] |= std::uint64_t{1} << (car & 63);
+  for (int w = 0; w < liveWords_; ++w)
+    for (std::uint64_t m = can[U(w)]; m; m &= m - 1) {
+      const int car = w * 64 + std::countr_zero(m);
+      std::uint64_t blocked = 0;
+      for (int v = 0; v < liveWords_; ++v) blocked |= laneBits_[U(car)][U(v)] & standing[U(v)];
+      if (!blocked) out[U(w)] |= std::uint64_t{1} << (car & 63);
+    }
+  return out;
 }
 
 bool Rules::Wanted(const Play& p, int car) const {
@@ -176,7 +265,7 @@ bool Rules::Enough(const Play& p) const {
     for (std::size_t s = 0; s < g.size(); ++s) need += (p.seats >> s & 1u) && g[s] == k;
     if (need == 0) continue;
     int have = p.parked[U(k)];
-    for (int w = 0; w < liveWords_; ++w) have += std::popcount(kindCars_[U(k)][U(w)] & ~p.gone[U(w)]);
+    for (int w = 0; w < liveWords_; ++w) have += Pop(kindCars_[U(k)][U(w)] & ~p.gone[U(w)]);
     if (have < need) return false;
   }
   return true;
@@ -221,7 +310,6 @@ bool Rules::CanProgress(const Play& p) const {
       ++seats[U(g[s])];
       for (int w = 0; w < liveWords_; ++w) waitingCars[U(w)] |= kindCars_[U(g[s])][U(w)];
     }
-  std::fill(closureState_.begin(), closureState_.end(), 0);
   // Until this group is done, the parked cars stay and every car of a kind it no longer waits for
   // parks. A kind the group waits for m times needs m of its cars, each reached by parking only
   // what the free points hold: so its m-th cheapest car must be within reach.
@@ -231,9 +319,12 @@ bool Rules::CanProgress(const Play& p) const {
     for (std::uint64_t m = waitingCars[U(w)] & ~p.gone[U(w)]; m; m &= m - 1) {
       const int car = w * 64 + std::countr_zero(m);
       const auto kind = U(carKind_[U(car)]);
-      if (cheap[kind] >= seats[kind] || !Closure(p, car)) continue;
+      if (cheap[kind] >= seats[kind] || never_[U(car)]) continue;
+      // Every car of its closure must be gone first: those of kinds the group waits for board,
+      // the others stay parked.
       int park = 0;
-      for (int v = 0; v < liveWords_; ++v) park += std::popcount(closure_[U(car)][U(v)] & ~waitingCars[U(v)]);
+      for (int v = 0; v < liveWords_; ++v)
+        park += Pop(before_[U(car)][U(v)] & ~p.gone[U(v)] & ~waitingCars[U(v)]);
       if (park < room) ++cheap[kind];
     }
   for (int k = 0; k < kinds_; ++k)
@@ -254,9 +345,15 @@ void Rules::Key(const Play& p, std::uint64_t* out) const {
   for (; w < liveWords_; ++w) out[w] = p.gone[U(w)];
   for (int k = w; k < keyWords_; ++k) out[k] = 0;
   int bit = 0;
+  // A field at a time (every field is narrower than a word): its low part here, the rest in the
+  // next word.
   auto put = [&](std::uint64_t v, int width) {
-    for (int b = 0; b < width; ++b, ++bit)
-      if (v >> b & 1u) out[w + bit / 64] |= std::uint64_t{1} << (bit % 64);
+    if (width == 0) return;
+    v &= (std::uint64_t{1} << width) - 1;
+    const int at = bit % 64;
+    out[w + bit / 64] |= v << at;
+    if (at + width > 64) out[w + bit / 64 + 1] |= v >> (64 - at);
+    bit += width;
   };
   for (int k = 0; k < kinds_; ++k) put(p.parked[U(k)], countBits_);
   put(static_cast<std::uint64_t>(p.group), groupBits_);
@@ -269,13 +366,16 @@ Play Rules::Unkey(const std::uint64_t* key) const {
   int w = 0;
   for (; w < liveWords_; ++w) {
     p.gone[U(w)] = key[w];
-    p.taps += std::popcount(key[w]);
+    p.taps += Pop(key[w]);
   }
   int bit = 0;
   auto get = [&](int width) {
-    std::uint64_t v = 0;
-    for (int b = 0; b < width; ++b, ++bit) v |= (key[w + bit / 64] >> (bit % 64) & 1u) << b;
-    return v;
+    if (width == 0) return std::uint64_t{0};
+    const int at = bit % 64;
+    std::uint64_t v = key[w + bit / 64] >> at;
+    if (at + width > 64) v |= key[w + bit / 64 + 1] << (64 - at);
+    bit += width;
+    return v & ((std::uint64_t{1} << width) - 1);
   };
   for (int k = 0; k < kinds_; ++k) {
     p.parked[U(k)] = static_cast<std::uint8_t>(get(countBits_));
@@ -322,10 +422,33 @@ bool PositionTable::Grow(std::size_t maxBytes) {
   return true;
 }
 
+void PositionTable::Reserve(std::size_t maxBytes) {
+  const std::size_t perSlot =
+      static_cast<std::size_t>(words_) * sizeof(std::uint64_t) + (withValues_ ? sizeof(long long) : 0);
+  std::size_t cap = 16;
+  while (cap * 2 * perSlot <= maxBytes) cap *= 2;
+  slots_.assign(cap * static_cast<std::size_t>(words_), 0);
+  values_.assign(withValues_ ? cap : 0, 0);
+  mask_ = cap - 1;
+  size_ = 0;
+  fixed_ = true;
+}
+
+void PositionTable::Clear() {
+  std::fill(slots_.begin(), slots_.end(), 0);
+  size_ = 0;
+}
+
 long long PositionTable::Find(const std::uint64_t* key, long long value, bool& added, std::size_t maxBytes) {
   added = false;
   // Linear probing stays quick up to three quarters full.
-  if ((size_ + 1) * 4 > (mask_ + 1) * 3 || slots_.empty()) {
+  if (fixed_) {
+    // Its room is all it has: past seven eighths probing slows, so new keys are refused there.
+    if ((size_ + 1) * 8 > (mask_ + 1) * 7) {
+      if (Has(key)) return Get(key);
+      return -1;
+    }
+  } else if ((size_ + 1) * 4 > (mask_ + 1) * 3 || slots_.empty()) {
     if (!Grow(maxBytes)) {
       // Full: answer for keys already in, refuse new ones.
       if (Has(key)) return Get(key);
@@ -343,7 +466,7 @@ long long PositionTable::Find(const std::uint64_t* key, long long value, bool& a
       added = true;
       return value;
     }
-    if (std::memcmp(k, key, W * sizeof(std::uint64_t)) == 0) return withValues_ ? values_[at] : 0;
+    if (SameKey(k, key, words_)) return withValues_ ? values_[at] : 0;
     at = (at + 1) & mask_;
   }
 }
@@ -355,7 +478,7 @@ bool PositionTable::Has(const std::uint64_t* key) const {
   for (;;) {
     const std::uint64_t* k = &slots_[at * W];
     if (k[W - 1] == 0) return false;
-    if (std::memcmp(k, key, W * sizeof(std::uint64_t)) == 0) return true;
+    if (SameKey(k, key, words_)) return true;
     at = (at + 1) & mask_;
   }
 }
@@ -367,24 +490,43 @@ long long PositionTable::Get(const std::uint64_t* key) const {
   for (;;) {
     const std::uint64_t* k = &slots_[at * W];
     if (k[W - 1] == 0) return -1;
-    if (std::memcmp(k, key, W * sizeof(std::uint64_t)) == 0) return withValues_ ? values_[at] : 0;
+    if (SameKey(k, key, words_)) return withValues_ ? values_[at] : 0;
     at = (at + 1) & mask_;
   }
 }
 
 // ---------------------------------------------------------------------------------------------
 
-Solver::Solver(const Lot& lot) : rules_(lot), dead_(rules_.KeyWords(), false) {
-  key_.resize(static_cast<std::size_t>(rules_.KeyWords()));
+// The table keys a position on the cars gone alone: with the points fixed, the cars gone decide the
+// rest (the passengers board in a fixed order, any parked car of a kind serving its seats, so the
+// front group, its seats and the parked mix follow from how many cars of each kind have gone).
+// A last bit past the cars keeps every key from being all zero.
+Solver::Solver(const Lot& lot, int maxPoints) : rules_(lot, maxPoints), dead_(rules_.Cars() / 64 + 1, false) {
+  key_.resize(static_cast<std::size_t>(rules_.Cars() / 64 + 1));
+  // A line of taps is at most one per car: the stack and the order never need more room.
   stack_.reserve(static_cast<std::size_t>(rules_.Cars()) + 2);
+  result_.order.reserve(static_cast<std::size_t>(rules_.Cars()) + 1);
   Reset();
+}
+
+void Solver::Reserve(std::size_t bytes) { dead_.Reserve(bytes); }
+
+void Solver::DeadKey(const Play& p) {
+  const int n = rules_.Cars();
+  for (std::size_t w = 0; w < key_.size(); ++w) key_[w] = w < p.gone.size() ? p.gone[w] : 0;
+  key_[static_cast<std::size_t>(n / 64)] |= std::uint64_t{1} << (n % 64);
 }
 
 void Solver::Reset() { Reset(rules_.Start()); }
 
 void Solver::Reset(const Play& from) {
   stack_.clear();
-  result_ = SolveResult{};
+  result_.order.clear();  // keeps its room
+  result_.verdict = Verdict::NoWin;
+  result_.states = 0;
+  result_.seconds = 0;
+  result_.bytes = 0;
+  result_.full = false;
   done_ = false;
   if (!rules_.Fits()) {
     result_.verdict = Verdict::TooLarge;
@@ -402,7 +544,7 @@ void Solver::Reset(const Play& from) {
     done_ = true;
     return;
   }
-  stack_.push_back({from, -1, 0, 0});
+  stack_.push_back({from, -1, 0, 0, rules_.Leavers(from)});
   result_.verdict = Verdict::TimedOut;
 }
 
@@ -421,14 +563,25 @@ Verdict Solver::Run(const Budget& budget) {
     return v;
   };
   const int n = rules_.Cars();
+  const int words = (n + 63) / 64;
+  const int groups = static_cast<int>(rules_.lot().groups.size());
+  const int points = rules_.lot().points;
   while (!stack_.empty()) {
     Frame& f = stack_.back();
     int car = -1;
     while (f.pass < 2) {
       while (f.next < n) {
-        const int i = f.next++;
-        if (rules_.CanLeave(f.play, i) && rules_.Representative(f.play, i) &&
-            rules_.Wanted(f.play, i) == (f.pass == 0)) {
+        // The next car that can leave, from f.next on.
+        int w = f.next >> 6;
+        std::uint64_t m = f.leavers[static_cast<std::size_t>(w)] & (~std::uint64_t{0} << (f.next & 63));
+        while (!m && ++w < words) m = f.leavers[static_cast<std::size_t>(w)];
+        if (!m) {
+          f.next = n;
+          break;
+        }
+        const int i = w * 64 + std::countr_zero(m);
+        f.next = i + 1;
+        if (rules_.Representative(f.play, i) && rules_.Wanted(f.play, i) == (f.pass == 0)) {
           car = i;
           break;
         }
@@ -439,26 +592,31 @@ Verdict Solver::Run(const Budget& budget) {
     }
     if (car < 0) {
       // Every tap from here was tried: remember the position as one that cannot win.
-      rules_.Key(f.play, key_.data());
+      DeadKey(f.play);
       bool added = false;
-      if (dead_.Find(key_.data(), 0, added, budget.bytes) < 0) return finish(Verdict::TimedOut);
+      if (dead_.Find(key_.data(), 0, added, budget.bytes) < 0) {
+        result_.full = true;
+        return finish(Verdict::TimedOut);
+      }
       stack_.pop_back();
       continue;
     }
     Play next = f.play;
     rules_.Leave(next, car);
-    const Outcome o = rules_.Judge(next);
-    if (o == Outcome::Won) {
+    if (next.group >= groups) {
       result_.order.clear();
       for (std::size_t k = 1; k < stack_.size(); ++k) result_.order.push_back(stack_[k].car);
       result_.order.push_back(car);
       return finish(Verdict::Won);
     }
-    if (o != Outcome::Playing || !rules_.Enough(next) || !rules_.CanProgress(next)) continue;
-    rules_.Key(next, key_.data());
+    // A full lot is lost (boarding has run, so no parked car matches a waiting passenger).
+    if (next.parkedCount >= points || !rules_.Enough(next) || !rules_.CanProgress(next)) continue;
+    DeadKey(next);
     if (dead_.Contains(key_.data())) continue;
+    const Rules::Bits leavers = rules_.Leavers(next);
+    if (std::all_of(leavers.begin(), leavers.end(), [](std::uint64_t w) { return w == 0; })) continue;  // stuck
     ++expanded;
-    stack_.push_back({next, car, 0, 0});
+    stack_.push_back({next, car, 0, 0, leavers});
     if ((budget.nodes >= 0 && expanded >= budget.nodes) ||
         ((expanded & 1023) == 0 && std::chrono::steady_clock::now() > deadline))
       return finish(Verdict::TimedOut);

@@ -42,7 +42,9 @@ struct Move {
 
 class Rules {
  public:
-  explicit Rules(const Lot& lot);
+  // Keys leave room for up to `maxPoints` points (at least the lot's), so that the lot may gain
+  // points later (a spot switched on in play) and keep its keys.
+  explicit Rules(const Lot& lot, int maxPoints = 0);
   Play Start() const;
   // Won when every group has boarded; lost when every point holds a car and none can take a
   // waiting passenger (colour and reserve flag both); stuck when room is left but no car can go.
@@ -61,6 +63,9 @@ class Rules {
   // parking, in the free points, only the cars of other kinds that must go before it. When not,
   // no order wins from here.
   bool CanProgress(const Play& p) const;
+  using Bits = std::array<std::uint64_t, kWords>;
+  // The cars CanLeave holds for, as a set: worked out for all cars at once.
+  Bits Leavers(const Play& p) const;
   // Whether the car is the first standing one of the cars it is interchangeable with; tapping
   // another of them leads to the same future.
   bool Representative(const Play& p, int car) const;
@@ -93,13 +98,18 @@ class Rules {
   std::vector<int> twinBefore_;              // an interchangeable car of lower index, -1 for none
   std::vector<int> twinCount_;               // how many interchangeable cars from this one on
   std::vector<int> twinNext_;
-  using Bits = std::array<std::uint64_t, kWords>;
   // Cars that must leave before `car` can (its closure), within the scratch below; false on a loop.
   bool Closure(const Play& p, int car) const;
   mutable std::vector<Bits> closure_;          // scratch for CanProgress, made once
   mutable std::vector<std::uint8_t> closureState_;
   std::vector<Bits> kindCars_;  // per kind, its cars
   std::vector<std::vector<int>> needFrom_;   // per group, per kind: passengers from that group on
+  std::vector<Bits> before_;                 // per car, the cars that must leave before it can
+  std::vector<char> never_;                  // per car, whether it can never leave
+  std::vector<Bits> laneBits_;                // per car, the cars in its lane
+  Bits queued_{};                            // cars with a car before them in their queue
+  Bits free_{};                              // cars that can ever leave and wait for no releaser
+  std::vector<int> black_;                   // cars that wait for a releaser and can ever leave
 };
 
 // Remembers positions: a flat open-addressed table of fixed-width keys, each with a number.
@@ -114,6 +124,12 @@ class PositionTable {
   // The number stored with the key, or -1 when it is not in.
   long long Get(const std::uint64_t* key) const;
   std::size_t Size() const { return size_; }
+  // Takes the room for as many keys as `maxBytes` holds, at once, and never grows past it: Find
+  // allocates nothing from then on (and refuses new keys once the room is used up).
+  void Reserve(std::size_t maxBytes);
+  // Forgets every key and keeps the room.
+  void Clear();
+  bool Fixed() const { return fixed_; }
   std::size_t Bytes() const { return slots_.capacity() * sizeof(std::uint64_t) + values_.capacity() * sizeof(long long); }
 
  private:
@@ -122,6 +138,7 @@ class PositionTable {
   bool Grow(std::size_t maxBytes);
   int words_;
   bool withValues_;
+  bool fixed_ = false;
   std::size_t size_ = 0, mask_ = 0;
   std::vector<std::uint64_t> slots_;  // words_ per slot; a slot whose last word is 0 is empty
   std::vector<long long> values_;
@@ -143,6 +160,7 @@ struct SolveResult {
   long long states = 0;    // distinct positions searched
   double seconds = 0;
   std::size_t bytes = 0;   // memory the search held at its peak
+  bool full = false;       // TimedOut because the table of positions is at its cap: more time will not help
 };
 
 // Depth-first over taps, wanted cars first, with every position that cannot win remembered: "no
@@ -150,7 +168,13 @@ struct SolveResult {
 // a slice per frame): Run continues where the last call stopped.
 class Solver {
  public:
-  explicit Solver(const Lot& lot);
+  explicit Solver(const Lot& lot, int maxPoints = 0);
+  // Takes the table's room now (up to `bytes`), so that no later Run allocates; a search that
+  // needs more room ends TimedOut with `full` set, never with a wrong verdict.
+  void Reserve(std::size_t bytes);
+  // Forgets the positions known to lose (needed when the lot's points change).
+  void Forget() { dead_.Clear(); }
+  std::size_t Known() const { return dead_.Size(); }
   // Starts over from the lot's start, or from the given position.
   void Reset();
   void Reset(const Play& from);
@@ -158,19 +182,23 @@ class Solver {
   Verdict Run(const Budget& budget);
   const SolveResult& Result() const { return result_; }
 
+
  private:
   struct Frame {
     Play play;
     int car = -1;    // the tap that led here
     int pass = 0;    // 0: cars a passenger wants, 1: the others
     int next = 0;    // the next car to try in this pass
+    Rules::Bits leavers{};  // the cars that can leave from here
   };
+  void DeadKey(const Play& p);  // into key_
   Rules rules_;
   PositionTable dead_;  // positions from which no order wins
   std::vector<Frame> stack_;
   std::vector<std::uint64_t> key_;
   SolveResult result_;
   bool done_ = false;
+
 };
 
 SolveResult Solve(const Lot& lot, const Budget& budget);

@@ -95,6 +95,8 @@ class WebGame {
 
   void Quit() { host_.Quit(); }
 
+  std::string DailyText(int year, int month, int day) const { return app_->DailyText(year, month, day); }
+
   // What the page and its test read: the host's snapshot (the simulator prints the same), with
   // the canvas and where progress is kept.
   std::string State() {
@@ -170,6 +172,14 @@ EMSCRIPTEN_KEEPALIVE void zorvane_quit() {
 EMSCRIPTEN_KEEPALIVE const char* zorvane_state() {
   static std::string last;
   last = zorvane::web::game ? zorvane::web::game->State() : "null";
+  return last.c_str();
+}
+
+// The daily level file a date makes (yyyy, mm, dd), as the menu's daily level would be made
+// from it; valid until the next call. The test holds its bytes beside the native build's.
+EMSCRIPTEN_KEEPALIVE const char* zorvane_daily(int year, int month, int day) {
+  static std::string last;
+  last = zorvane::web::game ? zorvane::web::game->DailyText(year, month, day) : std::string();
   return last.c_str();
 }
 

@@ -41,11 +41,14 @@ KeyBinding& BindKey(GameObject& obj, UiKey key, std::function<void()> action) {
 }
 
 KeyBinding* KeyTarget(World& world, UiKey key, Vec2 screenSize) {
-  std::vector<Canvas*> roots = world.FindActive<Canvas>();
+  // The list keeps its room from call to call, and the sort needs none: a press in play
+  // allocates nothing.
+  static thread_local std::vector<Canvas*> roots;
+  world.FindActive(roots);
   std::erase_if(roots, [](Canvas* c) { return !c->Enabled() || ui_detail::HasCanvasAbove(c->gameObject()); });
   // As the hit test orders them: by sort order, the later canvas on top among equals.
-  std::stable_sort(roots.begin(), roots.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  for (std::size_t i = 1; i < roots.size(); ++i)
+    for (std::size_t j = i; j > 0 && roots[j]->sortOrder < roots[j - 1]->sortOrder; --j) std::swap(roots[j], roots[j - 1]);
   KeyBinding* top = nullptr;
   for (Canvas* c : roots) Collect(c->gameObject(), key, screenSize, top);
   return top;

@@ -116,11 +116,14 @@ ClickBlocker WhyNotClickable(const Button& button, Vec2 screenSize) {
 }
 
 Graphic* HitTest(World& world, Vec2 screenPoint, Vec2 screenSize) {
-  std::vector<Canvas*> roots = world.FindActive<Canvas>();
+  // The list keeps its room from call to call, and the sort needs none: a press in play
+  // allocates nothing.
+  static thread_local std::vector<Canvas*> roots;
+  world.FindActive(roots);
   std::erase_if(roots, [](Canvas* c) { return !c->Enabled() || ui_detail::HasCanvasAbove(c->gameObject()); });
   // Creation order within equal sort orders: the later canvas draws on top.
-  std::stable_sort(roots.begin(), roots.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  for (std::size_t i = 1; i < roots.size(); ++i)
+    for (std::size_t j = i; j > 0 && roots[j]->sortOrder < roots[j - 1]->sortOrder; --j) std::swap(roots[j], roots[j - 1]);
   for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
     const Canvas& c = **it;
     const Vec2 p = c.ScreenToCanvas(screenPoint, screenSize);

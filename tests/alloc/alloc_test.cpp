@@ -9,11 +9,13 @@
 #include <new>
 #include <sstream>
 
+#include "Source/Scripts/LevelManager.h"
+#include "app/assembly/GameApp.h"
+#include "app/assembly/Hint.h"
 #include "platform/core/World.h"
 #include "platform/path/RoadPath.h"
 #include "platform/physics/Physics.h"
 #include "platform/tween/Tween.h"
-#include "Source/Scripts/LevelManager.h"
 #include "tests/game/CarScene.h"
 #if ZV_WITH_SIM
 #include "app/sim/Simulator.h"
@@ -51,7 +53,11 @@ TEST(HotPaths, TheCounterSeesAllocations) {
               delete p;
             }),
             1);
-  EXPECT_GE(AllocationsIn([] { std::vector<int> v(64, 1); (void)v; }), 1);
+  EXPECT_GE(AllocationsIn([] {
+              std::vector<int> v(64, 1);
+              (void)v;
+            }),
+            1);
 }
 
 TEST(HotPaths, PathQueriesDoNotAllocate) {
@@ -78,8 +84,7 @@ TEST(HotPaths, FramesWithMovingBodiesAndRunningTweensDoNotAllocate) {
     o.AddComponent<BoxCollider>().isTrigger = true;
     movers.push_back(&o);
   }
-  for (GameObject* o : movers)
-    world.Tweens().Scale(*o, 2.0f, 1.0f).SetLoops(-1, LoopKind::Yoyo);
+  for (GameObject* o : movers) world.Tweens().Scale(*o, 2.0f, 1.0f).SetLoops(-1, LoopKind::Yoyo);
   for (int i = 0; i < 30; ++i) world.Frame(1.0f / 60.0f);  // warm up: buffers reach their size
   const long n = AllocationsIn([&] {
     for (int i = 0; i < 300; ++i) world.Frame(1.0f / 60.0f);
@@ -121,6 +126,7 @@ class PlayFrames : public zorvane::sim::FrameWatch {
   };
   std::vector<Spot> spots;
   long framesOfPlay = 0;
+  int fromScene = 1;  // frames of scenes from this build index on count
 
   void BeforeFrame(const World& w) override {
     loads_ = w.SceneLoadCount();
@@ -134,7 +140,7 @@ class PlayFrames : public zorvane::sim::FrameWatch {
       sinceLoad_ = 0;
       return;
     }
-    if (++sinceLoad_ < 2 || w.ActiveSceneIndex() < 1) return;
+    if (++sinceLoad_ < 2 || w.ActiveSceneIndex() < fromScene) return;
     ++framesOfPlay;
     if (n > 0) spots.push_back({w.FrameCount(), w.Time(), n});
   }
@@ -172,6 +178,50 @@ TEST(HotPaths, AWholeLevelPlayedThroughTheSimulatorAllocatesInNoFrame) {
   std::ostringstream where;
   for (const auto& s : watch.spots) where << " frame " << s.frame << " (" << s.time << " s): " << s.allocations << ";";
   EXPECT_TRUE(watch.spots.empty()) << watch.spots.size() << " frames allocate:" << where.str();
+  }
+}
+
+// The hint asked before every tap of a level won through the simulator: each search runs a slice
+// a frame in the room taken when the level was set up.
+TEST(HotPaths, TheHintAskedInPlayAllocatesInNoFrame) {
+  const std::string root = ZV_SOURCE_DIR;
+  std::istringstream lines(ReadFile(root + "/tests/scenarios/level98.sim"));
+  std::string script = "wait 2\nclick PlayButton\nclick LevelButton 98\nclick Play\nwait 1\nclick StartGame\nidle\n";
+  int asked = 0;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("tap ", 0) == 0) {
+      script += "click hintButton\nidle\ndump\n" + line + "\n";
+      ++asked;
+    } else if (line.rfind("wait", 0) != 0) {
+      script += line + "\n";
+    }
+  {
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    PlayFrames watch;
+    // The level chosen on the map, in play (the map's own clicks before it are not play); the
+    // level its confirmation saves is saved already, as once a player has played.
+    watch.fromScene = zorvane::assembly::GameApp::kLevelSceneBase + 98;
+    const int status =
+        zorvane::sim::Run({"--set", "Level no=98", "--set", "Current Level=98", "--set", "Coin=10000", "--trace"}, in,
+                          out, err, root + "/content", &watch);
+    ASSERT_EQ(status, 0) << err.str();
+    const std::string trace = out.str();
+    const std::string what = "level 98";
+    ASSERT_NE(trace.find("] win\n"), std::string::npos) << what << ": the script wins the level";
+    // Each dump's hint state, in order.
+    int answers = 0;
+    for (std::size_t at = trace.find("\"hint\": {"); at != std::string::npos; at = trace.find("\"hint\": {", at + 1)) {
+      const std::size_t state = trace.find("\"state\": \"", at) + 10;
+      const std::string said = trace.substr(state, trace.find('"', state) - state);
+      EXPECT_EQ(said, "shown") << what << ", answer " << answers;
+      ++answers;
+    }
+    EXPECT_EQ(answers, asked) << what;
+    std::ostringstream where;
+    for (const auto& s : watch.spots)
+      where << " frame " << s.frame << " (" << s.time << " s): " << s.allocations << ";";
+    EXPECT_TRUE(watch.spots.empty()) << what << ": " << watch.spots.size() << " frames allocate:" << where.str();
   }
 }
 #endif

@@ -10,8 +10,10 @@ Availability& Guard(zv::Button& button, const std::string& opName, std::function
   guard.why = std::move(why);
   guard.message = message;
   if (const zv::Image* image = button.gameObject().Find<zv::Image>()) guard.liveColour = image->color;
-  button.AddPersistentListener(opName, [g = zv::Ref<Availability>(guard), op = std::move(op)] {
-    if (Availability* a = g.get()) a->Tap(op);
+  // The operation stays with the guard: the button copies its listeners on every click.
+  guard.op = std::move(op);
+  button.AddPersistentListener(opName, [g = zv::Ref<Availability>(guard)] {
+    if (Availability* a = g.get()) a->Tap(a->op);
   });
   return guard;
 }

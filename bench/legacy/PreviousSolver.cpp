@@ -1,0 +1,491 @@
+#include "bench/legacy/PreviousSolver.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <map>
+
+namespace zorvane::levels::previous {
+
+namespace {
+std::uint8_t FullSeats(std::size_t seats) { return static_cast<std::uint8_t>((1u << seats) - 1u); }
+std::size_t U(int i) { return static_cast<std::size_t>(i); }
+
+bool InLane(const LotCar& c, int j) { return std::find(c.lane.begin(), c.lane.end(), j) != c.lane.end(); }
+
+// Swapping the two cars changes nothing of the lot: same kind, both stand from the start, the same
+// cars in their lanes, they are in the same cars' lanes, and neither releases a black car.
+bool Interchangeable(const Lot& lot, int a, int b, const std::vector<int>& kind, const std::vector<char>& releases) {
+  const LotCar& x = lot.cars[U(a)];
+  const LotCar& y = lot.cars[U(b)];
+  if (kind[U(a)] != kind[U(b)] || x.queue >= 0 || y.queue >= 0 || x.releaser != y.releaser ||
+      x.laneShut != y.laneShut || releases[U(a)] || releases[U(b)])
+    return false;
+  if (InLane(x, b) || InLane(y, a)) return false;
+  for (int j : x.lane)
+    if (!InLane(y, j)) return false;
+  for (int j : y.lane)
+    if (!InLane(x, j)) return false;
+  for (std::size_t k = 0; k < lot.cars.size(); ++k) {
+    if (static_cast<int>(k) == a || static_cast<int>(k) == b) continue;
+    if (InLane(lot.cars[k], a) != InLane(lot.cars[k], b)) return false;
+  }
+  return true;
+}
+}  // namespace
+
+Rules::Rules(const Lot& lot) : lot_(lot) {
+  const int n = Cars();
+  std::map<std::pair<int, bool>, int> kindOf;
+  auto kind = [&](int colour, bool reserve) {
+    auto [it, added] = kindOf.emplace(std::pair{colour, reserve}, static_cast<int>(kindOf.size()));
+    return it->second;
+  };
+  carKind_.resize(U(n));
+  for (int i = 0; i < n; ++i) carKind_[U(i)] = kind(lot.cars[U(i)].color, lot.cars[U(i)].reserve);
+  for (const auto& g : lot.groups) {
+    auto& seats = seatKind_.emplace_back();
+    for (const auto& p : g) seats.push_back(kind(p.color, p.reserve));
+    if (g.size() > 8 || g.empty()) fits_ = false;
+  }
+  kinds_ = static_cast<int>(kindOf.size());
+  if (n > kMaxCars || kinds_ > kMaxKinds || lot.points > 255 || lot.points < 1) fits_ = false;
+
+  queuePrev_.assign(U(n), -1);
+  for (const auto& q : lot.queues)
+    for (std::size_t k = 1; k < q.size(); ++k) queuePrev_[U(q[k])] = q[k - 1];
+  std::vector<char> releases(U(n), 0);
+  for (const auto& c : lot.cars)
+    if (c.releaser >= 0) releases[U(c.releaser)] = 1;
+  twinBefore_.assign(U(n), -1);
+  twinNext_.assign(U(n), -1);
+  // A car joins the set of the first earlier car it can swap with.
+  for (int b = 0; b < n && fits_; ++b)
+    for (int a = 0; a < b; ++a) {
+      if (!Interchangeable(lot, a, b, carKind_, releases)) continue;
+      int last = a;
+      while (twinNext_[U(last)] >= 0) last = twinNext_[U(last)];
+      twinNext_[U(last)] = b;
+      twinBefore_[U(b)] = last;
+      break;
+    }
+  kindCars_.assign(U(kinds_), {});
+  for (int i = 0; i < n && fits_; ++i)
+    if (!lot.cars[U(i)].laneShut) kindCars_[U(carKind_[U(i)])][U(i >> 6)] |= std::uint64_t{1} << (i & 63);
+  needFrom_.assign(seatKind_.size() + 1, std::vector<int>(U(kinds_), 0));
+  for (std::size_t g = seatKind_.size(); g-- > 0;) {
+    needFrom_[g] = needFrom_[g + 1];
+    for (int k : seatKind_[g]) ++needFrom_[g][U(k)];
+  }
+  liveWords_ = std::max(1, (n + 63) / 64);
+  closure_.assign(U(n), {});
+  closureState_.assign(U(n), 0);
+  const int goneWords = (n + 63) / 64;
+  (void)goneWords;
+  countBits_ = std::bit_width(static_cast<unsigned>(std::max(lot.points, 1)));
+  groupBits_ = std::bit_width(static_cast<unsigned>(seatKind_.size()));
+  seatBits_ = 0;
+  for (const auto& g : seatKind_) seatBits_ = std::max(seatBits_, static_cast<int>(g.size()));
+  const int packed = kinds_ * countBits_ + groupBits_ + seatBits_ + 1;
+  keyWords_ = liveWords_ + (packed + 63) / 64;
+}
+
+Play Rules::Start() const {
+  Play p;
+  p.seats = lot_.groups.empty() ? 0 : FullSeats(lot_.groups.front().size());
+  return p;
+}
+
+bool Rules::Standing(const Play& p, int car) const {
+  if (Bit(p, car)) return false;
+  const int before = queuePrev_[U(car)];
+  return before < 0 || Bit(p, before);
+}
+
+bool Rules::CanLeave(const Play& p, int car) const {
+  if (p.parkedCount >= lot_.points || !Standing(p, car)) return false;
+  const LotCar& c = lot_.cars[U(car)];
+  if (c.laneShut) return false;
+  if (c.releaser >= 0 && !Bit(p, c.releaser)) return false;
+  for (int j : c.lane)
+    if (Standing(p, j)) return false;
+  return true;
+}
+
+bool Rules::Wanted(const Play& p, int car) const {
+  if (p.group >= static_cast<int>(seatKind_.size())) return false;
+  const auto& g = seatKind_[U(p.group)];
+  for (std::size_t s = 0; s < g.size(); ++s)
+    if ((p.seats & (1u << s)) && g[s] == carKind_[U(car)]) return true;
+  return false;
+}
+
+void Rules::Leave(Play& p, int car) const {
+  p.gone[U(car >> 6)] |= std::uint64_t{1} << (car & 63);
+  ++p.parked[U(carKind_[U(car)])];
+  ++p.parkedCount;
+  ++p.taps;
+  Board(p);
+}
+
+// The game boards the earliest-arrived car that a waiting passenger takes, that passenger being
+// the lowest seat of its kind, one at a time, and moves the next group up when one is empty. Which
+// seats end up taken depends only on how many cars of each kind stand parked, so seats are served
+// in order, each by any parked car of its kind.
+void Rules::Board(Play& p) const {
+  while (p.group < static_cast<int>(seatKind_.size())) {
+    const auto& g = seatKind_[U(p.group)];
+    for (std::size_t s = 0; s < g.size(); ++s) {
+      if (!(p.seats & (1u << s)) || p.parked[U(g[s])] == 0) continue;
+      p.seats = static_cast<std::uint8_t>(p.seats & ~(1u << s));
+      --p.parked[U(g[s])];
+      --p.parkedCount;
+    }
+    if (p.seats != 0) return;
+    ++p.group;
+    if (p.group < static_cast<int>(seatKind_.size())) p.seats = FullSeats(seatKind_[U(p.group)].size());
+  }
+}
+
+Outcome Rules::Judge(const Play& p) const {
+  if (p.group >= static_cast<int>(seatKind_.size())) return Outcome::Won;
+  // Boarding has run, so no parked car matches a waiting passenger: a full lot is lost.
+  if (p.parkedCount >= lot_.points) return Outcome::Lost;
+  for (int i = 0; i < Cars(); ++i)
+    if (CanLeave(p, i)) return Outcome::Playing;
+  return Outcome::Stuck;
+}
+
+int Rules::Moves(const Play& p, Move* out) const {
+  int n = 0;
+  for (int i = 0; i < Cars(); ++i) {
+    if (!CanLeave(p, i) || !Representative(p, i)) continue;
+    int count = 1;
+    for (int t = twinNext_[U(i)]; t >= 0; t = twinNext_[U(t)]) count += !Bit(p, t);
+    out[n++] = {i, count};
+  }
+  return n;
+}
+
+bool Rules::Enough(const Play& p) const {
+  if (p.group >= static_cast<int>(seatKind_.size())) return true;
+  const auto& g = seatKind_[U(p.group)];
+  const auto& later = needFrom_[U(p.group) + 1];
+  for (int k = 0; k < kinds_; ++k) {
+    int need = later[U(k)];
+    for (std::size_t s = 0; s < g.size(); ++s) need += (p.seats >> s & 1u) && g[s] == k;
+    if (need == 0) continue;
+    int have = p.parked[U(k)];
+    for (int w = 0; w < liveWords_; ++w) have += std::popcount(kindCars_[U(k)][U(w)] & ~p.gone[U(w)]);
+    if (have < need) return false;
+  }
+  return true;
+}
+
+// 0: not yet, 1: on the way, 2: done, 3: never leaves.
+bool Rules::Closure(const Play& p, int car) const {
+  std::uint8_t& state = closureState_[U(car)];
+  if (state == 2) return true;
+  if (state != 0) return false;
+  state = 1;
+  Bits& mine = closure_[U(car)];
+  mine = {};
+  const LotCar& c = lot_.cars[U(car)];
+  bool ok = !c.laneShut;
+  auto need = [&](int j) {
+    if (!ok || Bit(p, j)) return;
+    if (!Closure(p, j)) {
+      ok = false;
+      return;
+    }
+    mine[U(j >> 6)] |= std::uint64_t{1} << (j & 63);
+    for (int w = 0; w < liveWords_; ++w) mine[U(w)] |= closure_[U(j)][U(w)];
+  };
+  for (int j : c.lane)
+    // Of a queue, only the cars up to the one standing now are in the way, and those behind it
+    // roll in after it: the closure of the standing one covers what matters.
+    if (Standing(p, j)) need(j);
+  if (c.releaser >= 0) need(c.releaser);
+  if (queuePrev_[U(car)] >= 0) need(queuePrev_[U(car)]);
+  state = ok ? 2 : 3;
+  return ok;
+}
+
+bool Rules::CanProgress(const Play& p) const {
+  if (p.group >= static_cast<int>(seatKind_.size())) return true;
+  const auto& g = seatKind_[U(p.group)];
+  Bits waitingCars{};
+  std::array<std::uint8_t, kMaxKinds> seats{};
+  for (std::size_t s = 0; s < g.size(); ++s)
+    if (p.seats >> s & 1u) {
+      ++seats[U(g[s])];
+      for (int w = 0; w < liveWords_; ++w) waitingCars[U(w)] |= kindCars_[U(g[s])][U(w)];
+    }
+  std::fill(closureState_.begin(), closureState_.end(), 0);
+  // Until this group is done, the parked cars stay and every car of a kind it no longer waits for
+  // parks. A kind the group waits for m times needs m of its cars, each reached by parking only
+  // what the free points hold: so its m-th cheapest car must be within reach.
+  const int room = lot_.points - p.parkedCount;
+  std::array<std::uint8_t, kMaxKinds> cheap{};
+  for (int w = 0; w < liveWords_; ++w)
+    for (std::uint64_t m = waitingCars[U(w)] & ~p.gone[U(w)]; m; m &= m - 1) {
+      const int car = w * 64 + std::countr_zero(m);
+      const auto kind = U(carKind_[U(car)]);
+      if (cheap[kind] >= seats[kind] || !Closure(p, car)) continue;
+      int park = 0;
+      for (int v = 0; v < liveWords_; ++v) park += std::popcount(closure_[U(car)][U(v)] & ~waitingCars[U(v)]);
+      if (park < room) ++cheap[kind];
+    }
+  for (int k = 0; k < kinds_; ++k)
+    if (cheap[U(k)] < seats[U(k)]) return false;
+  return true;
+}
+
+bool Rules::Representative(const Play& p, int car) const {
+  for (int b = twinBefore_[U(car)]; b >= 0; b = twinBefore_[U(b)])
+    if (!Bit(p, b)) return false;
+  return true;
+}
+
+// The cars gone as they are, then the parked counts, the group and its seats packed as tightly as
+// the lot allows, and a last bit set so that no key is all zero at its end.
+void Rules::Key(const Play& p, std::uint64_t* out) const {
+  int w = 0;
+  for (; w < liveWords_; ++w) out[w] = p.gone[U(w)];
+  for (int k = w; k < keyWords_; ++k) out[k] = 0;
+  int bit = 0;
+  auto put = [&](std::uint64_t v, int width) {
+    for (int b = 0; b < width; ++b, ++bit)
+      if (v >> b & 1u) out[w + bit / 64] |= std::uint64_t{1} << (bit % 64);
+  };
+  for (int k = 0; k < kinds_; ++k) put(p.parked[U(k)], countBits_);
+  put(static_cast<std::uint64_t>(p.group), groupBits_);
+  put(p.seats, seatBits_);
+  out[keyWords_ - 1] |= std::uint64_t{1} << 63;
+}
+
+Play Rules::Unkey(const std::uint64_t* key) const {
+  Play p;
+  int w = 0;
+  for (; w < liveWords_; ++w) {
+    p.gone[U(w)] = key[w];
+    p.taps += std::popcount(key[w]);
+  }
+  int bit = 0;
+  auto get = [&](int width) {
+    std::uint64_t v = 0;
+    for (int b = 0; b < width; ++b, ++bit) v |= (key[w + bit / 64] >> (bit % 64) & 1u) << b;
+    return v;
+  };
+  for (int k = 0; k < kinds_; ++k) {
+    p.parked[U(k)] = static_cast<std::uint8_t>(get(countBits_));
+    p.parkedCount += p.parked[U(k)];
+  }
+  p.group = static_cast<int>(get(groupBits_));
+  p.seats = static_cast<std::uint8_t>(get(seatBits_));
+  return p;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+PositionTable::PositionTable(int keyWords, bool values) : words_(keyWords), withValues_(values) {}
+
+std::size_t PositionTable::Slot(const std::uint64_t* key) const {
+  std::uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (int w = 0; w < words_; ++w) {
+    h ^= key[w] + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
+    h *= 0xBF58476D1CE4E5B9ull;
+  }
+  return static_cast<std::size_t>(h ^ (h >> 31)) & mask_;
+}
+
+bool PositionTable::Grow(std::size_t maxBytes) {
+  const std::size_t cap = slots_.empty() ? 1024 : (mask_ + 1) * 2;
+  const std::size_t bytes =
+      cap * (static_cast<std::size_t>(words_) * sizeof(std::uint64_t) + (withValues_ ? sizeof(long long) : 0));
+  // The old table stays while the new one fills: both count.
+  if (bytes + Bytes() > maxBytes && !slots_.empty()) return false;
+  std::vector<std::uint64_t> old = std::move(slots_);
+  std::vector<long long> oldValues = std::move(values_);
+  slots_.assign(cap * static_cast<std::size_t>(words_), 0);
+  values_.assign(withValues_ ? cap : 0, 0);
+  mask_ = cap - 1;
+  const std::size_t W = static_cast<std::size_t>(words_);
+  for (std::size_t s = 0; s * W < old.size(); ++s) {
+    const std::uint64_t* k = &old[s * W];
+    if (k[W - 1] == 0) continue;
+    std::size_t at = Slot(k);
+    while (slots_[at * W + W - 1] != 0) at = (at + 1) & mask_;
+    std::memcpy(&slots_[at * W], k, W * sizeof(std::uint64_t));
+    if (withValues_) values_[at] = oldValues[s];
+  }
+  return true;
+}
+
+long long PositionTable::Find(const std::uint64_t* key, long long value, bool& added, std::size_t maxBytes) {
+  added = false;
+  // Linear probing stays quick up to three quarters full.
+  if ((size_ + 1) * 4 > (mask_ + 1) * 3 || slots_.empty()) {
+    if (!Grow(maxBytes)) {
+      // Full: answer for keys already in, refuse new ones.
+      if (Has(key)) return Get(key);
+      if (size_ * 10 >= (mask_ + 1) * 9) return -1;
+    }
+  }
+  const std::size_t W = static_cast<std::size_t>(words_);
+  std::size_t at = Slot(key);
+  for (;;) {
+    std::uint64_t* k = &slots_[at * W];
+    if (k[W - 1] == 0) {
+      std::memcpy(k, key, W * sizeof(std::uint64_t));
+      if (withValues_) values_[at] = value;
+      ++size_;
+      added = true;
+      return value;
+    }
+    if (std::memcmp(k, key, W * sizeof(std::uint64_t)) == 0) return withValues_ ? values_[at] : 0;
+    at = (at + 1) & mask_;
+  }
+}
+
+bool PositionTable::Has(const std::uint64_t* key) const {
+  if (slots_.empty()) return false;
+  const std::size_t W = static_cast<std::size_t>(words_);
+  std::size_t at = Slot(key);
+  for (;;) {
+    const std::uint64_t* k = &slots_[at * W];
+    if (k[W - 1] == 0) return false;
+    if (std::memcmp(k, key, W * sizeof(std::uint64_t)) == 0) return true;
+    at = (at + 1) & mask_;
+  }
+}
+
+long long PositionTable::Get(const std::uint64_t* key) const {
+  if (slots_.empty()) return -1;
+  const std::size_t W = static_cast<std::size_t>(words_);
+  std::size_t at = Slot(key);
+  for (;;) {
+    const std::uint64_t* k = &slots_[at * W];
+    if (k[W - 1] == 0) return -1;
+    if (std::memcmp(k, key, W * sizeof(std::uint64_t)) == 0) return withValues_ ? values_[at] : 0;
+    at = (at + 1) & mask_;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Solver::Solver(const Lot& lot) : rules_(lot), dead_(rules_.KeyWords(), false) {
+  key_.resize(static_cast<std::size_t>(rules_.KeyWords()));
+  stack_.reserve(static_cast<std::size_t>(rules_.Cars()) + 2);
+  Reset();
+}
+
+void Solver::Reset() { Reset(rules_.Start()); }
+
+void Solver::Reset(const Play& from) {
+  stack_.clear();
+  result_ = SolveResult{};
+  done_ = false;
+  if (!rules_.Fits()) {
+    result_.verdict = Verdict::TooLarge;
+    done_ = true;
+    return;
+  }
+  const Outcome o = rules_.Judge(from);
+  if (o != Outcome::Playing) {
+    result_.verdict = o == Outcome::Won ? Verdict::Won : Verdict::NoWin;
+    done_ = true;
+    return;
+  }
+  if (!rules_.Enough(from)) {
+    result_.verdict = Verdict::NoWin;
+    done_ = true;
+    return;
+  }
+  stack_.push_back({from, -1, 0, 0});
+  result_.verdict = Verdict::TimedOut;
+}
+
+Verdict Solver::Run(const Budget& budget) {
+  if (done_) return result_.verdict;
+  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                    std::chrono::duration<double>(budget.seconds));
+  long long expanded = 0;
+  auto finish = [&](Verdict v) {
+    result_.verdict = v;
+    result_.states = static_cast<long long>(dead_.Size() + stack_.size());
+    result_.bytes = std::max(result_.bytes, dead_.Bytes() + stack_.capacity() * sizeof(Frame));
+    result_.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (v != Verdict::TimedOut) done_ = true;
+    return v;
+  };
+  const int n = rules_.Cars();
+  while (!stack_.empty()) {
+    Frame& f = stack_.back();
+    int car = -1;
+    while (f.pass < 2) {
+      while (f.next < n) {
+        const int i = f.next++;
+        if (rules_.CanLeave(f.play, i) && rules_.Representative(f.play, i) &&
+            rules_.Wanted(f.play, i) == (f.pass == 0)) {
+          car = i;
+          break;
+        }
+      }
+      if (car >= 0) break;
+      ++f.pass;
+      f.next = 0;
+    }
+    if (car < 0) {
+      // Every tap from here was tried: remember the position as one that cannot win.
+      rules_.Key(f.play, key_.data());
+      bool added = false;
+      if (dead_.Find(key_.data(), 0, added, budget.bytes) < 0) return finish(Verdict::TimedOut);
+      stack_.pop_back();
+      continue;
+    }
+    Play next = f.play;
+    rules_.Leave(next, car);
+    const Outcome o = rules_.Judge(next);
+    if (o == Outcome::Won) {
+      result_.order.clear();
+      for (std::size_t k = 1; k < stack_.size(); ++k) result_.order.push_back(stack_[k].car);
+      result_.order.push_back(car);
+      return finish(Verdict::Won);
+    }
+    if (o != Outcome::Playing || !rules_.Enough(next) || !rules_.CanProgress(next)) continue;
+    rules_.Key(next, key_.data());
+    if (dead_.Contains(key_.data())) continue;
+    ++expanded;
+    stack_.push_back({next, car, 0, 0});
+    if ((budget.nodes >= 0 && expanded >= budget.nodes) ||
+        ((expanded & 1023) == 0 && std::chrono::steady_clock::now() > deadline))
+      return finish(Verdict::TimedOut);
+  }
+  return finish(Verdict::NoWin);
+}
+
+SolveResult Solve(const Lot& lot, const Budget& budget) {
+  Solver s(lot);
+  s.Run(budget);
+  return s.Result();
+}
+
+SolveResult Solve(const Lot& lot, double maxSeconds) {
+  Budget b;
+  b.seconds = maxSeconds;
+  return Solve(lot, b);
+}
+
+const char* VerdictName(Verdict v) {
+  switch (v) {
+    case Verdict::Won: return "won";
+    case Verdict::NoWin: return "no winning order";
+    case Verdict::TimedOut: return "timed out";
+    case Verdict::TooLarge: return "too large to search";
+  }
+  return "?";
+}
+
+}  // namespace zorvane::levels::previous

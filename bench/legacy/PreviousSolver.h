@@ -1,0 +1,185 @@
+#pragma once
+// The level solver as it stood before the cars that can leave were worked out as a set and the
+// front group's reach read from closures made once: kept for the benchmark, which runs it beside
+// today's on the same lots in one run.
+//
+// Plays a lot under the game's rules: taps, lanes, queues rolling in, black cars released, greedy
+// boarding and the lost check. Extra slots and reverse moves are boosters and stay out.
+//
+// A position holds only what can change the future: which cars have left (a queue's cars leave in
+// order, so that is also how far each queue has rolled), how many cars of each kind stand on the
+// points (not which, nor in what order: boarding takes any car of the wanted kind, and the same
+// passengers board whatever order the cars came in), the front group and its waiting seats.
+// Positions are plain values of fixed size: searching allocates nothing per position beyond the
+// table that remembers them.
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "app/content/Lot.h"
+
+namespace zorvane::levels::previous {
+
+constexpr int kWords = (kMaxCars + 63) / 64;
+// Kinds of car: colour and reserve flag together.
+constexpr int kMaxKinds = 32;
+
+// The lot at rest between two taps.
+struct Play {
+  std::array<std::uint64_t, kWords> gone{};   // cars that reached the road
+  std::array<std::uint8_t, kMaxKinds> parked{};  // cars of each kind standing on points
+  int parkedCount = 0;
+  int group = 0;            // front boarding group
+  std::uint8_t seats = 0;   // passengers of the front group still waiting (bit per seat)
+  int taps = 0;             // cars sent out so far
+};
+
+enum class Outcome { Playing, Won, Lost, Stuck };
+
+// A tap that leads somewhere new: the car, and how many interchangeable cars it stands for (tapping
+// any of them gives the same position).
+struct Move {
+  int car = 0;
+  int count = 1;
+};
+
+class Rules {
+ public:
+  explicit Rules(const Lot& lot);
+  Play Start() const;
+  // Won when every group has boarded; lost when every point holds a car and none can take a
+  // waiting passenger (colour and reserve flag both); stuck when room is left but no car can go.
+  Outcome Judge(const Play& p) const;
+  bool Standing(const Play& p, int car) const;
+  // A tap that sends the car out: it stands, is not black, a point is free and its lane is clear.
+  bool CanLeave(const Play& p, int car) const;
+  // Sends the car out and lets the passengers board. Precondition: CanLeave.
+  void Leave(Play& p, int car) const;
+  // Would the car take a passenger of the front group at once?
+  bool Wanted(const Play& p, int car) const;
+  // Whether enough cars of each kind are left (standing, queued or parked) for the passengers
+  // still to board; when not, no order wins from here.
+  bool Enough(const Play& p) const;
+  // Whether a waiting passenger can ever board: some car of a waiting kind can be reached by
+  // parking, in the free points, only the cars of other kinds that must go before it. When not,
+  // no order wins from here.
+  bool CanProgress(const Play& p) const;
+  // Whether the car is the first standing one of the cars it is interchangeable with; tapping
+  // another of them leads to the same future.
+  bool Representative(const Play& p, int car) const;
+  // The taps worth trying from p, one per set of interchangeable cars; returns how many.
+  int Moves(const Play& p, Move* out) const;
+  const Lot& lot() const { return lot_; }
+  int Cars() const { return static_cast<int>(lot_.cars.size()); }
+  int Kinds() const { return kinds_; }
+  int KindOf(int car) const { return carKind_[static_cast<std::size_t>(car)]; }
+  // Whether the lot fits a position (cars, kinds, points, group size); otherwise nothing is searched.
+  bool Fits() const { return fits_; }
+  // The position reduced to a few words, for tables: `words` of them.
+  int KeyWords() const { return keyWords_; }
+  void Key(const Play& p, std::uint64_t* out) const;
+  Play Unkey(const std::uint64_t* key) const;
+
+ private:
+  void Board(Play& p) const;
+  static bool Bit(const Play& p, int car) { return (p.gone[static_cast<std::size_t>(car >> 6)] >> (car & 63)) & 1u; }
+
+  const Lot& lot_;
+  bool fits_ = true;
+  int kinds_ = 0;
+  int keyWords_ = 1;
+  int liveWords_ = 1;  // words of a car set that can hold a bit
+  int countBits_ = 1, groupBits_ = 1, seatBits_ = 1;  // widths in a key
+  std::vector<int> carKind_;
+  std::vector<std::vector<int>> seatKind_;   // per group, per seat
+  std::vector<int> queuePrev_;               // the car that rolls in before it, -1 for none
+  std::vector<int> twinBefore_;              // an interchangeable car of lower index, -1 for none
+  std::vector<int> twinCount_;               // how many interchangeable cars from this one on
+  std::vector<int> twinNext_;
+  using Bits = std::array<std::uint64_t, kWords>;
+  // Cars that must leave before `car` can (its closure), within the scratch below; false on a loop.
+  bool Closure(const Play& p, int car) const;
+  mutable std::vector<Bits> closure_;          // scratch for CanProgress, made once
+  mutable std::vector<std::uint8_t> closureState_;
+  std::vector<Bits> kindCars_;  // per kind, its cars
+  std::vector<std::vector<int>> needFrom_;   // per group, per kind: passengers from that group on
+};
+
+// Remembers positions: a flat open-addressed table of fixed-width keys, each with a number.
+class PositionTable {
+ public:
+  // Without values it only remembers which keys it holds (and Find returns 0).
+  explicit PositionTable(int keyWords, bool values = true);
+  // The number stored with the key; inserts `value` when the key is new (`added` says so).
+  // Returns -1 when the table may not grow past `maxBytes`.
+  long long Find(const std::uint64_t* key, long long value, bool& added, std::size_t maxBytes);
+  bool Contains(const std::uint64_t* key) const { return Has(key); }
+  // The number stored with the key, or -1 when it is not in.
+  long long Get(const std::uint64_t* key) const;
+  std::size_t Size() const { return size_; }
+  std::size_t Bytes() const { return slots_.capacity() * sizeof(std::uint64_t) + values_.capacity() * sizeof(long long); }
+
+ private:
+  std::size_t Slot(const std::uint64_t* key) const;
+  bool Has(const std::uint64_t* key) const;
+  bool Grow(std::size_t maxBytes);
+  int words_;
+  bool withValues_;
+  std::size_t size_ = 0, mask_ = 0;
+  std::vector<std::uint64_t> slots_;  // words_ per slot; a slot whose last word is 0 is empty
+  std::vector<long long> values_;
+};
+
+enum class Verdict { Won, NoWin, TimedOut, TooLarge };
+
+// What one search may spend. Nodes make a budget that gives the same answer on every machine;
+// seconds and bytes stop it where a machine is slow or short of memory.
+struct Budget {
+  double seconds = 5.0;
+  long long nodes = -1;                        // positions expanded, -1 for no limit
+  std::size_t bytes = std::size_t{200} << 20;  // the table of positions
+};
+
+struct SolveResult {
+  Verdict verdict = Verdict::NoWin;
+  std::vector<int> order;  // car indices, for Won
+  long long states = 0;    // distinct positions searched
+  double seconds = 0;
+  std::size_t bytes = 0;   // memory the search held at its peak
+};
+
+// Depth-first over taps, wanted cars first, with every position that cannot win remembered: "no
+// win" only once all are tried. The search can be run a budget at a time (the game's hint runs it
+// a slice per frame): Run continues where the last call stopped.
+class Solver {
+ public:
+  explicit Solver(const Lot& lot);
+  // Starts over from the lot's start, or from the given position.
+  void Reset();
+  void Reset(const Play& from);
+  // Searches until a verdict or the budget is spent (then TimedOut; call again to go on).
+  Verdict Run(const Budget& budget);
+  const SolveResult& Result() const { return result_; }
+
+ private:
+  struct Frame {
+    Play play;
+    int car = -1;    // the tap that led here
+    int pass = 0;    // 0: cars a passenger wants, 1: the others
+    int next = 0;    // the next car to try in this pass
+  };
+  Rules rules_;
+  PositionTable dead_;  // positions from which no order wins
+  std::vector<Frame> stack_;
+  std::vector<std::uint64_t> key_;
+  SolveResult result_;
+  bool done_ = false;
+};
+
+SolveResult Solve(const Lot& lot, const Budget& budget);
+SolveResult Solve(const Lot& lot, double maxSeconds);
+
+const char* VerdictName(Verdict v);
+
+}  // namespace zorvane::levels::previous

@@ -1,0 +1,124 @@
+// The solver's verdict against a plain search over the rules on many small made-up lots: every
+// tap the rules allow tried from every position, nothing pruned but positions already known to
+// lose. Lots with lanes that cross, car queues, black cars, cars that never leave, reserve
+// passengers and one to four points. A winning order the solver gives must win when replayed.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "app/content/Solver.h"
+
+namespace zorvane::levels {
+namespace {
+
+struct Draw {
+  std::uint32_t x;
+  int Below(int n) {
+    x = x * 1664525u + 1013904223u;
+    return static_cast<int>((x >> 8) % static_cast<std::uint32_t>(n));
+  }
+  bool Chance(int percent) { return Below(100) < percent; }
+};
+
+Lot MakeLot(std::uint32_t seed) {
+  Draw d{seed};
+  Lot lot;
+  const int lotCars = 2 + d.Below(8), queues = d.Below(3);
+  const int colours = 1 + d.Below(3);
+  auto car = [&](int queue, int pos) {
+    LotCar c;
+    c.id = "c" + std::to_string(lot.cars.size());
+    c.color = d.Below(colours);
+    c.reserve = d.Chance(10);
+    c.queue = queue;
+    c.queuePos = pos;
+    lot.cars.push_back(c);
+  };
+  for (int i = 0; i < lotCars; ++i) car(-1, 0);
+  for (int q = 0; q < queues; ++q) {
+    auto& list = lot.queues.emplace_back();
+    for (int k = 0, n = 1 + d.Below(3); k < n; ++k) {
+      list.push_back(static_cast<int>(lot.cars.size()));
+      car(q, k);
+    }
+  }
+  const int n = static_cast<int>(lot.cars.size());
+  for (int i = 0; i < lotCars; ++i) {
+    LotCar& c = lot.cars[static_cast<std::size_t>(i)];
+    // Mostly cars further up the lot; now and then one below, which can close a loop.
+    for (int j = 0; j < lotCars; ++j)
+      if (j != i && d.Chance(j > i ? 30 : 4)) c.lane.push_back(j);
+    // A queue in the lane: each of its cars stands on that spot in turn.
+    for (const auto& q : lot.queues)
+      if (d.Chance(15)) c.lane.insert(c.lane.end(), q.begin(), q.end());
+    c.laneShut = d.Chance(4);
+    if (d.Chance(12)) c.releaser = d.Below(n);
+    if (c.releaser == i) c.releaser = -1;
+  }
+  for (const auto& q : lot.queues)  // a queue car facing into a lot car
+    if (d.Chance(30)) lot.cars[static_cast<std::size_t>(q.front())].lane.push_back(d.Below(lotCars));
+  lot.points = 1 + d.Below(4);
+  // Passengers of the cars' kinds, most of them once, in a drawn order, now and then a seat too many.
+  std::vector<Passenger> seats;
+  for (const LotCar& c : lot.cars)
+    if (!d.Chance(15)) seats.push_back({c.color, c.reserve});
+  if (d.Chance(10)) seats.push_back({d.Below(colours), false});
+  for (std::size_t i = seats.size(); i > 1; --i)
+    std::swap(seats[i - 1], seats[static_cast<std::size_t>(d.Below(static_cast<int>(i)))]);
+  for (std::size_t i = 0; i < seats.size();) {
+    const std::size_t size =
+        std::min<std::size_t>(seats.size() - i, d.Chance(70) ? 3 : 1 + static_cast<std::size_t>(d.Below(2)));
+    lot.groups.emplace_back(seats.begin() + static_cast<long>(i), seats.begin() + static_cast<long>(i + size));
+    i += size;
+  }
+  return lot;
+}
+
+// Every tap the rules allow, depth first, with the positions known to lose remembered.
+bool Wins(const Rules& rules, const Play& p, std::set<std::vector<std::uint64_t>>& lost) {
+  const Outcome o = rules.Judge(p);
+  if (o != Outcome::Playing) return o == Outcome::Won;
+  std::vector<std::uint64_t> key(static_cast<std::size_t>(rules.KeyWords()));
+  rules.Key(p, key.data());
+  if (lost.count(key)) return false;
+  for (int i = 0; i < rules.Cars(); ++i) {
+    if (!rules.CanLeave(p, i)) continue;
+    Play next = p;
+    rules.Leave(next, i);
+    if (Wins(rules, next, lost)) return true;
+  }
+  lost.insert(key);
+  return false;
+}
+
+TEST(SolverAgainstPlainSearch, GivesTheSameVerdictOnManySmallLots) {
+  int won = 0, lost = 0;
+  for (std::uint32_t seed = 1; seed <= 4000; ++seed) {
+    const Lot lot = MakeLot(seed * 2654435761u);
+    if (lot.groups.empty()) continue;
+    const Rules rules(lot);
+    std::set<std::vector<std::uint64_t>> known;
+    const bool wins = Wins(rules, rules.Start(), known);
+    const SolveResult r = Solve(lot, 10.0);
+    ASSERT_NE(r.verdict, Verdict::TimedOut) << "seed " << seed;
+    ASSERT_EQ(r.verdict == Verdict::Won, wins) << "seed " << seed << ": the solver says " << VerdictName(r.verdict);
+    if (!wins) {
+      ++lost;
+      continue;
+    }
+    ++won;
+    Play p = rules.Start();
+    for (int car : r.order) {
+      ASSERT_TRUE(rules.CanLeave(p, car)) << "seed " << seed << ": car " << car << " cannot leave";
+      rules.Leave(p, car);
+    }
+    EXPECT_EQ(rules.Judge(p), Outcome::Won) << "seed " << seed;
+  }
+  // Both verdicts are well represented.
+  EXPECT_GT(won, 400);
+  EXPECT_GT(lost, 400);
+}
+
+}  // namespace
+}  // namespace zorvane::levels
