@@ -96,7 +96,24 @@ UiTextsResult UiTexts::Parse(std::string_view text, std::string_view fileName) {
   for (const auto& [key, value] : doc.items()) {
     bool known = false;
     for (const Entry& e : kEntries) known = known || key == e.key;
-    if (!known) return Fail(fileName, "/" + PointerToken(key), "no interface text of this name");
+    if (known) continue;
+    // Level titles: one family of names, as many as there are levels.
+    static constexpr std::string_view kTitle = "level.title.";
+    const std::string pointer = "/" + PointerToken(key);
+    if (key.rfind(kTitle, 0) == 0) {
+      const std::string digits = key.substr(kTitle.size());
+      const bool number = !digits.empty() && digits.size() <= 4 && digits[0] != '0' &&
+                          digits.find_first_not_of("0123456789") == std::string::npos;
+      if (!number) return Fail(fileName, pointer, "expected a level number (1, 2, ...) after \"level.title.\"");
+      if (!value.is_string()) return Fail(fileName, pointer, std::string("expected a string, found ") + value.type_name());
+      const std::string& title = value.get_ref<const std::string&>();
+      if (title.empty()) return Fail(fileName, pointer, "expected a title, found an empty one");
+      const auto n = static_cast<std::size_t>(std::stoi(digits));
+      if (t.levelTitles_.size() < n) t.levelTitles_.resize(n);
+      t.levelTitles_[n - 1] = title;
+      continue;
+    }
+    return Fail(fileName, pointer, "no interface text of this name");
   }
   UiTextsResult r;
   r.texts = std::move(t);
@@ -111,6 +128,14 @@ std::string UiTexts::Format(Ui id, std::initializer_list<std::string> args) cons
     if (const std::size_t at = out.find(mark); at != std::string::npos) out.replace(at, mark.size(), a);
   }
   return out;
+}
+
+bool UiTexts::HasLevelTitle(int n) const {
+  return n >= 1 && static_cast<std::size_t>(n) <= levelTitles_.size() && !levelTitles_[static_cast<std::size_t>(n - 1)].empty();
+}
+
+std::string UiTexts::LevelTitle(int n) const {
+  return HasLevelTitle(n) ? levelTitles_[static_cast<std::size_t>(n - 1)] : LevelTitleKey(n);
 }
 
 const UiTexts& UiTexts::Current() { return Table(); }

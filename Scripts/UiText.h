@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zorvane {
 
@@ -27,6 +28,11 @@ class UiTexts {
   static UiTextsResult Parse(std::string_view text, std::string_view fileName);
 
   const std::string& Get(Ui id) const { return texts_[static_cast<std::size_t>(id)]; }
+  // The title the level map gives level n (1-based), "level.title.<n>" in the file; before any
+  // load, or for a level the file names none, it is that key.
+  std::string LevelTitle(int n) const;
+  bool HasLevelTitle(int n) const;
+  static std::string LevelTitleKey(int n) { return "level.title." + std::to_string(n); }
   // The text with {0}, {1}... replaced by `args`, in order.
   std::string Format(Ui id, std::initializer_list<std::string> args) const;
   static std::string_view KeyOf(Ui id);
@@ -39,6 +45,7 @@ class UiTexts {
  private:
   static UiTexts& Table();
   std::array<std::string, static_cast<std::size_t>(Ui::kCount)> texts_;
+  std::vector<std::string> levelTitles_;  // by level - 1; empty where the file has none
 };
 
 struct UiTextsResult {

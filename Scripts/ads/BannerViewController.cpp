@@ -38,15 +38,27 @@ void BannerViewController::CreateBannerView() {
 }
 
 void BannerViewController::ShowAd() {
-  if (AdsController::_isInitialized && _bannerView) _bannerView->Show();
+  if (!AdsController::_isInitialized || !_bannerView) return;
+  wanted_ = true;
+  if (!held_) _bannerView->Show();
 }
 
 void BannerViewController::HideAd() {
+  wanted_ = false;
   if (_bannerView) _bannerView->Hide();
+}
+
+void BannerViewController::HoldOffScreen(bool hold) {
+  if (hold == held_) return;
+  held_ = hold;
+  if (!_bannerView || !wanted_) return;
+  if (hold) _bannerView->Hide();
+  else _bannerView->Show();
 }
 
 void BannerViewController::DestroyAd() {
   if (!_bannerView) return;
+  wanted_ = false;
   _bannerView->Destroy();
   _bannerView.reset();
 }

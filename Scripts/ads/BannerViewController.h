@@ -19,6 +19,10 @@ class BannerViewController : public zv::Component {
   void ShowAd();
   void HideAd();
   void DestroyAd();
+  // While a menu covers play the banner stays off the screen: a show asked for meanwhile waits
+  // for the hold to end.
+  void HoldOffScreen(bool hold);
+  bool HeldOffScreen() const { return held_; }
 
   bool HasBannerView() const { return _bannerView != nullptr; }
 
@@ -38,6 +42,8 @@ class BannerViewController : public zv::Component {
   void OnBannerFullScreenClosed() {}
 
   std::unique_ptr<zv::AdBanner> _bannerView;
+  bool held_ = false;
+  bool wanted_ = false;  // shown, or asked to be while held
 };
 
 }  // namespace zorvane

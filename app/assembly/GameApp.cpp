@@ -65,7 +65,8 @@ zv::HouseAdService::Words HouseAdWords(const UiTexts& t) {
     w.headlines[i] = t.Get(headlines[i]);
     w.lines[i] = t.Get(lines[i]);
   }
-  w.banner = t.Get(Ui::AdBanner);
+  w.install = t.Get(Ui::AdInstall);
+  w.tag = t.Get(Ui::AdTag);
   w.closeIn = t.Get(Ui::AdCloseIn);
   w.rewardIn = t.Get(Ui::AdRewardIn);
   w.rewardEarned = t.Get(Ui::AdRewardEarned);
@@ -146,8 +147,19 @@ std::unique_ptr<GameApp> GameApp::Load(const GameContentOptions& options, std::v
   const std::string stringsFile = (root / "strings" / (app->settings_.language + ".json")).string();
   if (std::string words; read(stringsFile, words)) {
     auto t = UiTexts::Parse(words, stringsFile);
-    if (t.texts) app->texts_ = *t.texts;
-    else errors.push_back({stringsFile, t.errorPointer, t.expected});
+    if (t.texts) {
+      app->texts_ = *t.texts;
+      // The level map names every level it offers.
+      for (int n = 1; n <= static_cast<int>(app->levels_.size()); ++n)
+        if (!app->texts_.HasLevelTitle(n)) {
+          errors.push_back({stringsFile, "/" + UiTexts::LevelTitleKey(n),
+                            "missing; every level needs its title (level " + std::to_string(n) + " of " +
+                                std::to_string(app->levels_.size()) + ")"});
+          break;
+        }
+    } else {
+      errors.push_back({stringsFile, t.errorPointer, t.expected});
+    }
   }
   if (!errors.empty()) return nullptr;
   return app;

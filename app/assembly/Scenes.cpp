@@ -26,7 +26,7 @@ void GameApp::BuildLoadingScene(zv::World& world) {
   UiKit ui{world};
   zv::GameObject& canvas = ui.Canvas("Loading canvas", 0);
   ui.Panel("Loading backdrop", canvas, {0.10f, 0.14f, 0.24f, 1.0f});
-  ui.Label("Title", canvas, kCentre, {0, 260}, {900, 200}, Tr(Ui::GameTitle), 140);
+  ui.Logo("Title", canvas, {0, 260}, {860, 240}, Tr(Ui::GameTitle), 140);
   auto& text = ui.Label("loadingText", canvas, kCentre, {0, -120}, {800, 120}, Tr(Ui::Loading), 64);
   auto& loading = world.CreateObject("Loading").AddComponent<Loading>();
   loading.loadingText = text;

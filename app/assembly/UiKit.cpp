@@ -27,6 +27,7 @@ zv::GameObject& UiKit::Panel(const std::string& name, zv::GameObject& parent, zv
   o.AddComponent<zv::CanvasGroup>();
   auto& img = o.AddComponent<zv::Image>();
   img.sprite = "panel";
+  img.style = zv::ImageStyle::Backdrop;
   img.color = backdrop;
   return o;
 }
@@ -56,6 +57,7 @@ zv::Button& UiKit::Button(const std::string& name, zv::GameObject& parent, zv::V
   zv::GameObject& o = Node(name, parent, anchor, pos, size);
   auto& img = o.AddComponent<zv::Image>();
   img.sprite = "button";
+  img.style = zv::ImageStyle::Button;
   img.color = colour;
   auto& b = o.AddComponent<zv::Button>();
   // Shared, not copied: the button copies its listeners on every click, and a copy of the
@@ -63,9 +65,47 @@ zv::Button& UiKit::Button(const std::string& name, zv::GameObject& parent, zv::V
   if (op) b.AddPersistentListener(opName, [f = std::make_shared<const std::function<void()>>(std::move(op))] { (*f)(); });
   if (!label.empty()) {
     auto& t = Label(name + " label", o, kCentre, {0, 0}, size, label, size.y * 0.42f);
-    t.color = {1, 1, 1, 1};
+    // Dark words on a light button (gold), light ones with a shadow on the rest.
+    const bool light = 0.3f * colour.x + 0.59f * colour.y + 0.11f * colour.z > 0.65f;
+    t.color = light ? zv::Vec4{0.30f, 0.18f, 0.02f, 1.0f} : zv::Vec4{1, 1, 1, 1};
+    t.shadow = !light;
+    // A longer word (or language) shrinks its label rather than breaking it over the button.
+    t.fit = true;
   }
   return b;
+}
+
+zv::Image& UiKit::Card(const std::string& name, zv::GameObject& parent, zv::Vec2 pos, zv::Vec2 size, zv::Vec4 colour) {
+  zv::Image& card = Picture(name, parent, kCentre, pos, size, "", colour);
+  card.style = zv::ImageStyle::Card;
+  card.gameObject().transform().SetSiblingIndex(0);
+  return card;
+}
+
+zv::Image& UiKit::Badge(zv::Text& count, zv::Vec4 colour) {
+  auto& badge = count.gameObject().AddComponent<zv::Image>();
+  badge.style = zv::ImageStyle::Badge;
+  badge.color = colour;
+  badge.raycastTarget = false;
+  count.shadow = true;
+  count.fit = true;
+  return badge;
+}
+
+zv::Text& UiKit::Logo(const std::string& name, zv::GameObject& parent, zv::Vec2 pos, zv::Vec2 size, const std::string& text,
+                      float fontSize) {
+  zv::Text& title = Label(name, parent, kCentre, pos, size, text, fontSize);
+  title.shadow = true;
+  title.fit = true;
+  auto& plate = title.gameObject().AddComponent<zv::Image>();
+  plate.style = zv::ImageStyle::Logo;
+  plate.color = {0.95f, 0.42f, 0.16f, 1.0f};
+  plate.raycastTarget = false;
+  return title;
+}
+
+void UiKit::Style(zv::GameObject& o, zv::ImageStyle style) {
+  if (auto* image = o.Find<zv::Image>()) image->style = style;
 }
 
 }  // namespace zorvane::assembly

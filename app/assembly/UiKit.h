@@ -27,6 +27,18 @@ struct UiKit {
   zv::Button& Button(const std::string& name, zv::GameObject& parent, zv::Vec2 anchor, zv::Vec2 pos, zv::Vec2 size,
                      const std::string& label, const std::string& opName, std::function<void()> op,
                      zv::Vec4 colour = {0.22f, 0.55f, 0.95f, 1.0f});
+
+  // A panel's body, drawn under everything else the panel holds (it goes first among its
+  // children, wherever it is added).
+  zv::Image& Card(const std::string& name, zv::GameObject& parent, zv::Vec2 pos, zv::Vec2 size,
+                  zv::Vec4 colour = {0.15f, 0.20f, 0.33f, 1.0f});
+  // A round badge of `colour` behind a count.
+  zv::Image& Badge(zv::Text& count, zv::Vec4 colour);
+  // A title on the game's logo plate.
+  zv::Text& Logo(const std::string& name, zv::GameObject& parent, zv::Vec2 pos, zv::Vec2 size, const std::string& text,
+                 float fontSize);
+  // The style of the image on `o`, when it has one.
+  static void Style(zv::GameObject& o, zv::ImageStyle style);
 };
 
 inline constexpr zv::Vec2 kTop{0.5f, 1.0f}, kBottom{0.5f, 0.0f}, kCentre{0.5f, 0.5f};

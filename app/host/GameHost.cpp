@@ -249,7 +249,7 @@ json GameHost::State(zv::Vec2 screen) const {
   }
   s["hint"] = hint;  // what the hint booster says, null outside a level
 
-  json visible = json::array(), buttons = json::array(), texts = json::object();
+  json visible = json::array(), buttons = json::array(), texts = json::object(), locked = json::array();
   json tutorialLine = nullptr;
   for (zv::RectTransform* r : world.FindActive<zv::RectTransform>()) {
     const zv::GameObject& o = r->gameObject();
@@ -260,6 +260,9 @@ json GameHost::State(zv::Vec2 screen) const {
       const zv::Rect l = zv::ComputeScreenRect(o, screen);
       tutorialLine = {Round(l.min.x), Round(l.min.y), Round(l.max.x), Round(l.max.y)};
     }
+    // What is drawn as not open yet (a level on the map, a booster in the row).
+    if (const auto* i = o.Find<zv::Image>(); i && i->Enabled() && i->style == zv::ImageStyle::Locked)
+      locked.push_back(o.Name());
   }
   for (zv::Button* b : world.FindActive<zv::Button>()) {
     // A control that cannot act says so (it looks unavailable; a tap on it says why).
@@ -275,6 +278,7 @@ json GameHost::State(zv::Vec2 screen) const {
   s["buttons"] = buttons;
   s["texts"] = texts;
   s["tutorialLine"] = tutorialLine;  // the tutorial's line on screen (left, top, right, bottom), null when none shows
+  s["locked"] = locked;
   // The save notice as the player sees it.
   s["notice"] = texts.contains("saveNoticeText") ? texts["saveNoticeText"] : json("");
   return s;

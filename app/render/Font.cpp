@@ -33,14 +33,28 @@ bool Font::Load(const std::string& path, std::string* error) {
     if (error) *error = "the glyphs of " + path + " do not fit the atlas";
     return false;
   }
+  // The punctuation goes in the rows the Latin glyphs left free.
+  std::vector<stbtt_bakedchar> punct(kPunctCount);
+  const int punctRows = stbtt_BakeFontBitmap(ttf.data(), 0, kBakeHeight, pixels_.data() + static_cast<std::size_t>(rows) * kAtlasSize,
+                                             kAtlasSize, kAtlasSize - rows - 8, kPunctFirst, kPunctCount, punct.data());
+  if (punctRows <= 0) {
+    if (error) *error = "the glyphs of " + path + " do not fit the atlas";
+    return false;
+  }
+  for (auto& b : punct) {
+    b.y0 = static_cast<unsigned short>(b.y0 + rows);
+    b.y1 = static_cast<unsigned short>(b.y1 + rows);
+  }
   glyphs_.clear();
   // The browser gets a font cut down to the game's texts: what it lacks falls back to '?', never
   // to an empty box.
-  present_.assign(kCount, false);
+  present_.assign(kCount + kPunctCount, false);
   for (int i = 0; i < kCount; ++i) present_[i] = stbtt_FindGlyphIndex(&info, kFirst + i) != 0;
-  for (const auto& b : baked)
-    glyphs_.push_back(Glyph{static_cast<float>(b.x0), static_cast<float>(b.y0), static_cast<float>(b.x1),
-                            static_cast<float>(b.y1), b.xoff, b.yoff, b.xadvance});
+  for (int i = 0; i < kPunctCount; ++i) present_[kCount + i] = stbtt_FindGlyphIndex(&info, kPunctFirst + i) != 0;
+  for (const auto* set : {&baked, &punct})
+    for (const auto& b : *set)
+      glyphs_.push_back(Glyph{static_cast<float>(b.x0), static_cast<float>(b.y0), static_cast<float>(b.x1),
+                              static_cast<float>(b.y1), b.xoff, b.yoff, b.xadvance});
   // The baker fills rows from the top, so the last corner is free for a solid block.
   for (int y = kAtlasSize - 4; y < kAtlasSize; ++y)
     for (int x = kAtlasSize - 4; x < kAtlasSize; ++x) pixels_[static_cast<std::size_t>(y) * kAtlasSize + x] = 255;
@@ -61,15 +75,25 @@ std::uint32_t Font::NextCodePoint(std::string_view s, std::size_t& i) {
   return cp;
 }
 
-const Font::Glyph* Font::Find(std::uint32_t cp) const {
+namespace {
+// Where a code point's glyph sits in the font's lists, or -1 when it is baked in neither range.
+int Slot(std::uint32_t cp) {
   if (cp == 0xA0) cp = ' ';
+  if (cp >= Font::kFirst && cp < static_cast<std::uint32_t>(Font::kFirst + Font::kCount)) return static_cast<int>(cp) - Font::kFirst;
+  if (cp >= Font::kPunctFirst && cp < static_cast<std::uint32_t>(Font::kPunctFirst + Font::kPunctCount))
+    return Font::kCount + static_cast<int>(cp) - Font::kPunctFirst;
+  return -1;
+}
+}  // namespace
+
+const Font::Glyph* Font::Find(std::uint32_t cp) const {
   if (!Has(cp)) cp = '?';
-  return &glyphs_[cp - kFirst];
+  return &glyphs_[static_cast<std::size_t>(Slot(cp))];
 }
 
 bool Font::Has(std::uint32_t cp) const {
-  if (cp == 0xA0) cp = ' ';
-  return cp >= kFirst && cp < static_cast<std::uint32_t>(kFirst + kCount) && !glyphs_.empty() && present_[cp - kFirst];
+  const int slot = Slot(cp);
+  return slot >= 0 && !glyphs_.empty() && present_[static_cast<std::size_t>(slot)];
 }
 
 float Font::LineWidth(std::string_view line, float pixelHeight) const {

@@ -21,6 +21,9 @@ class Font {
   static constexpr float kBakeHeight = 64.0f;  // pixel height the glyphs are baked at
   static constexpr int kFirst = 32;
   static constexpr int kCount = 224;  // Basic Latin and Latin-1
+  // Dashes, curly quotes, bullet and ellipsis, baked below the Latin rows.
+  static constexpr int kPunctFirst = 0x2010;
+  static constexpr int kPunctCount = 0x27 - 0x10 + 1;
 
   // Reads and bakes the font; false with a message when the file is missing or unusable.
   bool Load(const std::string& path, std::string* error);
@@ -52,7 +55,7 @@ class Font {
 
   std::vector<std::uint8_t> pixels_;
   std::vector<Glyph> glyphs_;
-  std::vector<bool> present_;  // by code point - kFirst
+  std::vector<bool> present_;  // by code point - kFirst, then the punctuation
   zv::Vec2 solidUv_{0.0f};
   float ascent_ = 0.0f, descent_ = 0.0f;
 };

@@ -303,7 +303,9 @@ void InterfaceGeometry::Node(const zv::Canvas& canvas, const zv::GameObject& obj
       zv::Rect shown = r;
       shown.max.x = r.min.x + r.Width() * std::clamp(img->fillAmount, 0.0f, 1.0f);
       const std::string& s = img->sprite;
-      if (s == "coin") {
+      if (img->style != zv::ImageStyle::Plain) {
+        Styled(*img, shown, k, c);
+      } else if (s == "coin") {
         Disc(r.Center(), std::min(r.Width(), r.Height()) * 0.5f, c);
         Disc(r.Center(), std::min(r.Width(), r.Height()) * 0.34f, Faded({1.0f, 0.93f, 0.55f, 1.0f}, c.w));
       } else if (s == "hand" || s == "hand-down") {
@@ -323,14 +325,14 @@ void InterfaceGeometry::Node(const zv::Canvas& canvas, const zv::GameObject& obj
         RoundedRect(shown, 28 * k, locked ? Faded({0.42f, 0.46f, 0.52f, 1.0f}, c.w) : c);
         if (locked)
           Padlock(r.Center(), std::min(r.Width(), r.Height()) / 10.0f, Faded({0.88f, 0.90f, 0.94f, 1.0f}, c.w));
-      } else {
+      } else if (!Picture(s, shown, c)) {
         Icon(s, shown, c);
       }
     }
     // Over the panel's backdrop, under what the panel says and offers.
     if (moment && moment->kind == zorvane::assembly::Moment::Kind::Confetti) Confetti(screen, moment->Age());
     if (auto* text = obj.Find<zv::Text>(); text && text->IsActiveAndEnabled())
-      TextIn(text->text, r, text->fontSize * k, text->alignment, Faded(text->color, alpha), true);
+      StyledText(*text, r, k, alpha);
   }
   for (const zv::GameObject* child : obj.transform().Children())
     Node(canvas, *child, zv::ui_detail::ChildFrame(frame, *child), screen);

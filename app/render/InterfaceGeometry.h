@@ -31,6 +31,9 @@ class InterfaceGeometry {
   // Appends one text laid out in `r` (screen pixels), as Build lays out interface texts.
   void AppendText(std::string_view text, const zv::Rect& r, float pixelHeight, zv::TextAlign align, zv::Vec4 colour,
                   std::vector<UiVertex>& out);
+  // Appends an interface text laid out in `r` as Build draws it (its fit and shadow included);
+  // `k` is canvas units to pixels.
+  void AppendLabel(const zv::Text& text, const zv::Rect& r, float k, std::vector<UiVertex>& out);
 
  private:
   void Rect(const zv::Rect& r, zv::Vec4 colour);
@@ -59,6 +62,28 @@ class InterfaceGeometry {
   void SceneFade(zv::Vec2 screen);
   void PointingHand(const zv::Rect& r, zv::Vec4 colour, bool up);
   void Bubble(const zv::Rect& r, zv::Vec4 colour, float k);
+
+  // ---- styled shapes (InterfaceStyles.cpp)
+  // The shape of an image whose style is not Plain; `k` is canvas units to pixels.
+  void Styled(const zv::Image& image, const zv::Rect& r, float k, zv::Vec4 colour);
+  // An interface text as its flags ask: shrunk to one line, with a shadow.
+  void StyledText(const zv::Text& text, const zv::Rect& r, float k, float alpha);
+  // Pictures drawn in code beyond Icon's; false when `sprite` names none of them.
+  bool Picture(std::string_view sprite, const zv::Rect& r, zv::Vec4 colour);
+  void TriColours(zv::Vec2 a, zv::Vec4 ca, zv::Vec2 b, zv::Vec4 cb, zv::Vec2 c, zv::Vec4 cc);
+  // The rim of a rounded rect, clockwise from the top left, into outline_ (or `into`).
+  void Outline(const zv::Rect& r, float radius, std::vector<zv::Vec2>& into);
+  // A rounded rect shaded from `top` to `bottom`.
+  void Gradient(const zv::Rect& r, float radius, zv::Vec4 top, zv::Vec4 bottom);
+  // A shadow of a rounded rect that fades out over `blur` pixels.
+  void SoftShadow(const zv::Rect& r, float radius, float blur, zv::Vec4 colour);
+  // A band `width` wide just inside the rim of a rounded rect.
+  void Rim(const zv::Rect& r, float radius, float width, zv::Vec4 colour);
+  void Star(zv::Vec2 centre, float outer, float inner, zv::Vec4 colour);
+  // A car seen from the side, `u` a tenth of its length.
+  void SideCar(zv::Vec2 centre, float u, zv::Vec4 body);
+  void ParkingSign(const zv::Rect& r, zv::Vec4 plate, bool forever);
+  std::vector<zv::Vec2> outline_, outline2_;
 
   const Font& font_;
   std::vector<UiVertex>* out_ = nullptr;

@@ -51,6 +51,35 @@ Text& Label(World& w, std::string name, GameObject& parent, std::string text, fl
   t.raycastTarget = false;  // taps go to the element behind the words
   return t;
 }
+// A picture or shape in `parent` at a fixed place; it takes no taps of its own.
+Image& Art(World& w, std::string name, GameObject& parent, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size,
+           std::string sprite, ImageStyle style, Vec4 colour) {
+  GameObject& o = w.CreateObject(std::move(name), &parent);
+  Place(o, anchor, anchor, pivot, position, size);
+  Image& img = o.AddComponent<Image>();
+  img.sprite = std::move(sprite);
+  img.style = style;
+  img.color = colour;
+  img.raycastTarget = false;
+  return img;
+}
+// The small "Ad" mark every advertisement carries, its top left corner at `position`.
+void AdTag(World& w, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size, const std::string& word, float fontSize) {
+  Image& tag = Art(w, "Ad tag", parent, anchor, Vec2{0.0f, 1.0f}, position, size, "", ImageStyle::Plain,
+                   Vec4{0.98f, 0.80f, 0.20f, 1.0f});
+  Label(w, "Ad tag label", tag.gameObject(), word, fontSize).color = Vec4{0.10f, 0.10f, 0.12f, 1.0f};
+}
+Vec4 Darker(Vec4 c, float by) { return Vec4{c.x * (1.0f - by), c.y * (1.0f - by), c.z * (1.0f - by), c.w}; }
+// The call to action: a light raised button in the promotion's ink, whose taps go to the promotion.
+void CallToAction(World& w, GameObject& parent, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size,
+                  const std::string& words, float fontSize, Vec4 ink) {
+  Image& button = Art(w, "Install", parent, anchor, pivot, position, size, "", ImageStyle::Button,
+                      Vec4{0.97f, 0.97f, 0.99f, 1.0f});
+  Text& t = Label(w, "Install label", button.gameObject(), words, fontSize, 0.0f, 1.0f, Vec2{6.0f, 2.0f});
+  t.fit = true;
+  t.color = Darker(ink, 0.35f);
+}
+
 // `pattern` with {0} and {1} filled in.
 std::string Fill(const std::string& pattern, const std::string& a, const std::string& b = "") {
   std::string out = pattern;
@@ -125,9 +154,31 @@ class HouseBanner final : public AdBanner {
     GameObject& view = w.CreateObject("Banner (" + unit_ + ")", root);
     const bool bottom = position == AdPosition::Bottom;
     const Vec2 anchor{0.5f, bottom ? 0.0f : 1.0f};
-    Place(view, anchor, anchor, anchor, Vec2{0.0f}, Vec2{float(size.width), float(size.height)});
-    view.AddComponent<Image>().color = kBackdrop;
-    text_ = Ref<Text>(Label(w, "Promo", view, "", 15.0f, 0.0f, 1.0f, Vec2{10.0f, 2.0f}));
+    const Vec2 box{float(size.width), float(size.height)};
+    Place(view, anchor, anchor, anchor, Vec2{0.0f}, box);
+    Image& back = view.AddComponent<Image>();
+    back.color = kBackdrop;
+    back.style = ImageStyle::Backdrop;
+    // Icon on the left, the call to action on the right, headline over line between them.
+    const float dp = box.y / 50.0f, icon = 40.0f * dp, cta = 76.0f * dp;
+    icon_ = Ref<Image>(Art(w, "Icon", view, Vec2{0.0f, 0.5f}, Vec2{0.0f, 0.5f}, Vec2{6.0f * dp, 0.0f},
+                           Vec2{icon}, "app-icon", ImageStyle::Plain, kBackdrop));
+    const float textLeft = 6.0f * dp + icon + 8.0f * dp, textRight = cta + 10.0f * dp;
+    Text& head = Label(w, "Promo", view, "", 15.0f * dp, 0.5f, 1.0f, Vec2{0.0f, 2.0f * dp});
+    Text& line = Label(w, "Line", view, "", 10.0f * dp, 0.0f, 0.5f, Vec2{0.0f, 3.0f * dp});
+    for (Text* t : {&head, &line}) {
+      RectTransform* r = t->gameObject().Find<RectTransform>();
+      r->sizeDelta.x = -(textLeft + textRight);
+      r->anchoredPosition.x = (textLeft - textRight) * 0.5f;
+      t->alignment = TextAlign::Left;
+      t->fit = true;
+    }
+    head.shadow = true;
+    text_ = Ref<Text>(head);
+    line_ = Ref<Text>(line);
+    CallToAction(w, view, Vec2{1.0f, 0.5f}, Vec2{1.0f, 0.5f}, Vec2{-6.0f * dp, 0.0f}, Vec2{cta, 30.0f * dp},
+                 svc.words_.install, 14.0f * dp, HouseAdService::PromoFor(unit_).colour);
+    AdTag(w, view, Vec2{0.0f, 1.0f}, Vec2{0.0f}, Vec2{16.0f, 10.0f} * dp, svc.words_.tag, 8.0f * dp);
     view.AddComponent<Button>().AddListener([self = Ref<HouseBanner>(this)] {
       if (self && self->svc_) self->svc_->queue_.Post(0.0, [self] {
           if (self) self->Clicked.Raise();
@@ -149,14 +200,15 @@ class HouseBanner final : public AdBanner {
         return;
       }
       const HouseAdService::Promo& promo = HouseAdService::PromoFor(self->unit_);
-      if (HouseAdService* svc = self->svc_.get())
-        if (Text* t = self->text_.get()) {
-          const HouseAdService::Words& words = svc->words_;
-          const int i = HouseAdService::PromoIndexFor(self->unit_);
-          t->text = Fill(words.banner, words.headlines[i], words.lines[i]);
-        }
+      if (HouseAdService* svc = self->svc_.get()) {
+        const HouseAdService::Words& words = svc->words_;
+        const int i = HouseAdService::PromoIndexFor(self->unit_);
+        if (Text* t = self->text_.get()) t->text = words.headlines[i];
+        if (Text* t = self->line_.get()) t->text = words.lines[i];
+      }
       if (GameObject* v = self->view_.get())
         if (Image* img = v->Find<Image>()) img->color = promo.colour;
+      if (Image* icon = self->icon_.get()) icon->color = Darker(promo.colour, 0.25f);
       self->loaded_ = true;
       self->impressed_ = false;
       self->Loaded.Raise();
@@ -197,7 +249,8 @@ class HouseBanner final : public AdBanner {
   Ref<HouseAdService> svc_;
   std::string unit_;
   Ref<GameObject> view_;
-  Ref<Text> text_;
+  Ref<Text> text_, line_;
+  Ref<Image> icon_;
   bool loaded_ = false, shown_ = false, impressed_ = false, destroyed_ = false;
 };
 
@@ -289,22 +342,38 @@ class HouseFullScreen : public Base, public HouseScreen {
     World& w = root.world();
     const HouseAdService::Promo& promo = HouseAdService::PromoFor(unit_);
     GameObject& panel = Stretched(w, std::string(rewarded_ ? "Rewarded" : "Interstitial") + " (" + unit_ + ")", root);
-    panel.AddComponent<Image>().color = kBackdrop;  // takes every tap: the game below is out of reach
+    Image& backdrop = panel.AddComponent<Image>();  // takes every tap: the game below is out of reach
+    backdrop.color = kBackdrop;
+    backdrop.style = ImageStyle::Backdrop;
 
+    // The card, top to bottom: picture, a row of stars, headline, line, call to action.
     GameObject& card = w.CreateObject("Promo", &panel);
-    Place(card, Vec2{0.5f}, Vec2{0.5f}, Vec2{0.5f}, Vec2{0.0f}, Vec2{300.0f, 360.0f});
-    card.AddComponent<Image>().color = promo.colour;
+    Place(card, Vec2{0.5f}, Vec2{0.5f}, Vec2{0.5f}, Vec2{0.0f, -10.0f}, Vec2{300.0f, 430.0f});
+    Image& cardImage = card.AddComponent<Image>();
+    cardImage.color = promo.colour;
+    cardImage.style = ImageStyle::Card;
     Ref<HouseFullScreen> self(this);
     card.AddComponent<Button>().AddListener([self] {
       if (self && self->svc_) self->svc_->queue_.Post(0.0, [self] {
           if (self) self->Clicked.Raise();
         });
     });
-    // The headline above the middle of the card, the line below it.
     const HouseAdService::Words& words = svc_->words_;
     const int i = HouseAdService::PromoIndexFor(unit_);
-    Label(w, "Headline", card, words.headlines[i], 32.0f, 0.5f, 0.74f, Vec2{16.0f, 4.0f});
-    Label(w, "Line", card, words.lines[i], 18.0f, 0.26f, 0.5f, Vec2{16.0f, 4.0f});
+    Art(w, "Art", card, Vec2{0.5f, 1.0f}, Vec2{0.5f, 1.0f}, Vec2{0.0f, -14.0f}, Vec2{272.0f, 158.0f}, "promo-art",
+        ImageStyle::Plain, Vec4{1.0f});
+    Art(w, "Icon", card, Vec2{0.0f, 1.0f}, Vec2{0.0f, 0.5f}, Vec2{22.0f, -172.0f}, Vec2{52.0f}, "app-icon",
+        ImageStyle::Plain, Darker(promo.colour, 0.3f));
+    for (int s = 0; s < 5; ++s)
+      Art(w, "Star " + std::to_string(s + 1), card, Vec2{0.5f, 1.0f}, Vec2{0.5f}, Vec2{-36.0f + 18.0f * s, -194.0f},
+          Vec2{16.0f}, "star", ImageStyle::Plain, Vec4{1.0f, 0.84f, 0.25f, 1.0f});
+    Text& headline = Label(w, "Headline", card, words.headlines[i], 28.0f, 0.40f, 0.53f, Vec2{16.0f, 2.0f});
+    headline.fit = true;
+    headline.shadow = true;
+    Label(w, "Line", card, words.lines[i], 16.0f, 0.21f, 0.39f, Vec2{22.0f, 2.0f});
+    CallToAction(w, card, Vec2{0.5f, 0.0f}, Vec2{0.5f, 0.0f}, Vec2{0.0f, 18.0f}, Vec2{210.0f, 50.0f}, words.install,
+                 22.0f, promo.colour);
+    AdTag(w, panel, Vec2{0.0f, 1.0f}, Vec2{10.0f, -12.0f}, Vec2{28.0f, 18.0f}, words.tag, 12.0f);
 
     GameObject& countdown = w.CreateObject("Countdown", &panel);
     Place(countdown, Vec2{0.5f, 1.0f}, Vec2{0.5f, 1.0f}, Vec2{0.5f, 1.0f}, Vec2{0.0f, -16.0f}, Vec2{200.0f, 32.0f});
@@ -316,8 +385,10 @@ class HouseFullScreen : public Base, public HouseScreen {
 
     GameObject& close = w.CreateObject("Close", &panel);
     Place(close, Vec2{1.0f}, Vec2{1.0f}, Vec2{1.0f}, Vec2{-8.0f, -8.0f}, Vec2{44.0f, 44.0f});
-    close.AddComponent<Image>().color = Vec4{1.0f, 1.0f, 1.0f, 0.85f};
-    Label(w, "Label", close, words.close, 24.0f).color = Vec4{0.0f, 0.0f, 0.0f, 1.0f};
+    Image& closeImage = close.AddComponent<Image>();
+    closeImage.color = Vec4{0.20f, 0.22f, 0.27f, 1.0f};
+    closeImage.style = ImageStyle::Badge;
+    Label(w, "Label", close, words.close, 22.0f).color = Vec4{1.0f};
     Button& closeButton = close.AddComponent<Button>();
     closeButton.interactable = rewarded_;  // the interstitial's waits for its countdown
     closeButton.AddListener([self] {

@@ -16,9 +16,11 @@ class GameObject;
 // The ads we ship: the game's own promotions, shown in its interface with no network. The ad unit
 // identifier picks the promotion. Everything lives under one interface root ("House ads", a canvas
 // on top of the game's, kept across scene loads):
-//   - the banner, 320 x 50 at the bottom centre (canvas units are dp of a 360 dp wide screen);
-//   - the interstitial, full screen, with a close button that works only after a countdown;
-//   - the rewarded ad, full screen, that pays when it has played to the end; closing it earlier
+//   - the banner, 320 x 50 at the bottom centre (canvas units are dp of a 360 dp wide screen):
+//     the promotion's icon, headline and line, and its call to action;
+//   - the interstitial, full screen: a card with a picture, the headline, the line and the call
+//     to action, and a close button that works only after a countdown;
+//   - the rewarded ad, the same card, that pays when it has played to the end; closing it earlier
 //     pays nothing.
 // Taps on a banner or a promotion count as clicks. House ads earn nothing, so Paid never comes.
 //
@@ -37,12 +39,13 @@ class HouseAdService final : public AdService {
   };
 
   static constexpr int kPromoCount = 4;
-  // The words the ads show: English until the game hands over its own texts. {0} and {1} are
-  // filled in (the banner's headline and line, the countdown's seconds).
+  // The words the ads show: English until the game hands over its own texts. {0} is filled in
+  // (the countdown's seconds).
   struct Words {
     std::string headlines[kPromoCount];
     std::string lines[kPromoCount];
-    std::string banner = "{0} - {1}";
+    std::string install = "Play free";  // the promotion's call to action
+    std::string tag = "Ad";             // says that this is an advertisement
     std::string closeIn = "Close in {0}";
     std::string rewardIn = "Reward in {0}";
     std::string rewardEarned = "Reward earned";

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -28,10 +29,25 @@ class Graphic : public Component {
   bool raycastTarget = true;  // takes pointer hits
 };
 
+// The shape the interface draws under an image's sprite. Builders choose it; the renderer draws
+// it, so that nothing has to be guessed from sizes or sprite names.
+enum class ImageStyle : std::uint8_t {
+  Plain,     // the sprite alone (a flat rectangle when it names no picture)
+  Backdrop,  // the dim behind a panel, over the whole screen
+  Card,      // a panel's body: rounded, lit from above, with a soft shadow
+  Button,    // raised on a darker base, lit from above
+  Bar,       // a heads-up bar: a translucent pill
+  Badge,     // a count on a button: a pill with a light rim
+  Tile,      // a level on the map
+  Locked,    // something not open yet: flat grey with a padlock
+  Logo,      // the game's title plate
+};
+
 class Image : public Graphic {
  public:
   std::string sprite;
   float fillAmount = 1.0f;  // 0..1, share of the sprite shown
+  ImageStyle style = ImageStyle::Plain;
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -41,6 +57,8 @@ class Text : public Graphic {
   std::string text;
   float fontSize = 36.0f;
   TextAlign alignment = TextAlign::Left;
+  bool shadow = false;  // a soft dark copy just below, to stand out on light or busy ground
+  bool fit = false;     // one line, made smaller when it is wider than its rect
 };
 
 // A clickable element. Listeners from scene data are persistent: code cannot remove them. Runtime

@@ -144,8 +144,9 @@ TEST(Field, TheLotFillsTheFieldWithRoomyTouchAreasAndNothingOverIt) {
     // The controls that stay on screen in play.
     std::vector<const zv::GameObject*> controls;
     for (zv::Button* b : world.FindActive<zv::Button>())
-      if (zv::IsVisible(b->gameObject()) && b->gameObject().Name() != "StartGame") controls.push_back(&b->gameObject());
-    for (const char* bar : {"levelBar", "coinBar", "Lives bar"})
+      if (zv::IsVisible(b->gameObject())) controls.push_back(&b->gameObject());
+    // The booster row, shown once play starts, as well as what shows before.
+    for (const char* bar : {"levelBar", "coinBar", "Lives bar", "Boosters"})
       for (zv::RectTransform* r : world.FindActive<zv::RectTransform>())
         if (r->gameObject().Name() == bar) controls.push_back(&r->gameObject());
     ASSERT_GE(controls.size(), 8u);

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "Scripts/UiText.h"
 #include "platform/defaults/DefaultServices.h"
 #include "app/assembly/GameApp.h"
 #include "app/render/Font.h"
@@ -117,6 +118,25 @@ TEST(FontSubset, TextsOnScreenWhilePlayingHaveTheirGlyphs) {
   }
   EXPECT_GT(texts, 20u);
   EXPECT_TRUE(faults.empty()) << Join(faults);
+}
+
+// The confirmation names each level by its title, a text no scene shows until its level is chosen.
+TEST(FontSubset, EveryLevelsConfirmationHasItsGlyphs) {
+  std::vector<content::ContentError> errors;
+  auto app = assembly::GameApp::Load({kRoot + "/content", {}}, errors);
+  ASSERT_TRUE(app) << (errors.empty() ? "" : errors.front().ToString());
+  zv::RunState::StartRun();
+  zv::MemoryStore store;
+  zv::DefaultServices defaults;
+  zv::World world(defaults.Fill({.store = &store}));
+  app->Install(world);
+  std::vector<std::string> faults;
+  for (int n = 1; n <= static_cast<int>(app->Levels().size()); ++n)
+    CheckTexts(Cut(), "level " + std::to_string(n),
+               Tr(Ui::ConfirmTitle, {std::to_string(n), UiTexts::Current().LevelTitle(n)}), faults);
+  EXPECT_TRUE(faults.empty()) << Join(faults);
+  EXPECT_NE(Tr(Ui::ConfirmTitle, {"1", UiTexts::Current().LevelTitle(1)}).find("\xE2\x80\x94"), std::string::npos)
+      << "the dash is in the words, and the cut keeps it";
 }
 
 // The cut is real: far smaller, and what no text uses is gone (and then drawn as '?').

@@ -112,7 +112,7 @@ TEST(StringsJourney, ATranslationIsOneMoreFileAndEveryScreenSpeaksIt) {
   EXPECT_EQ(texts(1, "PlayButton label"), "[Play]");
   EXPECT_EQ(texts(1, "lifeManagerText"), "[Full]");
   EXPECT_EQ(texts(3, "mapStatusText"), "[Win level 1 to open level 2]");
-  EXPECT_EQ(texts(5, "reverseLock caption"), "[Level 5]");
+  EXPECT_EQ(texts(8, "reverseLock caption"), "[Level 5]");  // the booster row shows once play starts
   EXPECT_EQ(texts(7, "Reset warning").front(), '[');
   EXPECT_EQ(texts(9, "Countdown").rfind("[Close in ", 0), 0u) << "the interstitial is up";
   EXPECT_EQ(texts(9, "Headline").front(), '[');

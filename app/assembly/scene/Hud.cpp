@@ -23,7 +23,8 @@ constexpr Place kLivesTimer{{45, 0}, {200, 90}};
 constexpr Place kSettingButton{{-90, -230}, {120, 120}};
 constexpr Place kRestartButton{{90, -230}, {120, 120}};
 constexpr Place kButtonIcon{{0, 0}, {84, 84}};
-constexpr Place kStartButton{{0, 420}, {460, 150}};
+// Over the booster row, which shows once play starts: nothing of the lot is under it.
+constexpr Place kStartButton{{0, 250}, {620, 170}};
 
 constexpr float kCaptionFont = 52, kLevelFont = 60, kCoinFont = 56, kLivesFont = 44, kTimerFont = 40;
 
@@ -36,14 +37,17 @@ void BuildHud(GameSceneParts& p) {
 
   zv::GameObject& levelBar = ui.Node("levelBar", hud, kTop, kLevelBar.pos, kLevelBar.size);
   levelBar.AddComponent<zv::Image>().color = kDim;
+  UiKit::Style(levelBar, zv::ImageStyle::Bar);
   ui.Label("Level caption", levelBar, kCentre, kLevelCaption.pos, kLevelCaption.size, Tr(Ui::LevelCaption), kCaptionFont);
   lm.levelText = ui.Label("levelText", levelBar, kCentre, kLevelNumber.pos, kLevelNumber.size, "1", kLevelFont);
   zv::GameObject& coinBar = ui.Node("coinBar", hud, kTopRight, kCoinBar.pos, kCoinBar.size);
   coinBar.AddComponent<zv::Image>().color = kDim;
+  UiKit::Style(coinBar, zv::ImageStyle::Bar);
   ui.Picture("Coin icon", coinBar, kCentre, kCoinIcon.pos, kCoinIcon.size, "coin", kGold);
   lm.gamePlayCoin = ui.Label("gamePlayCoin", coinBar, kCentre, kCoinCount.pos, kCoinCount.size, "0", kCoinFont);
   zv::GameObject& livesBar = ui.Node("Lives bar", hud, kTopLeft, kLivesBar.pos, kLivesBar.size);
   livesBar.AddComponent<zv::Image>().color = kDim;
+  UiKit::Style(livesBar, zv::ImageStyle::Bar);
   ui.Picture("Heart", livesBar, kCentre, kHeart.pos, kHeart.size, "heart", kRed);
   lm.currentLivesText = ui.Label("currentLivesText", livesBar, kCentre, kHeart.pos, kHeart.size, "5", kLivesFont);
   lm.lifeManagerText =

@@ -11,6 +11,7 @@
 #include "Source/Scripts/UI/Screens/MainMenu.h"
 #include "Source/Scripts/UI/Screens/MenuGameScreen.h"
 #include "app/assembly/Availability.h"
+#include "app/assembly/BannerPlacement.h"
 #include "app/assembly/GameApp.h"
 #include "app/assembly/Glue.h"
 #include "app/assembly/scene/SceneKit.h"
@@ -27,7 +28,7 @@ constexpr int kMenuOrder = 30;
 const zv::Vec4 kMenuBackdrop{0.10f, 0.14f, 0.24f, 0.96f};
 const zv::Vec4 kMapBackdrop{0.12f, 0.30f, 0.22f, 0.97f};
 
-constexpr Place kMenuTitle{{0, 420}, {1000, 220}};
+constexpr Place kMenuTitle{{0, 440}, {860, 250}};
 constexpr Place kPlay{{0, -100}, {520, 170}};
 constexpr Place kStreak{{0, 40}, {700, 60}};
 constexpr Place kDaily{{0, 150}, {520, 140}};
@@ -35,7 +36,8 @@ constexpr Place kDaily{{0, 150}, {520, 140}};
 constexpr Place kMapTitle{{0, -160}, {900, 140}};
 constexpr Place kMapStatus{{100, -300}, {640, 90}};
 constexpr Place kMapBack{{140, -300}, {220, 110}};
-constexpr Place kConfirmTitle{{0, 260}, {900, 140}};
+constexpr Place kConfirmCard{{0, 60}, {900, 720}};
+constexpr Place kConfirmTitle{{0, 250}, {780, 240}};
 constexpr Place kConfirmPlay{{0, 0}, {460, 150}};
 constexpr Place kConfirmCancel{{0, -200}, {460, 140}};
 
@@ -51,7 +53,7 @@ constexpr Place kPreviousPage{{-330, kPageButtonsY}, {200, 150}};
 constexpr Place kNextPage{{330, kPageButtonsY}, {200, 150}};
 constexpr Place kPageNumber{{0, kPageButtonsY}, {300, 150}};
 
-constexpr float kMenuTitleFont = 160, kStreakFont = 40, kMapTitleFont = 90, kConfirmTitleFont = 84, kStatusFont = 44,
+constexpr float kMenuTitleFont = 150, kStreakFont = 40, kMapTitleFont = 90, kConfirmTitleFont = 68, kStatusFont = 44,
                 kLevelNumberFont = 90, kChapterFont = 34, kPageNumberFont = 70;
 
 }  // namespace
@@ -65,7 +67,7 @@ void BuildMenu(GameSceneParts& p) {
   zv::GameObject& menu = ui.Panel("MenuGameScreen", menuCanvas, kMenuBackdrop);
   auto& menuScreen = menu.AddComponent<MenuGameScreen>();
   menuScreen._canvasGroup = menu.Find<zv::CanvasGroup>();
-  ui.Label("Menu title", menu, kCentre, kMenuTitle.pos, kMenuTitle.size, Tr(Ui::GameTitle), kMenuTitleFont);
+  ui.Logo("Menu title", menu, kMenuTitle.pos, kMenuTitle.size, Tr(Ui::GameTitle), kMenuTitleFont);
   menuScreen._button =
       &ui.Button("PlayButton", menu, kCentre, kPlay.pos, kPlay.size, Tr(Ui::MenuPlay), "", nullptr, kGreen);
   zv::BindKey(menuScreen._button->gameObject(), zv::UiKey::Confirm);
@@ -88,12 +90,15 @@ void BuildMenu(GameSceneParts& p) {
   zv::GameObject& map = ui.Panel("LevelSelectScreen", menuCanvas, kMapBackdrop);
   zv::CanvasGroup& mapGroup = *map.Find<zv::CanvasGroup>();
   auto& select = map.AddComponent<LevelSelectScreen>();
-  ui.Label("Map title", map, kTop, kMapTitle.pos, kMapTitle.size, Tr(Ui::MapTitle), kMapTitleFont);
+  ui.Label("Map title", map, kTop, kMapTitle.pos, kMapTitle.size, Tr(Ui::MapTitle), kMapTitleFont).shadow = true;
   zv::GameObject& confirm = ui.Panel("ConfirmPanel", menuCanvas, kDim);
   auto& confirmPanel = confirm.AddComponent<ConfirmPanel>();
   confirmPanel.levelSceneBase = GameApp::kLevelSceneBase;
-  ui.Label("Confirm title", confirm, kCentre, kConfirmTitle.pos, kConfirmTitle.size, Tr(Ui::ConfirmTitle),
-           kConfirmTitleFont);
+  ui.Card("Confirm card", confirm, kConfirmCard.pos, kConfirmCard.size);
+  // Says which level: set as a level's button opens the panel.
+  zv::Text& confirmTitle = ui.Label("Confirm title", confirm, kCentre, kConfirmTitle.pos, kConfirmTitle.size, "",
+                                    kConfirmTitleFont);
+  confirmTitle.shadow = true;
   zv::Button& playLevel = ui.Button("Play", confirm, kCentre, kConfirmPlay.pos, kConfirmPlay.size, Tr(Ui::ConfirmPlay),
                                     "Play", Call(confirmPanel, &ConfirmPanel::Play), kGreen);
   zv::Button& cancelLevel = ui.Button("Cancel", confirm, kCentre, kConfirmCancel.pos, kConfirmCancel.size,
@@ -121,6 +126,7 @@ void BuildMenu(GameSceneParts& p) {
     lb._activeSprite = "level-open";
     lb._lockedSprite = "level-locked";
     lb._isActive = n <= std::max(1, reached);
+    UiKit::Style(b.gameObject(), lb._isActive ? zv::ImageStyle::Tile : zv::ImageStyle::Locked);
     lb._levelText = ui.Label("_levelText " + std::to_string(n), b.gameObject(), kCentre, {0, 0}, kLevelNumberSize,
                              std::to_string(n), kLevelNumberFont);
     if (n % kLevelsPerChapter == 1)
@@ -130,6 +136,9 @@ void BuildMenu(GameSceneParts& p) {
       ui.Label("Boss " + std::to_string(n), b.gameObject(), kCentre, kChapterMark.pos, kChapterMark.size,
                Tr(Ui::MapBoss), kChapterFont);
     b.AddPersistentListener("ShowConfirmPanel", Call(lb, &LevelButton::ShowConfirmPanel));
+    b.AddPersistentListener("ShowLevelTitle", [t = zv::Ref<zv::Text>(confirmTitle), n] {
+      if (t) t->text = Tr(Ui::ConfirmTitle, {std::to_string(n), UiTexts::Current().LevelTitle(n)});
+    });
     // A locked level switches its button off; a second one behind it says what opens the level.
     if (!lb._isActive) {
       auto& hint = b.gameObject().AddComponent<zv::Button>();
@@ -163,6 +172,8 @@ void BuildMenu(GameSceneParts& p) {
   menuGroup.interactable = menuGroup.blocksTouches = p.fromLoading;
   mapGroup.alpha = 0.0f;
   mapGroup.interactable = mapGroup.blocksTouches = false;
+  menuCanvas.AddComponent<BannerOnlyInPlay>().menus = {zv::Ref<zv::GameObject>(menu), zv::Ref<zv::GameObject>(map),
+                                                        zv::Ref<zv::GameObject>(confirm)};
 
   p.menu = &menu;
 }

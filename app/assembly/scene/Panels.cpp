@@ -18,8 +18,13 @@ namespace {
 
 constexpr int kPanelsOrder = 20;
 
+// The panels' bodies, behind their content.
+constexpr Place kFailCard{{0, -280}, {940, 880}};
+constexpr Place kRestartCard{{0, 150}, {900, 760}};
+constexpr Place kNoLivesCard{{0, 95}, {900, 890}};
+constexpr Place kSettingsCard{{0, -20}, {940, 1340}};
 // The parking spots and the passengers at the front stay lit in the upper part of the lot; what
-// the panel says and offers sits below them.
+// the fail panel says and offers sits below them, on its card.
 constexpr Place kFailTitle{{0, 20}, {900, 140}};
 constexpr zv::Vec2 kFailReason{0, -90};
 constexpr Place kFailTotal{{30, -200}, {400, 110}};
@@ -48,8 +53,9 @@ void BuildFailPanel(GameSceneParts& p) {
   zv::KeyValueStore& store = p.world.Store();
 
   zv::GameObject& fail = ui.Panel("levelFailPanel", *p.panels, kDim);
+  ui.Card("Fail card", fail, kFailCard.pos, kFailCard.size);
   lm.levelFailPanel = fail;
-  ui.Label("Fail title", fail, kCentre, kFailTitle.pos, kFailTitle.size, Tr(Ui::FailTitle), kTitleFont);
+  ui.Label("Fail title", fail, kCentre, kFailTitle.pos, kFailTitle.size, Tr(Ui::FailTitle), kTitleFont).shadow = true;
   DressFailPanel(ui, fail, lm, kFailReason);
   lm.levelFailTotalCoins = ui.Label("levelFailTotalCoins", fail, kCentre, kFailTotal.pos, kFailTotal.size, "0", kTotalFont);
   ui.Picture("Fail coin icon", fail, kCentre, kFailCoinIcon.pos, kFailCoinIcon.size, "coin", kGold);
@@ -77,9 +83,10 @@ void BuildRestartPanel(GameSceneParts& p) {
   LevelManager& lm = *p.levelManager;
 
   zv::GameObject& restart = ui.Panel("restartPanel", *p.panels, kDim);
+  ui.Card("Restart card", restart, kRestartCard.pos, kRestartCard.size);
   lm.restartPanel = restart;
   ui.Label("Restart title", restart, kCentre, kRestartTitle.pos, kRestartTitle.size, Tr(Ui::RestartTitle),
-           kRestartTitleFont);
+           kRestartTitleFont).shadow = true;
   zv::Button& keepPlaying = ui.Button("KeepPayingInRestartPanel", restart, kCentre, kKeepPlaying.pos, kKeepPlaying.size,
                                       Tr(Ui::KeepPlaying), "KeepPayingInRestartPanel",
                                       Call(lm, &LevelManager::KeepPayingInRestartPanel), kGreen);
@@ -99,8 +106,9 @@ void BuildNoLivesPanel(GameSceneParts& p) {
   LevelManager& lm = *p.levelManager;
 
   zv::GameObject& noLives = ui.Panel("noLivePanel", *p.panels, kDim);
+  ui.Card("No lives card", noLives, kNoLivesCard.pos, kNoLivesCard.size);
   lm.noLivePanel = noLives;
-  ui.Label("No lives title", noLives, kCentre, kNoLivesTitle.pos, kNoLivesTitle.size, Tr(Ui::OutOfLives), kTitleFont);
+  ui.Label("No lives title", noLives, kCentre, kNoLivesTitle.pos, kNoLivesTitle.size, Tr(Ui::OutOfLives), kTitleFont).shadow = true;
   ui.Label("Next life caption", noLives, kCentre, kNextLifeCaption.pos, kNextLifeCaption.size, Tr(Ui::NextLifeIn),
            kStatusFont);
   lm.getLiveTimerText = ui.Label("getLiveTimerText", noLives, kCentre, kLifeTimer.pos, kLifeTimer.size, "30:00", kTimerFont);
@@ -115,9 +123,10 @@ void BuildNoLivesPanel(GameSceneParts& p) {
 
 void BuildSettingsFrame(GameSceneParts& p) {
   zv::GameObject& settings = p.ui.Panel("settingPanel", *p.panels, kDim);
+  p.ui.Card("Settings card", settings, kSettingsCard.pos, kSettingsCard.size);
   p.levelManager->settingPanel = settings;
   p.ui.Label("Settings title", settings, kCentre, kSettingsTitle.pos, kSettingsTitle.size, Tr(Ui::SettingsTitle),
-             kTitleFont);
+             kTitleFont).shadow = true;
   settings.SetActive(false);
   p.settingsPanel = &settings;
 }

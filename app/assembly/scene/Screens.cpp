@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kScreensOrder = 15, kCompletedOrder = 25;
 
+// The panels' bodies, behind their content.
+constexpr Place kPauseCard{{0, 150}, {800, 560}};
 constexpr Place kHomeButton{{110, -370}, {160, 120}};
 constexpr Place kPauseButton{{-90, -370}, {120, 120}};
 constexpr Place kPauseTitle{{0, 300}, {900, 160}};
@@ -46,9 +48,10 @@ void BuildScreens(GameSceneParts& p) {
 
   zv::GameObject& screens = ui.Canvas("Screens", kScreensOrder);
   zv::GameObject& pause = ui.Panel("PauseGameScreen", screens, kDim);
+  ui.Card("Pause card", pause, kPauseCard.pos, kPauseCard.size);
   auto& pauseScreen = pause.AddComponent<PauseGameScreen>();
   pauseScreen._canvasGroup = pause.Find<zv::CanvasGroup>();
-  ui.Label("Pause title", pause, kCentre, kPauseTitle.pos, kPauseTitle.size, Tr(Ui::PausedTitle), kPauseTitleFont);
+  ui.Label("Pause title", pause, kCentre, kPauseTitle.pos, kPauseTitle.size, Tr(Ui::PausedTitle), kPauseTitleFont).shadow = true;
   pauseScreen._button = &ui.Button("UnpauseButton", pause, kCentre, kResume.pos, kResume.size, Tr(Ui::Resume), "",
                                    nullptr, kGreen);
   zv::BindKey(pauseScreen._button->gameObject(), zv::UiKey::Back);
@@ -63,6 +66,7 @@ void BuildScreens(GameSceneParts& p) {
   zv::GameObject& completedCanvas = ui.Canvas("Completed", kCompletedOrder);
   zv::GameObject& done = ui.Node("LevelCompletedScreen", completedCanvas, kTop, kBanner.pos, kBanner.size);
   done.AddComponent<zv::Image>().color = kDim;
+  UiKit::Style(done, zv::ImageStyle::Bar);
   zv::CanvasGroup& doneGroup = done.AddComponent<zv::CanvasGroup>();
   doneGroup.alpha = 0.0f;
   doneGroup.interactable = doneGroup.blocksTouches = false;

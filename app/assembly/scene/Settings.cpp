@@ -20,6 +20,8 @@ constexpr float kCaptionX = -220, kSwitchX = 240;
 constexpr zv::Vec2 kCaptionSize{400, 110};
 constexpr zv::Vec2 kSwitchSize{260, 110};
 constexpr zv::Vec2 kKnobSize{110, 110};
+// The panels' bodies, behind their content.
+constexpr Place kResetCard{{0, 90}, {940, 920}};
 constexpr Place kRateUs{{0, -130}, {520, 120}};
 constexpr Place kPrivacy{{0, -280}, {520, 120}};
 constexpr Place kReset{{0, -430}, {520, 120}};
@@ -56,6 +58,7 @@ void BuildSettings(GameSceneParts& p) {
              Tr(caption == "Sound" ? Ui::Sound : Ui::Vibration), kCaptionFont, zv::TextAlign::Left);
     zv::GameObject& track = ui.Node(caption + " switch", settings, kCentre, {kSwitchX, y}, kSwitchSize);
     track.AddComponent<zv::Image>().color = kGrey;
+    UiKit::Style(track, zv::ImageStyle::Bar);
     onRef = ui.Button(on, track, kCentre, {0, 0}, kSwitchSize, Tr(Ui::SwitchOn), "", nullptr, kGreen).gameObject();
     offRef = ui.Button(off, track, kCentre, {0, 0}, kSwitchSize, Tr(Ui::SwitchOff), "", nullptr, kGrey).gameObject();
     // Each word sits on the half the knob leaves free.
@@ -63,6 +66,7 @@ void BuildSettings(GameSceneParts& p) {
       if (zv::GameObject* l = obj ? obj->ChildNamed(name + " label") : nullptr)
         if (auto* rt = l->Find<zv::RectTransform>()) rt->anchoredPosition = {x, 0};
     zv::Button& k = ui.Button(knob, track, kCentre, {kKnobOn, 0}, kKnobSize, "", "", nullptr, {1, 1, 1, 1});
+    UiKit::Style(k.gameObject(), zv::ImageStyle::Badge);  // a round knob
     knobRef = k.gameObject().Find<zv::RectTransform>();
   };
   toggleRow("Sound", kSoundRowY, "SoundOn", "SoundOff", "SoundToggle", setting.SoundOn, setting.SoundOff,
@@ -84,8 +88,9 @@ void BuildSettings(GameSceneParts& p) {
   ui.Button("resetProgressButton", settings, kCentre, kReset.pos, kReset.size, Tr(Ui::ResetProgress), "Ask",
             Call(reset, &ProgressReset::Ask), kRed);
   zv::GameObject& resetPanel = ui.Panel("resetConfirmPanel", panels, kResetBackdrop);
+  ui.Card("Reset card", resetPanel, kResetCard.pos, kResetCard.size);
   reset.confirmPanel = resetPanel;
-  ui.Label("Reset title", resetPanel, kCentre, kResetTitle.pos, kResetTitle.size, Tr(Ui::ResetTitle), kResetTitleFont);
+  ui.Label("Reset title", resetPanel, kCentre, kResetTitle.pos, kResetTitle.size, Tr(Ui::ResetTitle), kResetTitleFont).shadow = true;
   ui.Label("Reset warning", resetPanel, kCentre, kResetWarning.pos, kResetWarning.size, Tr(Ui::ResetWarning),
            kWarningFont);
   zv::Button& resetYes = ui.Button("ConfirmReset", resetPanel, kCentre, kResetConfirm.pos, kResetConfirm.size,

@@ -14,6 +14,9 @@ namespace zorvane::assembly {
 
 namespace {
 
+// The panels' bodies, behind their content.
+constexpr Place kShopCard{{0, -20}, {940, 1320}};
+constexpr Place kSpotsCard{{0, 120}, {900, 720}};
 constexpr Place kMovesTitle{{0, 520}, {900, 140}};
 constexpr Place kMovesBalance{{0, 360}, {500, 100}};
 constexpr int kPacks = 3;
@@ -35,8 +38,9 @@ void BuildShopPanels(GameSceneParts& p) {
   zv::KeyValueStore& store = p.world.Store();
 
   zv::GameObject& buyMoves = ui.Panel("buyReversseMovePanel", *p.panels, kDim);
+  ui.Card("Shop card", buyMoves, kShopCard.pos, kShopCard.size);
   reverse.buyReversseMovePanel = buyMoves;
-  ui.Label("Buy moves title", buyMoves, kCentre, kMovesTitle.pos, kMovesTitle.size, Tr(Ui::ShopTitle), kTitleFont);
+  ui.Label("Buy moves title", buyMoves, kCentre, kMovesTitle.pos, kMovesTitle.size, Tr(Ui::ShopTitle), kTitleFont).shadow = true;
   reverse.coinText = ui.Label("coinText", buyMoves, kCentre, kMovesBalance.pos, kMovesBalance.size, "0", kBalanceFont);
   // Only packs with a price: any other count is free by the price table.
   for (int n = 1; n <= kPacks; ++n) {
@@ -57,9 +61,10 @@ void BuildShopPanels(GameSceneParts& p) {
   buyMoves.SetActive(false);
 
   zv::GameObject& buySlots = ui.Panel("buyPanel", *p.panels, kDim);
+  ui.Card("Spots card", buySlots, kSpotsCard.pos, kSpotsCard.size);
   p.slots->buyPanel = buySlots;
   ui.Label("Buy spots title", buySlots, kCentre, kSpotsTitle.pos, kSpotsTitle.size, Tr(Ui::NoSpotsToAdd),
-           kSpotsTitleFont);
+           kSpotsTitleFont).shadow = true;
   zv::Button& slotsBack = ui.Button("Close buyPanel", buySlots, kCentre, kSpotsBack.pos, kSpotsBack.size, Tr(Ui::Back),
                                     "SetActive",
                                     [b = zv::Ref<zv::GameObject>(buySlots)] {

@@ -13,7 +13,9 @@ namespace zorvane::assembly {
 
 namespace {
 
-constexpr Place kTitle{{0, 560}, {900, 160}};
+// The panels' bodies, behind their content.
+constexpr Place kWinCard{{0, 110}, {940, 1060}};
+constexpr Place kTitle{{0, 540}, {860, 150}};
 constexpr Place kReward{{-200, 300}, {300, 120}};
 constexpr Place kDoubled{{200, 300}, {300, 120}};
 constexpr Place kRewardCaption{{-200, 400}, {300, 70}};
@@ -41,8 +43,9 @@ void BuildWinPanel(GameSceneParts& p) {
   LevelManager& lm = *p.levelManager;
 
   zv::GameObject& win = ui.Panel("levelCompletePanel", *p.panels, kDim);
+  ui.Card("Win card", win, kWinCard.pos, kWinCard.size);
   lm.levelCompletePanel = win;
-  ui.Label("Win title", win, kCentre, kTitle.pos, kTitle.size, Tr(Ui::WinTitle), kTitleFont);
+  ui.Label("Win title", win, kCentre, kTitle.pos, kTitle.size, Tr(Ui::WinTitle), kTitleFont).shadow = true;
   lm.levelCompleteCoinText = ui.Label("levelCompleteCoinText", win, kCentre, kReward.pos, kReward.size, "0", kRewardFont);
   lm.levelCompleteDoubleCoinText =
       ui.Label("levelCompleteDoubleCoinText", win, kCentre, kDoubled.pos, kDoubled.size, "0", kRewardFont);
