@@ -37,8 +37,69 @@ zv::Rect LotFraming::Field(zv::Vec2 screen) const {
 
 void LotFraming::OnFrame() {
   const zv::PointerRouter* router = world().GetPointerRouter();
-  const zv::Vec2 screen = router ? router->ScreenSize() : zv::Vec2{0.0f};
-  Frame(screen.x > 0.0f && screen.y > 0.0f ? screen : kReference);
+  const zv::Vec2 given = router ? router->ScreenSize() : zv::Vec2{0.0f};
+  const zv::Vec2 screen = given.x > 0.0f && given.y > 0.0f ? given : kReference;
+  if (!Stale(screen)) return;
+  Frame(screen);
+  placedFrom_.swap(inputs_);
+}
+
+void LotFraming::Watch() {
+  watched_.clear();
+  auto chain = [this](const zv::Ref<zv::GameObject>& r) {
+    for (const zv::GameObject* o = r.get(); o; o = o->transform().Parent())
+      watched_.push_back({o, o->Find<zv::RectTransform>(), o->Find<zv::Canvas>()});
+  };
+  for (const auto& r : above) chain(r);
+  for (const auto& r : below) chain(r);
+  if (const zv::RectTransform* o = overlay.get())
+    if (const zv::Canvas* c = zv::Canvas::RootOf(o->gameObject())) watched_.push_back({&c->gameObject(), nullptr, c});
+}
+
+bool LotFraming::Stale(zv::Vec2 screen) {
+  // Components and parents are kept until the scene's structure changes (which also covers a bar
+  // switched on or off); their values are read afresh each frame.
+  if (world().StructureEdits() != watchedEdits_) {
+    watchedEdits_ = world().StructureEdits();
+    Watch();
+  }
+  inputs_.clear();
+  auto put = [this](auto... v) { (inputs_.push_back(static_cast<float>(v)), ...); };
+  auto put2 = [&](zv::Vec2 v) { put(v.x, v.y); };
+  auto put3 = [&](zv::Vec3 v) { put(v.x, v.y, v.z); };
+  put2(screen);
+  put(fieldOfView);
+  put3(viewMin);
+  put3(viewMax);
+  if (const zv::GameObject* p = pose.get()) {
+    put3(p->transform().Position());
+    const zv::Quat q = p->transform().Rotation();
+    put(q.w, q.x, q.y, q.z);
+  }
+  for (const auto& r : above) put(r.get() && r->ActiveInHierarchy());
+  for (const auto& r : below) put(r.get() && r->ActiveInHierarchy());
+  for (const Watched& w : watched_) {
+    put3(w.object->transform().LocalScale());
+    if (const zv::RectTransform* rt = w.rect) {
+      put2(rt->anchorMin);
+      put2(rt->anchorMax);
+      put2(rt->pivot);
+      put2(rt->anchoredPosition);
+      put2(rt->sizeDelta);
+    }
+    if (const zv::Canvas* c = w.canvas) {
+      put2(c->referenceResolution);
+      put(c->matchWidthOrHeight);
+    }
+  }
+  if (!placed_ || inputs_ != placedFrom_) return true;
+  // Something else moved the camera or the overlay: put them back.
+  const zv::Camera* cam = camera.get();
+  if (cam && (cam->transform().Position() != placedAt_ || cam->transform().Rotation() != placedRotation_ ||
+              cam->fieldOfView != fieldOfView))
+    return true;
+  const zv::RectTransform* o = overlay.get();
+  return o && (o->anchoredPosition != overlayShift_ || o->transform().LocalScale().x != overlayScale_);
 }
 
 void LotFraming::Frame(zv::Vec2 screen) {
@@ -66,12 +127,18 @@ void LotFraming::Frame(zv::Vec2 screen) {
   if (glm::length(t.Position() - at) > 1e-4f) t.SetPosition(at);
   if (std::abs(glm::dot(t.Rotation(), rot)) < 1.0f - 1e-7f) t.SetRotation(rot);
   cam->fieldOfView = fieldOfView;
+  placed_ = true;
+  placedAt_ = t.Position();
+  placedRotation_ = t.Rotation();
 
   // The overlay: where the level's own camera on the reference screen put two points of the
   // lot's ground, against where they show now.
   zv::RectTransform* o = overlay.get();
   const zv::Canvas* canvas = o ? zv::Canvas::RootOf(o->gameObject()) : nullptr;
-  if (!o || !canvas) return;
+  if (!o || !canvas) {
+    if (o) overlayShift_ = o->anchoredPosition, overlayScale_ = o->transform().LocalScale().x;
+    return;
+  }
   const zv::Vec3 a = centre, b = centre + right * std::max(ex, 1.0f);
   auto toCanvas0 = [&](zv::Vec3 w) {
     const zv::Vec2 s = Project(w, p->transform().Position(), rot, tanHalf, kReference);
@@ -85,6 +152,8 @@ void LotFraming::Frame(zv::Vec2 screen) {
   if (glm::length(o->anchoredPosition - shift) > 1e-3f) o->anchoredPosition = shift;
   zv::Transform& ot = o->transform();
   if (std::abs(ot.LocalScale().x - k) > 1e-5f) ot.SetLocalScale({k, k, 1.0f});
+  overlayShift_ = o->anchoredPosition;
+  overlayScale_ = ot.LocalScale().x;
 }
 
 }  // namespace zorvane::assembly

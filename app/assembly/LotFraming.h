@@ -4,6 +4,11 @@
 // booster row, centred in that field, on any portrait phone or tablet (and a resized window).
 // Interface that points into the lot (the tutorial hand) is laid out for the level's own camera
 // on a 1080 x 1920 screen, under `overlay`; the overlay is moved and scaled to follow the lot.
+//
+// Laying out the bars costs more than the rest of a frame of play, so OnFrame places the camera
+// again only when something it depends on changed: the screen (a resize, a new safe area), the
+// bars' layout or activity, the level's pose, or the camera and overlay themselves.
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/World.h"
@@ -29,6 +34,26 @@ class LotFraming : public zv::Component {
 
  protected:
   void OnFrame() override;
+
+ private:
+  // The layout the field is computed from: every bar's transforms up to its canvas.
+  struct Watched {
+    const zv::GameObject* object;
+    const zv::RectTransform* rect;  // may be null
+    const zv::Canvas* canvas;       // may be null
+  };
+  void Watch();
+  // Whether the inputs differ from those of the last placement; fills `inputs_`.
+  bool Stale(zv::Vec2 screen);
+
+  std::uint64_t watchedEdits_ = ~std::uint64_t{0};
+  std::vector<Watched> watched_;
+  std::vector<float> inputs_, placedFrom_;
+  bool placed_ = false;
+  zv::Vec3 placedAt_{0.0f};
+  zv::Quat placedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  zv::Vec2 overlayShift_{0.0f};
+  float overlayScale_ = 1.0f;
 };
 
 }  // namespace zorvane::assembly
