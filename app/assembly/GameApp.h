@@ -57,6 +57,8 @@ class GameApp {
   // Whether DailyFor would give a level for the date, without making it when the shipped fallback
   // settles it (the menu asks every frame to grey its button).
   bool DailyOffered(int year, int month, int day);
+  // How many dates' levels this run has made (a date without one included).
+  int DailiesMade() const { return static_cast<int>(dailies_.size()); }
 
  private:
   void BuildLoadingScene(zv::World& world);
