@@ -26,6 +26,7 @@
 #include "app/sim/Simulator.h"
 #include "platform/core/RunState.h"
 #include "platform/core/World.h"
+#include "platform/defaults/DefaultServices.h"
 
 namespace {
 
@@ -56,11 +57,12 @@ std::unique_ptr<GameApp> LoadApp(const std::vector<std::string>& levelFiles) {
 // A world playing one level of `app` (1-based), past its first seconds.
 struct Rig {
   std::unique_ptr<GameApp> app;
+  zv::DefaultServices services;
   std::unique_ptr<zv::World> world;
 
   Rig(std::unique_ptr<GameApp> a, int level) : app(std::move(a)) {
     zv::RunState::StartRun();
-    world = std::make_unique<zv::World>();
+    world = std::make_unique<zv::World>(services.Fill());
     world->SetLogSink([](std::string_view) {});
     world->SetFrameTime(static_cast<float>(kFrameSeconds));
     app->Install(*world);

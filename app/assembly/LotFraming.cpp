@@ -41,58 +41,69 @@ void LotFraming::OnFrame() {
   const zv::Vec2 screen = given.x > 0.0f && given.y > 0.0f ? given : kReference;
   if (!Stale(screen)) return;
   Frame(screen);
-  placedFrom_.swap(inputs_);
 }
 
 void LotFraming::Watch() {
   watched_.clear();
-  auto chain = [this](const zv::Ref<zv::GameObject>& r) {
-    for (const zv::GameObject* o = r.get(); o; o = o->transform().Parent())
-      watched_.push_back({o, o->Find<zv::RectTransform>(), o->Find<zv::Canvas>()});
+  placed_ = false;  // the layouts seen are read afresh below
+  auto add = [this](const zv::GameObject* o) {
+    for (const Watched& w : watched_)
+      if (w.object == o) return false;  // the bars share their panels and canvas
+    watched_.push_back({o, o->Find<zv::RectTransform>(), o->Find<zv::Canvas>(), {}});
+    return true;
+  };
+  auto chain = [&](const zv::Ref<zv::GameObject>& r) {
+    for (const zv::GameObject* o = r.get(); o && add(o); o = o->transform().Parent()) {
+    }
   };
   for (const auto& r : above) chain(r);
   for (const auto& r : below) chain(r);
   if (const zv::RectTransform* o = overlay.get())
-    if (const zv::Canvas* c = zv::Canvas::RootOf(o->gameObject())) watched_.push_back({&c->gameObject(), nullptr, c});
+    if (const zv::Canvas* c = zv::Canvas::RootOf(o->gameObject())) add(&c->gameObject());
 }
 
 bool LotFraming::Stale(zv::Vec2 screen) {
-  // Components and parents are kept until the scene's structure changes (which also covers a bar
-  // switched on or off); their values are read afresh each frame.
+  // Components and parents are kept until the scene's structure changes (a component added or
+  // gone, an object moved or switched on or off); their values are read afresh each frame.
   if (world().StructureEdits() != watchedEdits_) {
     watchedEdits_ = world().StructureEdits();
     Watch();
   }
-  inputs_.clear();
-  auto put = [this](auto... v) { (inputs_.push_back(static_cast<float>(v)), ...); };
-  auto put2 = [&](zv::Vec2 v) { put(v.x, v.y); };
-  auto put3 = [&](zv::Vec3 v) { put(v.x, v.y, v.z); };
-  put2(screen);
-  put(fieldOfView);
-  put3(viewMin);
-  put3(viewMax);
+  bool same = placed_;
+  Inputs now;
+  now.screen = screen;
+  now.fieldOfView = fieldOfView;
+  now.viewMin = viewMin;
+  now.viewMax = viewMax;
   if (const zv::GameObject* p = pose.get()) {
-    put3(p->transform().Position());
-    const zv::Quat q = p->transform().Rotation();
-    put(q.w, q.x, q.y, q.z);
+    now.posePosition = p->transform().Position();
+    now.poseRotation = p->transform().Rotation();
   }
-  for (const auto& r : above) put(r.get() && r->ActiveInHierarchy());
-  for (const auto& r : below) put(r.get() && r->ActiveInHierarchy());
-  for (const Watched& w : watched_) {
-    put3(w.object->transform().LocalScale());
+  if (!(now == inputs_)) {
+    inputs_ = now;
+    same = false;
+  }
+  for (Watched& w : watched_) {
+    Layout l;
+    l.scale = w.object->transform().LocalScale();
+    l.active = w.object->ActiveInHierarchy();
     if (const zv::RectTransform* rt = w.rect) {
-      put2(rt->anchorMin);
-      put2(rt->anchorMax);
-      put2(rt->pivot);
-      put2(rt->anchoredPosition);
-      put2(rt->sizeDelta);
+      l.anchorMin = rt->anchorMin;
+      l.anchorMax = rt->anchorMax;
+      l.pivot = rt->pivot;
+      l.position = rt->anchoredPosition;
+      l.size = rt->sizeDelta;
     }
     if (const zv::Canvas* c = w.canvas) {
-      put2(c->referenceResolution);
-      put(c->matchWidthOrHeight);
+      l.reference = c->referenceResolution;
+      l.match = c->matchWidthOrHeight;
+    }
+    if (!(l == w.seen)) {
+      w.seen = l;
+      same = false;
     }
   }
-  if (!placed_ || inputs_ != placedFrom_) return true;
+  if (!same) return true;
   // Something else moved the camera or the overlay: put them back.
   const zv::Camera* cam = camera.get();
   if (cam && (cam->transform().Position() != placedAt_ || cam->transform().Rotation() != placedRotation_ ||

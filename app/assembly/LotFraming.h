@@ -36,19 +36,36 @@ class LotFraming : public zv::Component {
   void OnFrame() override;
 
  private:
-  // The layout the field is computed from: every bar's transforms up to its canvas.
+  // What the field is computed from, per object on the bars' way up to their canvas.
+  struct Layout {
+    zv::Vec3 scale{1.0f};
+    zv::Vec2 anchorMin{0.0f}, anchorMax{0.0f}, pivot{0.0f}, position{0.0f}, size{0.0f};
+    zv::Vec2 reference{0.0f};
+    float match = 0.0f;
+    bool active = false;
+    friend bool operator==(const Layout&, const Layout&) = default;
+  };
   struct Watched {
     const zv::GameObject* object;
     const zv::RectTransform* rect;  // may be null
     const zv::Canvas* canvas;       // may be null
+    Layout seen;                    // at the last placement
+  };
+  // Everything else a placement depends on.
+  struct Inputs {
+    zv::Vec2 screen{0.0f};
+    float fieldOfView = 0.0f;
+    zv::Vec3 viewMin{0.0f}, viewMax{0.0f}, posePosition{0.0f};
+    zv::Quat poseRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    friend bool operator==(const Inputs&, const Inputs&) = default;
   };
   void Watch();
-  // Whether the inputs differ from those of the last placement; fills `inputs_`.
+  // Whether anything differs from the last placement; keeps what it read as the new last.
   bool Stale(zv::Vec2 screen);
 
   std::uint64_t watchedEdits_ = ~std::uint64_t{0};
   std::vector<Watched> watched_;
-  std::vector<float> inputs_, placedFrom_;
+  Inputs inputs_;
   bool placed_ = false;
   zv::Vec3 placedAt_{0.0f};
   zv::Quat placedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
