@@ -103,7 +103,7 @@ bool LotFraming::Stale(zv::Vec2 screen) {
       same = false;
     }
   }
-  if (!same) return true;
+  if (!same || placedFor_ != screen) return true;  // a call of Frame for another screen included
   // Something else moved the camera or the overlay: put them back.
   const zv::Camera* cam = camera.get();
   if (cam && (cam->transform().Position() != placedAt_ || cam->transform().Rotation() != placedRotation_ ||
@@ -139,6 +139,7 @@ void LotFraming::Frame(zv::Vec2 screen) {
   if (std::abs(glm::dot(t.Rotation(), rot)) < 1.0f - 1e-7f) t.SetRotation(rot);
   cam->fieldOfView = fieldOfView;
   placed_ = true;
+  placedFor_ = screen;
   placedAt_ = t.Position();
   placedRotation_ = t.Rotation();
 

@@ -67,6 +67,7 @@ class LotFraming : public zv::Component {
   std::vector<Watched> watched_;
   Inputs inputs_;
   bool placed_ = false;
+  zv::Vec2 placedFor_{0.0f};  // the screen of the last placement
   zv::Vec3 placedAt_{0.0f};
   zv::Quat placedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   zv::Vec2 overlayShift_{0.0f};
