@@ -1,5 +1,6 @@
 // The frame figures on a large shipped level (98: queues, gold and black cars on the wide lot):
-// a frame of play with every level in the game's content and with the level alone, the reload
+// a frame of play with every level in the game's content, with the lot framed again every frame
+// and with the level alone, the reload
 // between attempts, the whole level played through the simulator (time ratio and peak memory of
 // the simulator program), and the frame cost as the lot grows (synthetic levels of 18 to 288 cars
 // made from level 98), and the game host's frame as the window build runs it: with the sounds
@@ -22,15 +23,18 @@
 #include <sstream>
 
 #include "app/assembly/GameApp.h"
+#include "app/assembly/LotFraming.h"
 #include "app/host/GameHost.h"
 #include "app/sim/Simulator.h"
 #include "platform/core/RunState.h"
 #include "platform/core/World.h"
+#include "platform/defaults/DefaultServices.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using zorvane::assembly::GameApp;
+using zorvane::assembly::LotFraming;
 
 const std::string kRoot = ZV_SOURCE_DIR;
 constexpr int kBigLevel = 98;
@@ -56,11 +60,12 @@ std::unique_ptr<GameApp> LoadApp(const std::vector<std::string>& levelFiles) {
 // A world playing one level of `app` (1-based), past its first seconds.
 struct Rig {
   std::unique_ptr<GameApp> app;
+  zv::DefaultServices services;
   std::unique_ptr<zv::World> world;
 
   Rig(std::unique_ptr<GameApp> a, int level) : app(std::move(a)) {
     zv::RunState::StartRun();
-    world = std::make_unique<zv::World>();
+    world = std::make_unique<zv::World>(services.Fill());
     world->SetLogSink([](std::string_view) {});
     world->SetFrameTime(static_cast<float>(kFrameSeconds));
     app->Install(*world);
@@ -97,6 +102,28 @@ void BM_FrameBigLevelAllLevels(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameBigLevelAllLevels)->Unit(benchmark::kMicrosecond);
 
+// The same frame with the lot framed again every frame, as before the framing kept its last
+// placement: the in-run baseline of what a frame saves.
+void BM_FrameBigLevelFramedEveryFrame(benchmark::State& state) {
+  Rig rig(LoadApp({}), kBigLevel);
+  LotFraming* framing = rig.world->FindFirstActive<LotFraming>();
+  if (!framing) {
+    state.SkipWithError("no lot framing in the level's scene");
+    return;
+  }
+  double seconds = 0;
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    rig.world->Frame();
+    framing->Frame({1080.0f, 1920.0f});
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ++frames;
+  }
+  ReportFrame(state, seconds, frames);
+}
+BENCHMARK(BM_FrameBigLevelFramedEveryFrame)->Unit(benchmark::kMicrosecond);
+
 // The same frame with level 98 the only level of the content: the in-run baseline.
 void BM_FrameBigLevelAlone(benchmark::State& state) {
   Rig rig(LoadApp({kRoot + "/content/levels/98.json"}), 1);
@@ -111,11 +138,14 @@ constexpr double kHostFrameGoalUs = 50.0;
 
 void HostFrame(benchmark::State& state, bool sounds) {
   auto app = LoadApp({});
+  zv::DefaultServices defaults;
+  const zv::WorldServices w = defaults.Fill();
   zorvane::host::GameHost host(*app);
   host.SetFixedFrameTime(static_cast<float>(kFrameSeconds));
   host.SetLogSink([](std::string_view) {});
   host.SetSoundsObserved(sounds);
-  host.Start({}, GameApp::kLevelSceneBase + kBigLevel);
+  host.Start({w.store, w.clock, w.network, w.urls, w.random, w.haptics, w.ads, w.analytics},
+             GameApp::kLevelSceneBase + kBigLevel);
   const zv::Vec2 screen{720, 1280};
   for (int i = 0; i < 180; ++i) host.Frame(screen);
   double seconds = 0;
@@ -147,7 +177,7 @@ void BM_ReloadBigLevel(benchmark::State& state) {
 BENCHMARK(BM_ReloadBigLevel)->Unit(benchmark::kMillisecond);
 
 // Level 98 won by its script through the simulator, every level in the content; "x_realtime" is
-// simulated time over wall time.
+// simulated time over wall time, beside the goal.
 void BM_SimulatorBigLevel(benchmark::State& state) {
   const std::string script = ReadFile(kRoot + "/tests/scenarios/level98.sim") + "dump\n";
   const std::vector<std::string> args{"--set", "Level no=" + std::to_string(kBigLevel)};
@@ -168,6 +198,7 @@ void BM_SimulatorBigLevel(benchmark::State& state) {
   }
   state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
   state.counters["x_realtime"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
+  state.counters["goal_x"] = 10'000.0;
 }
 BENCHMARK(BM_SimulatorBigLevel)->Unit(benchmark::kMillisecond);
 

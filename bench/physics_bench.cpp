@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/core/World.h"
+#include "platform/defaults/DefaultServices.h"
 #include "platform/physics/Physics.h"
 
 namespace {
@@ -41,7 +42,8 @@ void BM_PhysicsFrame(benchmark::State& state) {
     return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
   };
   std::int64_t contacts = 0;
-  zv::World world;
+  zv::DefaultServices services;
+  zv::World world(services.Fill());
   {
     zv::World::Batch batch(world);
     for (int i = 0; i < n; ++i) {

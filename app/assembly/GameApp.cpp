@@ -212,18 +212,34 @@ void GameApp::Install(zv::World& world) {
 
 const content::LevelData* GameApp::DailyFor(int year, int month, int day) {
   const int date = year * 10000 + month * 100 + day;
-  // Made once a date (asked every frame to grey the button), a date without one included.
-  if (dailyDate_ == date) return daily_ ? &*daily_ : nullptr;
-  daily_.reset();
+  // Made once a date, a date without one included.
+  auto [at, fresh] = dailies_.try_emplace(date);
+  if (fresh) {
+    const auto tpl = templates_.find("standard");
+    if (tpl != templates_.end()) {
+      const levels::DailyLevel made = levels::MakeDaily({year, month, day}, tpl->second, dailyFallback_);
+      auto r = content::ReadLevel(made.text, "daily " + std::to_string(date));
+      // Not solved: not offered.
+      if (!made.order.empty() && r.level && r.errors.empty() &&
+          content::CheckLevelAgainstTemplate(*r.level, tpl->second).empty())
+        at->second = std::move(*r.level);
+    }
+  }
+  daily_ = at->second ? &*at->second : nullptr;
   dailyDate_ = date;
-  const auto tpl = templates_.find("standard");
-  if (tpl == templates_.end()) return nullptr;
-  const levels::DailyLevel made = levels::MakeDaily({year, month, day}, tpl->second, dailyFallback_);
-  if (made.order.empty()) return nullptr;  // not solved: not offered
-  auto r = content::ReadLevel(made.text, "daily " + std::to_string(date));
-  if (!r.level || !r.errors.empty() || !content::CheckLevelAgainstTemplate(*r.level, tpl->second).empty()) return nullptr;
-  daily_ = std::move(*r.level);
-  return &*daily_;
+  return daily_;
+}
+
+bool GameApp::DailyOffered(int year, int month, int day) {
+  if (const auto at = dailies_.find(year * 10000 + month * 100 + day); at != dailies_.end())
+    return at->second.has_value();
+  // MakeDaily ends with the fallback when no try fits: a fallback that wins offers every date.
+  if (!fallbackWins_) {
+    const auto tpl = templates_.find("standard");
+    fallbackWins_ = tpl != templates_.end() && !dailyFallback_.empty() &&
+                    levels::HasWinningOrder(dailyFallback_, tpl->second);
+  }
+  return *fallbackWins_ || DailyFor(year, month, day) != nullptr;
 }
 
 std::string GameApp::DailyText(int year, int month, int day) const {

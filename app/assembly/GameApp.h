@@ -52,10 +52,16 @@ class GameApp {
   static constexpr int kDailyScene = 2;
   // The day's level for a local date, made and checked as the menu offers it; null when neither a
   // try nor the shipped fallback gives one.
+  // Made once a date a run, when first asked for (a few milliseconds: see docs/levels.md).
   const content::LevelData* DailyFor(int year, int month, int day);
   // The level file a date makes, byte for byte as DailyFor reads it (the browser page hands it
   // to its tests, to hold beside the native build's); empty without a standard lot template.
   std::string DailyText(int year, int month, int day) const;
+  // Whether DailyFor would give a level for the date, without making it when the shipped fallback
+  // settles it (the menu asks every frame to grey its button).
+  bool DailyOffered(int year, int month, int day);
+  // How many dates' levels this run has made (a date without one included).
+  int DailiesMade() const { return static_cast<int>(dailies_.size()); }
 
  private:
   void BuildLoadingScene(zv::World& world);
@@ -67,8 +73,10 @@ class GameApp {
   std::map<std::string, content::LotTemplate> templates_;
   std::vector<content::LevelData> levels_;
   std::string dailyFallback_;                 // content/daily/fallback.json, when shipped
-  std::optional<content::LevelData> daily_;   // the day's level, once made
-  int dailyDate_ = 0;                         // its date, yyyymmdd
+  std::map<int, std::optional<content::LevelData>> dailies_;  // by date (yyyymmdd), once made
+  const content::LevelData* daily_ = nullptr;                 // the one asked for last
+  int dailyDate_ = 0;                                         // its date
+  std::optional<bool> fallbackWins_;  // the fallback has a winning order, once looked at
   bool buildingDaily_ = false;
   DeploymentSettings settings_;
   UiTexts texts_;

@@ -37,8 +37,80 @@ zv::Rect LotFraming::Field(zv::Vec2 screen) const {
 
 void LotFraming::OnFrame() {
   const zv::PointerRouter* router = world().GetPointerRouter();
-  const zv::Vec2 screen = router ? router->ScreenSize() : zv::Vec2{0.0f};
-  Frame(screen.x > 0.0f && screen.y > 0.0f ? screen : kReference);
+  const zv::Vec2 given = router ? router->ScreenSize() : zv::Vec2{0.0f};
+  const zv::Vec2 screen = given.x > 0.0f && given.y > 0.0f ? given : kReference;
+  if (!Stale(screen)) return;
+  Frame(screen);
+}
+
+void LotFraming::Watch() {
+  watched_.clear();
+  placed_ = false;  // the layouts seen are read afresh below
+  auto add = [this](const zv::GameObject* o) {
+    for (const Watched& w : watched_)
+      if (w.object == o) return false;  // the bars share their panels and canvas
+    watched_.push_back({o, o->Find<zv::RectTransform>(), o->Find<zv::Canvas>(), {}});
+    return true;
+  };
+  auto chain = [&](const zv::Ref<zv::GameObject>& r) {
+    for (const zv::GameObject* o = r.get(); o && add(o); o = o->transform().Parent()) {
+    }
+  };
+  for (const auto& r : above) chain(r);
+  for (const auto& r : below) chain(r);
+  if (const zv::RectTransform* o = overlay.get())
+    if (const zv::Canvas* c = zv::Canvas::RootOf(o->gameObject())) add(&c->gameObject());
+}
+
+bool LotFraming::Stale(zv::Vec2 screen) {
+  // Components and parents are kept until the scene's structure changes (a component added or
+  // gone, an object moved or switched on or off); their values are read afresh each frame.
+  if (world().StructureEdits() != watchedEdits_) {
+    watchedEdits_ = world().StructureEdits();
+    Watch();
+  }
+  bool same = placed_;
+  Inputs now;
+  now.screen = screen;
+  now.fieldOfView = fieldOfView;
+  now.viewMin = viewMin;
+  now.viewMax = viewMax;
+  if (const zv::GameObject* p = pose.get()) {
+    now.posePosition = p->transform().Position();
+    now.poseRotation = p->transform().Rotation();
+  }
+  if (!(now == inputs_)) {
+    inputs_ = now;
+    same = false;
+  }
+  for (Watched& w : watched_) {
+    Layout l;
+    l.scale = w.object->transform().LocalScale();
+    l.active = w.object->ActiveInHierarchy();
+    if (const zv::RectTransform* rt = w.rect) {
+      l.anchorMin = rt->anchorMin;
+      l.anchorMax = rt->anchorMax;
+      l.pivot = rt->pivot;
+      l.position = rt->anchoredPosition;
+      l.size = rt->sizeDelta;
+    }
+    if (const zv::Canvas* c = w.canvas) {
+      l.reference = c->referenceResolution;
+      l.match = c->matchWidthOrHeight;
+    }
+    if (!(l == w.seen)) {
+      w.seen = l;
+      same = false;
+    }
+  }
+  if (!same || placedFor_ != screen) return true;  // a call of Frame for another screen included
+  // Something else moved the camera or the overlay: put them back.
+  const zv::Camera* cam = camera.get();
+  if (cam && (cam->transform().Position() != placedAt_ || cam->transform().Rotation() != placedRotation_ ||
+              cam->fieldOfView != fieldOfView))
+    return true;
+  const zv::RectTransform* o = overlay.get();
+  return o && (o->anchoredPosition != overlayShift_ || o->transform().LocalScale().x != overlayScale_);
 }
 
 void LotFraming::Frame(zv::Vec2 screen) {
@@ -66,12 +138,19 @@ void LotFraming::Frame(zv::Vec2 screen) {
   if (glm::length(t.Position() - at) > 1e-4f) t.SetPosition(at);
   if (std::abs(glm::dot(t.Rotation(), rot)) < 1.0f - 1e-7f) t.SetRotation(rot);
   cam->fieldOfView = fieldOfView;
+  placed_ = true;
+  placedFor_ = screen;
+  placedAt_ = t.Position();
+  placedRotation_ = t.Rotation();
 
   // The overlay: where the level's own camera on the reference screen put two points of the
   // lot's ground, against where they show now.
   zv::RectTransform* o = overlay.get();
   const zv::Canvas* canvas = o ? zv::Canvas::RootOf(o->gameObject()) : nullptr;
-  if (!o || !canvas) return;
+  if (!o || !canvas) {
+    if (o) overlayShift_ = o->anchoredPosition, overlayScale_ = o->transform().LocalScale().x;
+    return;
+  }
   const zv::Vec3 a = centre, b = centre + right * std::max(ex, 1.0f);
   auto toCanvas0 = [&](zv::Vec3 w) {
     const zv::Vec2 s = Project(w, p->transform().Position(), rot, tanHalf, kReference);
@@ -85,6 +164,8 @@ void LotFraming::Frame(zv::Vec2 screen) {
   if (glm::length(o->anchoredPosition - shift) > 1e-3f) o->anchoredPosition = shift;
   zv::Transform& ot = o->transform();
   if (std::abs(ot.LocalScale().x - k) > 1e-5f) ot.SetLocalScale({k, k, 1.0f});
+  overlayShift_ = o->anchoredPosition;
+  overlayScale_ = ot.LocalScale().x;
 }
 
 }  // namespace zorvane::assembly

@@ -4,6 +4,11 @@
 // booster row, centred in that field, on any portrait phone or tablet (and a resized window).
 // Interface that points into the lot (the tutorial hand) is laid out for the level's own camera
 // on a 1080 x 1920 screen, under `overlay`; the overlay is moved and scaled to follow the lot.
+//
+// Laying out the bars costs more than the rest of a frame of play, so OnFrame places the camera
+// again only when something it depends on changed: the screen (a resize, a new safe area), the
+// bars' layout or activity, the level's pose, or the camera and overlay themselves.
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/World.h"
@@ -29,6 +34,44 @@ class LotFraming : public zv::Component {
 
  protected:
   void OnFrame() override;
+
+ private:
+  // What the field is computed from, per object on the bars' way up to their canvas.
+  struct Layout {
+    zv::Vec3 scale{1.0f};
+    zv::Vec2 anchorMin{0.0f}, anchorMax{0.0f}, pivot{0.0f}, position{0.0f}, size{0.0f};
+    zv::Vec2 reference{0.0f};
+    float match = 0.0f;
+    bool active = false;
+    friend bool operator==(const Layout&, const Layout&) = default;
+  };
+  struct Watched {
+    const zv::GameObject* object;
+    const zv::RectTransform* rect;  // may be null
+    const zv::Canvas* canvas;       // may be null
+    Layout seen;                    // at the last placement
+  };
+  // Everything else a placement depends on.
+  struct Inputs {
+    zv::Vec2 screen{0.0f};
+    float fieldOfView = 0.0f;
+    zv::Vec3 viewMin{0.0f}, viewMax{0.0f}, posePosition{0.0f};
+    zv::Quat poseRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    friend bool operator==(const Inputs&, const Inputs&) = default;
+  };
+  void Watch();
+  // Whether anything differs from the last placement; keeps what it read as the new last.
+  bool Stale(zv::Vec2 screen);
+
+  std::uint64_t watchedEdits_ = ~std::uint64_t{0};
+  std::vector<Watched> watched_;
+  Inputs inputs_;
+  bool placed_ = false;
+  zv::Vec2 placedFor_{0.0f};  // the screen of the last placement
+  zv::Vec3 placedAt_{0.0f};
+  zv::Quat placedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  zv::Vec2 overlayShift_{0.0f};
+  float overlayScale_ = 1.0f;
 };
 
 }  // namespace zorvane::assembly

@@ -71,6 +71,11 @@ Budget Fixed() {
 
 }  // namespace
 
+bool HasWinningOrder(const std::string& levelText, const content::LotTemplate& tpl) {
+  Lot lot;
+  return Model(levelText, tpl, lot) && !Solve(lot, Fixed()).order.empty();
+}
+
 DailyLevel MakeDaily(CalendarDate date, const content::LotTemplate& tpl, const std::string& fallbackText, int attempts) {
   const DailyBand& band = BandOf(date);
   for (int attempt = 0; attempt < attempts; ++attempt) {

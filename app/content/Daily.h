@@ -47,6 +47,11 @@ struct DailyLevel {
 DailyLevel MakeDaily(CalendarDate date, const content::LotTemplate& lot, const std::string& fallbackText,
                      int attempts = 32);
 
+// Whether a level file reads and checks as MakeDaily's tries do and has a winning order within
+// the same fixed budget. A fallback that has one means every date has a day's level, which tells
+// whether to offer the daily level without making it.
+bool HasWinningOrder(const std::string& levelText, const content::LotTemplate& lot);
+
 // The streak of daily levels won on consecutive days: "Daily streak" days up to "Daily last won"
 // (yyyymmdd). A win on the day after the last extends it, a second win the same day changes
 // nothing, a win after a gap starts over at 1.

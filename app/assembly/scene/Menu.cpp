@@ -82,7 +82,7 @@ void BuildMenu(GameSceneParts& p) {
           "PlayDaily", [&world] { world.LoadScene(GameApp::kDailyScene); },
           [&app = p.app, &world]() -> const char* {
             const zv::LocalDateTime now = world.DeviceClock().LocalNow();
-            return app.DailyFor(now.year, now.month, now.day) ? nullptr : Tr(Ui::DailyNone).c_str();
+            return app.DailyOffered(now.year, now.month, now.day) ? nullptr : Tr(Ui::DailyNone).c_str();
           },
           streakText);
   }
