@@ -8,10 +8,10 @@ namespace zorvane {
 // long as it exists.
 class AnimateCoin : public zv::Component {
  public:
-  zv::Ref<zv::GameObject> coin;      // scene
-  zv::Vec3 target{0.0f};             // scene: world position of the far end
-  zv::Ease type = zv::Ease::OutQuad; // scene: easing of both halves
-  zv::Vec3 coinPos{0.0f};            // the coin's world position at first run
+  zv::Ref<zv::GameObject> coin;       // scene
+  zv::Vec3 target{0.0f};              // scene: world position of the far end
+  zv::Ease type = zv::Ease::OutQuad;  // scene: easing of both halves
+  zv::Vec3 coinPos{0.0f};             // the coin's world position at first run
 
   static constexpr float kHalfTripSeconds = 0.5f;
 

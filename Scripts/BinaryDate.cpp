@@ -19,9 +19,7 @@ std::int64_t BinaryDate::ToBinary(std::int64_t utcUnixMillis) {
   return static_cast<std::int64_t>((static_cast<std::uint64_t>(ticks) & kTickMask) | kLocalKind);
 }
 
-std::string BinaryDate::Encode(std::int64_t utcUnixMillis) {
-  return std::to_string(ToBinary(utcUnixMillis));
-}
+std::string BinaryDate::Encode(std::int64_t utcUnixMillis) { return std::to_string(ToBinary(utcUnixMillis)); }
 
 std::optional<std::int64_t> BinaryDate::DecodeUtcMillis(std::string_view text) {
   if (text.empty()) return std::nullopt;

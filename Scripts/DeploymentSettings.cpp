@@ -18,12 +18,9 @@ using json = nlohmann::json;
 std::string PointerToken(std::string_view key) {
   std::string out;
   for (char c : key) {
-    if (c == '~')
-      out += "~0";
-    else if (c == '/')
-      out += "~1";
-    else
-      out += c;
+    if (c == '~') out += "~0";
+    else if (c == '/') out += "~1";
+    else out += c;
   }
   return out;
 }
@@ -100,12 +97,9 @@ class LocatingSax final : public nlohmann::json_sax<json> {
   std::string Pointer() const {
     std::string out;
     for (const Frame& f : frames_) {
-      if (f.array)
-        out += "/" + std::to_string(f.index);
-      else if (f.hasKey)
-        out += "/" + PointerToken(f.key);
-      else
-        break;
+      if (f.array) out += "/" + std::to_string(f.index);
+      else if (f.hasKey) out += "/" + PointerToken(f.key);
+      else break;
     }
     return out;
   }
@@ -213,12 +207,10 @@ DeploymentSettingsResult DeploymentSettings::Parse(std::string_view text, std::s
     const std::string pointer = std::string("/") + f.key;
     const auto it = doc.find(f.key);
     if (it == doc.end())
-      return Fail(fileName, pointer,
-                  f.kind == Kind::HttpsUrl ? "missing; expected an https address"
-                                           : "missing; expected an ad unit identifier");
-    if (!it->is_string())
-      return Fail(fileName, pointer,
-                  std::string("expected a string, found ") + it->type_name());
+      return Fail(
+          fileName, pointer,
+          f.kind == Kind::HttpsUrl ? "missing; expected an https address" : "missing; expected an ad unit identifier");
+    if (!it->is_string()) return Fail(fileName, pointer, std::string("expected a string, found ") + it->type_name());
     const std::string& value = it->get_ref<const std::string&>();
     if (f.kind == Kind::HttpsUrl && !(StartsWithHttps(value) && zv::IsOpenableUrl(value)))
       return Fail(fileName, pointer, "expected an https address with a host, found \"" + value + "\"");
@@ -233,7 +225,8 @@ DeploymentSettingsResult DeploymentSettings::Parse(std::string_view text, std::s
                     lang->get_ref<const std::string&>().find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") ==
                         std::string::npos;
     if (!ok)
-      return Fail(fileName, "/language", "expected a language name of lower-case letters, digits and '-', such as \"en\"");
+      return Fail(fileName, "/language",
+                  "expected a language name of lower-case letters, digits and '-', such as \"en\"");
     s.language = lang->get<std::string>();
   }
   DeploymentSettingsResult r;

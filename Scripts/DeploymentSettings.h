@@ -32,9 +32,9 @@ struct DeploymentSettings {
 
 struct DeploymentSettingsResult {
   std::optional<DeploymentSettings> settings;  // set when the text was valid
-  std::string errorPointer;  // JSON pointer of the bad place; "" is the whole document
-  std::string error;         // "<file>: at <pointer>: <what was expected>"
-  std::string expected;      // what was expected alone, for reports that name file and place apart
+  std::string errorPointer;                    // JSON pointer of the bad place; "" is the whole document
+  std::string error;                           // "<file>: at <pointer>: <what was expected>"
+  std::string expected;                        // what was expected alone, for reports that name file and place apart
 
   bool Ok() const { return settings.has_value(); }
 };

@@ -7,9 +7,7 @@
 
 namespace zorvane {
 
-bool Haptics::IsOn(zv::World& world) {
-  return world.Store().GetInt(keys::kVibration, 1) == 1;
-}
+bool Haptics::IsOn(zv::World& world) { return world.Store().GetInt(keys::kVibration, 1) == 1; }
 
 void Haptics::Vibrate(zv::World& world, int milliseconds) {
   if (milliseconds <= 0 || !IsOn(world)) return;

@@ -1,6 +1,6 @@
 #include "Scripts/LifeManager.h"
-#include "Scripts/UiText.h"
 #include "Scripts/ProgressKeys.h"
+#include "Scripts/UiText.h"
 
 #include <cmath>
 #include <cstdio>
@@ -8,25 +8,24 @@
 
 #include "Scripts/BinaryDate.h"
 #include "Source/Scripts/LevelManager.h"
+#include "platform/core/RunState.h"
 #include "platform/device/Clock.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Widgets.h"
-#include "platform/core/RunState.h"
 
 namespace zorvane {
 
 zv::Ref<LifeManager> LifeManager::instance;
 
-[[maybe_unused]] const bool kStateRegistered = zv::RunState::Register(zv::StateScope::Run, [] {
-  LifeManager::instance.Reset();
-});
+[[maybe_unused]] const bool kStateRegistered =
+    zv::RunState::Register(zv::StateScope::Run, [] { LifeManager::instance.Reset(); });
 
 namespace {
 using keys::kCurrentLives;
-using keys::kUnlimitedLives;
-using keys::kTimeStartRegenerating;
 using keys::kRegenerationTimer;
 using keys::kStartTimeUnix;
+using keys::kTimeStartRegenerating;
+using keys::kUnlimitedLives;
 constexpr int kGameScene = 1;
 }  // namespace
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "platform/core/World.h"
 #include "platform/core/Wiring.h"
+#include "platform/core/World.h"
 
 namespace zv {
 class Text;
@@ -21,9 +21,8 @@ class Loading : public zv::Component {
   static constexpr double kHandOverSeconds = 1.6;
   static constexpr int kGameSceneIndex = 1;
 
-  void DeclareRequiredFields(zv::RequiredFields& f) const override {
-    f.Need("loadingText", loadingText);
-  }
+  void DeclareRequiredFields(zv::RequiredFields& f) const override { f.Need("loadingText", loadingText); }
+
  protected:
   void OnCreate() override;
   void OnFirstRun() override;

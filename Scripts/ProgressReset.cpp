@@ -8,9 +8,9 @@
 #include "Scripts/ProgressKeys.h"
 #include "Source/Scripts/LevelManager.h"
 #include "Source/Scripts/UI/Score/ScoreCounter.h"
+#include "platform/core/RunState.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Widgets.h"
-#include "platform/core/RunState.h"
 
 namespace zorvane {
 

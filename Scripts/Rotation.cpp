@@ -20,21 +20,13 @@ void Rotation::Scaling() {
   isScaling = false;
   const float half = scalingTime / 2.0f;
   zv::Ref<Rotation> self(this);
-  world()
-      .Tweens()
-      .Scale(gameObject(), minScale, half)
-      .SetEase(zv::Ease::InSine)
-      .OnComplete([self, half] {
-        Rotation* r = self.get();
-        if (!r) return;
-        r->world()
-            .Tweens()
-            .Scale(r->gameObject(), r->MaxScale, half)
-            .SetEase(zv::Ease::OutSine)
-            .OnComplete([self] {
-              if (Rotation* again = self.get()) again->Scaling();
-            });
-      });
+  world().Tweens().Scale(gameObject(), minScale, half).SetEase(zv::Ease::InSine).OnComplete([self, half] {
+    Rotation* r = self.get();
+    if (!r) return;
+    r->world().Tweens().Scale(r->gameObject(), r->MaxScale, half).SetEase(zv::Ease::OutSine).OnComplete([self] {
+      if (Rotation* again = self.get()) again->Scaling();
+    });
+  });
 }
 
 }  // namespace zorvane

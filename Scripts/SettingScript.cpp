@@ -60,10 +60,8 @@ void SettingScript::OnDisable() {
   // copy of the mark listeners.
   if (zv::Button* b = ButtonOn(SoundOn)) b->RemoveListener(this, &SettingScript::SoundOnMarkClicked);
   if (zv::Button* b = ButtonOn(SoundOff)) b->RemoveListener(this, &SettingScript::SoundOffMarkClicked);
-  if (zv::Button* b = ButtonOn(VibrationOff))
-    b->RemoveListener(this, &SettingScript::VibrationOffMarkClicked);
-  if (zv::Button* b = ButtonOn(VibrationOn))
-    b->RemoveListener(this, &SettingScript::VibrationOnMarkClicked);
+  if (zv::Button* b = ButtonOn(VibrationOff)) b->RemoveListener(this, &SettingScript::VibrationOffMarkClicked);
+  if (zv::Button* b = ButtonOn(VibrationOn)) b->RemoveListener(this, &SettingScript::VibrationOnMarkClicked);
 }
 
 void SettingScript::OnFirstRun() {

@@ -2,8 +2,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/World.h"
 #include "platform/core/Wiring.h"
+#include "platform/core/World.h"
 
 namespace zv {
 class RectTransform;
@@ -16,20 +16,20 @@ namespace zorvane {
 // command through UIBtn.
 class SettingScript : public zv::Component {
  public:
-  zv::Ref<zv::GameObject> SoundOn;          // scene: mark shown while sound is on; has a button
-  zv::Ref<zv::GameObject> SoundOff;         // scene
-  zv::Ref<zv::GameObject> VibrationOn;      // scene
-  zv::Ref<zv::GameObject> VibrationOff;     // scene
-  zv::Ref<zv::GameObject> SettingPanel;     // scene
-  zv::Ref<zv::GameObject> backButton;       // scene: carries the back button
-  zv::Ref<zv::GameObject> privicyButton;    // scene
-  zv::Ref<zv::GameObject> rateUsButton;     // scene
-  zv::Ref<zv::GameObject> gamePlayPanel;    // scene: the in-play interface
-  zv::Ref<zv::RectTransform> SoundToggle;     // scene: knob of the sound switch; has a button
-  zv::Ref<zv::RectTransform> VibrationToggle; // scene
-  float toggleOnPoint = 0.0f;   // scene: knob's anchored x for on
-  float toggleOffPoint = 0.0f;  // scene: knob's anchored x for off
-  float toggleTime = 0.2f;      // scene: seconds of a knob slide
+  zv::Ref<zv::GameObject> SoundOn;             // scene: mark shown while sound is on; has a button
+  zv::Ref<zv::GameObject> SoundOff;            // scene
+  zv::Ref<zv::GameObject> VibrationOn;         // scene
+  zv::Ref<zv::GameObject> VibrationOff;        // scene
+  zv::Ref<zv::GameObject> SettingPanel;        // scene
+  zv::Ref<zv::GameObject> backButton;          // scene: carries the back button
+  zv::Ref<zv::GameObject> privicyButton;       // scene
+  zv::Ref<zv::GameObject> rateUsButton;        // scene
+  zv::Ref<zv::GameObject> gamePlayPanel;       // scene: the in-play interface
+  zv::Ref<zv::RectTransform> SoundToggle;      // scene: knob of the sound switch; has a button
+  zv::Ref<zv::RectTransform> VibrationToggle;  // scene
+  float toggleOnPoint = 0.0f;                  // scene: knob's anchored x for on
+  float toggleOffPoint = 0.0f;                 // scene: knob's anchored x for off
+  float toggleTime = 0.2f;                     // scene: seconds of a knob slide
 
   // Deployment settings, set by the assembly.
   std::string storeUrl;
@@ -40,17 +40,18 @@ class SettingScript : public zv::Component {
 
   void DeclareRequiredFields(zv::RequiredFields& f) const override {
     f.Need("SoundOn", SoundOn)
-     .Need("SoundOff", SoundOff)
-     .Need("VibrationOn", VibrationOn)
-     .Need("VibrationOff", VibrationOff)
-     .Need("SettingPanel", SettingPanel)
-     .Need("backButton", backButton)
-     .Need("privicyButton", privicyButton)
-     .Need("rateUsButton", rateUsButton)
-     .Need("gamePlayPanel", gamePlayPanel)
-     .Need("SoundToggle", SoundToggle)
-     .Need("VibrationToggle", VibrationToggle);
+        .Need("SoundOff", SoundOff)
+        .Need("VibrationOn", VibrationOn)
+        .Need("VibrationOff", VibrationOff)
+        .Need("SettingPanel", SettingPanel)
+        .Need("backButton", backButton)
+        .Need("privicyButton", privicyButton)
+        .Need("rateUsButton", rateUsButton)
+        .Need("gamePlayPanel", gamePlayPanel)
+        .Need("SoundToggle", SoundToggle)
+        .Need("VibrationToggle", VibrationToggle);
   }
+
  protected:
   void OnCreate() override;
   void OnEnable() override;

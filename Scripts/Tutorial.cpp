@@ -106,22 +106,14 @@ void Tutorial::Scaling() {
   if (!target) return;
   const float half = scalingTime / 2.0f;
   zv::Ref<Tutorial> self(this);
-  world()
-      .Tweens()
-      .Scale(*target, endScale, half)
-      .SetEase(zv::Ease::InSine)
-      .OnComplete([self, half] {
-        Tutorial* t = self.get();
-        zv::GameObject* r = t ? t->PulseTarget() : nullptr;
-        if (!r) return;
-        t->world()
-            .Tweens()
-            .Scale(*r, t->startScale, half)
-            .SetEase(zv::Ease::OutSine)
-            .OnComplete([self] {
-              if (Tutorial* again = self.get()) again->Scaling();
-            });
-      });
+  world().Tweens().Scale(*target, endScale, half).SetEase(zv::Ease::InSine).OnComplete([self, half] {
+    Tutorial* t = self.get();
+    zv::GameObject* r = t ? t->PulseTarget() : nullptr;
+    if (!r) return;
+    t->world().Tweens().Scale(*r, t->startScale, half).SetEase(zv::Ease::OutSine).OnComplete([self] {
+      if (Tutorial* again = self.get()) again->Scaling();
+    });
+  });
 }
 
 }  // namespace zorvane

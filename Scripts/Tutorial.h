@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/core/World.h"
 #include "platform/core/Wiring.h"
+#include "platform/core/World.h"
 
 namespace zv {
 class RectTransform;
@@ -29,10 +29,8 @@ class Tutorial : public zv::Component {
   void NextClick();
   void Scaling();
 
-  void DeclareRequiredFields(zv::RequiredFields& f) const override {
-    f.Need("hand", hand)
-     .Need("points", points);
-  }
+  void DeclareRequiredFields(zv::RequiredFields& f) const override { f.Need("hand", hand).Need("points", points); }
+
  protected:
   void OnCreate() override;
   void OnFirstRun() override;

@@ -105,7 +105,8 @@ UiTextsResult UiTexts::Parse(std::string_view text, std::string_view fileName) {
       const bool number = !digits.empty() && digits.size() <= 4 && digits[0] != '0' &&
                           digits.find_first_not_of("0123456789") == std::string::npos;
       if (!number) return Fail(fileName, pointer, "expected a level number (1, 2, ...) after \"level.title.\"");
-      if (!value.is_string()) return Fail(fileName, pointer, std::string("expected a string, found ") + value.type_name());
+      if (!value.is_string())
+        return Fail(fileName, pointer, std::string("expected a string, found ") + value.type_name());
       const std::string& title = value.get_ref<const std::string&>();
       if (title.empty()) return Fail(fileName, pointer, "expected a title, found an empty one");
       const auto n = static_cast<std::size_t>(std::stoi(digits));
@@ -131,7 +132,8 @@ std::string UiTexts::Format(Ui id, std::initializer_list<std::string> args) cons
 }
 
 bool UiTexts::HasLevelTitle(int n) const {
-  return n >= 1 && static_cast<std::size_t>(n) <= levelTitles_.size() && !levelTitles_[static_cast<std::size_t>(n - 1)].empty();
+  return n >= 1 && static_cast<std::size_t>(n) <= levelTitles_.size() &&
+         !levelTitles_[static_cast<std::size_t>(n - 1)].empty();
 }
 
 std::string UiTexts::LevelTitle(int n) const {

@@ -230,8 +230,8 @@ BENCHMARK(BM_SimulatorMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
 // Level 98's lot copied `copies` times down the screen (cars, queues, cones) into one level file;
 // the passengers stay as they are, since the template has room for no more rows.
 std::string SyntheticLevel(int copies) {
-  const fs::path path = fs::temp_directory_path() / ("zv-bench-" + std::to_string(getpid()) + "-" +
-                                                      std::to_string(copies) + ".json");
+  const fs::path path =
+      fs::temp_directory_path() / ("zv-bench-" + std::to_string(getpid()) + "-" + std::to_string(copies) + ".json");
   nlohmann::json base = nlohmann::json::parse(ReadFile(kRoot + "/content/levels/98.json"));
   nlohmann::json out = base;
   out.erase("$schema");
@@ -257,7 +257,8 @@ std::string SyntheticLevel(int copies) {
       for (const auto& c : q["cars"]) {
         nlohmann::json nc = c;
         nc["id"] = c["id"].get<std::string>() + (k ? "x" + std::to_string(k) : "");
-        if (nc.contains("blockedBy")) nc["blockedBy"] = c["blockedBy"].get<std::string>() + (k ? "x" + std::to_string(k) : "");
+        if (nc.contains("blockedBy"))
+          nc["blockedBy"] = c["blockedBy"].get<std::string>() + (k ? "x" + std::to_string(k) : "");
         nq["cars"].push_back(nc);
       }
       out["queues"].push_back(nq);

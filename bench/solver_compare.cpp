@@ -10,9 +10,9 @@
 #include <new>
 #include <string>
 
+#include "app/content/Solver.h"
 #include "bench/legacy/LegacySolver.h"
 #include "bench/legacy/PreviousSolver.h"
-#include "app/content/Solver.h"
 
 namespace {
 std::atomic<std::size_t> g_now{0}, g_peak{0};
@@ -44,7 +44,8 @@ namespace {
 // ahead of it in its lane; `queues` queues of `queueCars`; colours from a fixed sequence; the
 // passengers take the cars' colours in a shuffled order, and `trap` adds a last group nobody can
 // take, so that every order has to be tried.
-zl::Lot MakeLot(int columns, int rows, int queues, int queueCars, int colours, int points, bool trap, unsigned seed, std::size_t shuffle = 3) {
+zl::Lot MakeLot(int columns, int rows, int queues, int queueCars, int colours, int points, bool trap, unsigned seed,
+                std::size_t shuffle = 3) {
   zl::Lot lot;
   lot.points = points;
   unsigned x = seed;
@@ -76,8 +77,11 @@ zl::Lot MakeLot(int columns, int rows, int queues, int queueCars, int colours, i
     for (int c = 0; c < columns; ++c) order.push_back(lot.cars[static_cast<std::size_t>(c * rows + r)].color);
   for (int k = 0; k < queueCars; ++k)
     for (int q = 0; q < queues; ++q)
-      order.insert(order.begin() + static_cast<long>(std::min<std::size_t>(order.size(), static_cast<std::size_t>(k * 6 + q * 2))),
-                   lot.cars[static_cast<std::size_t>(lot.queues[static_cast<std::size_t>(q)][static_cast<std::size_t>(k)])].color);
+      order.insert(
+          order.begin() +
+              static_cast<long>(std::min<std::size_t>(order.size(), static_cast<std::size_t>(k * 6 + q * 2))),
+          lot.cars[static_cast<std::size_t>(lot.queues[static_cast<std::size_t>(q)][static_cast<std::size_t>(k)])]
+              .color);
   for (std::size_t i = 0; i < order.size(); ++i)
     std::swap(order[i], order[i + next() % std::min(shuffle + 1, order.size() - i)]);
   while (order.size() % 3) order.pop_back();
@@ -129,8 +133,9 @@ Row RunOld(const zl::Lot& lot, double seconds) {
 int main(int argc, char** argv) {
   const double limit = argc > 1 ? std::atof(argv[1]) : 60.0;
   if (argc > 7) {  // explore: columns rows queues points seed shuffle
-    const zl::Lot lot = MakeLot(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), 5, 10, std::atoi(argv[5]), argc > 8,
-                                static_cast<unsigned>(std::atoi(argv[6])), static_cast<std::size_t>(std::atoi(argv[7])));
+    const zl::Lot lot =
+        MakeLot(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), 5, 10, std::atoi(argv[5]), argc > 8,
+                static_cast<unsigned>(std::atoi(argv[6])), static_cast<std::size_t>(std::atoi(argv[7])));
     Row rows[3] = {RunOld(lot, limit), RunPrevious(lot, limit), RunNew(lot, limit)};
     for (const Row& r : rows) std::printf("%s %s %lld %.3f %.1f\n", r.solver, r.verdict, r.states, r.seconds, r.mb);
     return 0;
@@ -154,12 +159,14 @@ int main(int argc, char** argv) {
     Row rows[3] = {RunOld(c.lot, limit), RunPrevious(c.lot, limit), RunNew(c.lot, limit)};
     if (static_cast<int>(c.lot.cars.size()) > zl::legacy::kMaxCars) rows[0].verdict = "refused: over 63 cars";
     for (const Row& r : rows)
-      std::printf("%-46s  %-22s  %-22s  %10lld  %9.3f  %9.1f\n", c.name, r.solver, r.verdict, r.states, r.seconds, r.mb);
+      std::printf("%-46s  %-22s  %-22s  %10lld  %9.3f  %9.1f\n", c.name, r.solver, r.verdict, r.states, r.seconds,
+                  r.mb);
     if (c.goal) {
       const Row& now = rows[2];
       const bool settled = std::string(now.verdict) == zl::VerdictName(zl::Verdict::Won) ||
                            std::string(now.verdict) == zl::VerdictName(zl::Verdict::NoWin);
-      std::printf("%-46s  %-22s  %-22s  %10s  %9.3f  %9.1f\n", c.name, "goal", settled && now.seconds <= 1.0 && now.mb <= 200 ? "met" : "missed", "", 1.0, 200.0);
+      std::printf("%-46s  %-22s  %-22s  %10s  %9.3f  %9.1f\n", c.name, "goal",
+                  settled && now.seconds <= 1.0 && now.mb <= 200 ? "met" : "missed", "", 1.0, 200.0);
     }
   }
   return 0;

@@ -1,7 +1,7 @@
 #include "Scripts/ads/AdsController.h"
 
-#include "platform/services/AdService.h"
 #include "platform/core/RunState.h"
+#include "platform/services/AdService.h"
 
 namespace zorvane {
 

@@ -7,9 +7,8 @@ namespace zorvane {
 
 zv::Ref<BannerViewController> BannerViewController::instance;
 
-[[maybe_unused]] const bool kStateRegistered = zv::RunState::Register(zv::StateScope::Run, [] {
-  BannerViewController::instance.Reset();
-});
+[[maybe_unused]] const bool kStateRegistered =
+    zv::RunState::Register(zv::StateScope::Run, [] { BannerViewController::instance.Reset(); });
 
 void BannerViewController::OnCreate() {
   if (!instance) instance = zv::Ref<BannerViewController>(this);

@@ -7,9 +7,8 @@ namespace zorvane {
 
 zv::Ref<InterstitialAdController> InterstitialAdController::instance;
 
-[[maybe_unused]] const bool kStateRegistered = zv::RunState::Register(zv::StateScope::Run, [] {
-  InterstitialAdController::instance.Reset();
-});
+[[maybe_unused]] const bool kStateRegistered =
+    zv::RunState::Register(zv::StateScope::Run, [] { InterstitialAdController::instance.Reset(); });
 
 void InterstitialAdController::OnCreate() {
   if (!instance) instance = zv::Ref<InterstitialAdController>(this);

@@ -9,9 +9,8 @@ namespace zorvane {
 
 zv::Ref<RewardedAdController> RewardedAdController::instance;
 
-[[maybe_unused]] const bool kStateRegistered = zv::RunState::Register(zv::StateScope::Run, [] {
-  RewardedAdController::instance.Reset();
-});
+[[maybe_unused]] const bool kStateRegistered =
+    zv::RunState::Register(zv::StateScope::Run, [] { RewardedAdController::instance.Reset(); });
 
 void RewardedAdController::OnCreate() {
   if (!instance) instance = zv::Ref<RewardedAdController>(this);
@@ -22,11 +21,11 @@ void RewardedAdController::OnDestroyed() { DestroyAd(); }
 void RewardedAdController::LoadAd() {
   if (!AdsController::_isInitialized) return;
   if (_rewardedAd) DestroyAd();
-  world().Ads().LoadRewarded(_adUnitId, zv::AdRequest{},
-                             [self = zv::Ref<RewardedAdController>(this)](std::unique_ptr<zv::AdRewarded> ad,
-                                                                          const zv::AdError* error) {
-                               if (self && ad && !error) self->Hold(std::move(ad));
-                             });
+  world().Ads().LoadRewarded(
+      _adUnitId, zv::AdRequest{},
+      [self = zv::Ref<RewardedAdController>(this)](std::unique_ptr<zv::AdRewarded> ad, const zv::AdError* error) {
+        if (self && ad && !error) self->Hold(std::move(ad));
+      });
 }
 
 void RewardedAdController::Hold(std::unique_ptr<zv::AdRewarded> ad) {

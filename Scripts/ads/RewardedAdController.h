@@ -46,10 +46,10 @@ class RewardedAdController : public zv::Component {
   void OnAdFailedToShow(const zv::AdError&) { EndedWithoutReward(); }
 
   std::unique_ptr<zv::AdRewarded> _rewardedAd;
-  bool _levelComplete = false;  // of the latest show
+  bool _levelComplete = false;    // of the latest show
   std::function<void()> _reward;  // of the latest show, when it is the caller's
-  bool _adShown = false;        // the held ad has been shown
-  bool _rewardGranted = false;  // by the latest show
+  bool _adShown = false;          // the held ad has been shown
+  bool _rewardGranted = false;    // by the latest show
 };
 
 }  // namespace zorvane

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/services/AnalyticsService.h"
 #include "platform/core/RunState.h"
+#include "platform/services/AnalyticsService.h"
 
 namespace zorvane {
 

@@ -14,8 +14,8 @@ namespace zorvane {
 // survives scene loads; the first live one is the shared instance the level start calls.
 class AnalyticsInit : public zv::Component {
  public:
-  static zv::Ref<AnalyticsInit> isAnalyticsInst;     // first live copy wins
-  static std::atomic<bool> isAnalyticsInitialized;   // written by the service's worker thread
+  static zv::Ref<AnalyticsInit> isAnalyticsInst;    // first live copy wins
+  static std::atomic<bool> isAnalyticsInitialized;  // written by the service's worker thread
 
   void Init_Analytics();
   void LogEvent(const char* name);  // sends a named event without parameters once initialised

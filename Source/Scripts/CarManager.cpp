@@ -9,30 +9,26 @@
 #include "Source/Scripts/Parking Point/Customer.h"
 #include "Source/Scripts/Parking Point/ParkingPoint.h"
 #include "Source/Scripts/ReverseManager.h"
+#include "platform/core/RunState.h"
 #include "platform/presentation/Animator.h"
 #include "platform/tween/Tween.h"
-#include "platform/core/RunState.h"
 
 namespace zorvane {
 
 zv::Ref<CarManager> CarManager::instance;
 
-[[maybe_unused]] const bool kStateRegistered = zv::RunState::Register(zv::StateScope::Attempt, [] {
-  CarManager::instance.Reset();
-});
+[[maybe_unused]] const bool kStateRegistered =
+    zv::RunState::Register(zv::StateScope::Attempt, [] { CarManager::instance.Reset(); });
 
 namespace {
 
 template <class T>
 void EraseFirst(std::vector<zv::Ref<T>>& list, const T* item) {
-  auto it = std::find_if(list.begin(), list.end(),
-                         [item](const zv::Ref<T>& r) { return r.get() == item; });
+  auto it = std::find_if(list.begin(), list.end(), [item](const zv::Ref<T>& r) { return r.get() == item; });
   if (it != list.end()) list.erase(it);
 }
 
-zv::Vec3 PositionOf(const zv::Ref<zv::GameObject>& obj) {
-  return obj ? obj->transform().Position() : zv::Vec3(0.0f);
-}
+zv::Vec3 PositionOf(const zv::Ref<zv::GameObject>& obj) { return obj ? obj->transform().Position() : zv::Vec3(0.0f); }
 
 }  // namespace
 
@@ -69,17 +65,14 @@ void CarManager::OnFrame() {
   }
 }
 
-AllCustomers* CarManager::FrontGroup() {
-  return _allCustomers.empty() ? nullptr : &_allCustomers.front();
-}
+AllCustomers* CarManager::FrontGroup() { return _allCustomers.empty() ? nullptr : &_allCustomers.front(); }
 
 bool CarManager::AnySendBackUnderWay() const {
   ReverseManager* reverse = ReverseManager::instance.get();
   if (!reverse) return false;
   for (const auto& parked : carsOnParkingPoint) {
     if (!parked) continue;
-    if (const CarMover* mover = parked->Find<CarMover>(); mover && reverse->IsSendingBack(*mover))
-      return true;
+    if (const CarMover* mover = parked->Find<CarMover>(); mover && reverse->IsSendingBack(*mover)) return true;
   }
   return false;
 }
@@ -91,10 +84,7 @@ void CarManager::CustomerSitedForStart() {
   if (!leadIn) return;
   for (const auto& customer : leadIn->customers) {
     if (!customer) continue;
-    world()
-        .Tweens()
-        .Move(*customer, PositionOf(customerTarget), customerGoToCarTime)
-        .SetEase(zv::Ease::InSine);
+    world().Tweens().Move(*customer, PositionOf(customerTarget), customerGoToCarTime).SetEase(zv::Ease::InSine);
   }
   _allCustomers.erase(_allCustomers.begin());
   StartSequence(Wait(customerGoToCarTime, false));
@@ -168,13 +158,11 @@ void CarManager::CheckSame() {
 // ---- boarding
 
 bool CarManager::IsClimbing(const zv::GameObject& customer) const {
-  return std::any_of(_climbs.begin(), _climbs.end(),
-                     [&](const Climb& c) { return c.customer.get() == &customer; });
+  return std::any_of(_climbs.begin(), _climbs.end(), [&](const Climb& c) { return c.customer.get() == &customer; });
 }
 
 void CarManager::ForgetClimb(const zv::GameObject& customer) {
-  std::erase_if(_climbs,
-                [&](const Climb& c) { return !c.customer || c.customer.get() == &customer; });
+  std::erase_if(_climbs, [&](const Climb& c) { return !c.customer || c.customer.get() == &customer; });
 }
 
 void CarManager::EndClimb(zv::GameObject& customer) {
@@ -244,9 +232,8 @@ zv::Sequence CarManager::Wait(float time, bool endsBoarding) {
 zv::Sequence CarManager::PassengersComingWait(int num) {
   for (int i = num; i < static_cast<int>(_allCustomers.size()); ++i) {
     if (i == num) {
-      for (int j = 0; i < static_cast<int>(_allCustomers.size()) &&
-                      j < static_cast<int>(_allCustomers[i].customers.size());
-           ++j) {
+      for (int j = 0;
+           i < static_cast<int>(_allCustomers.size()) && j < static_cast<int>(_allCustomers[i].customers.size()); ++j) {
         zv::Ref<zv::GameObject> obj = _allCustomers[i].customers[j];
         zv::Ref<zv::Animator> anima;
         if (obj) {
@@ -270,8 +257,7 @@ zv::Sequence CarManager::PassengersComingWait(int num) {
       zv::Ref<zv::Animator> anima;
       if (Customer* customer = obj->Find<Customer>()) anima = customer->animat;
       if (anima && i == 1) anima->SetBool("walk", true);
-      if (row >= static_cast<int>(_positions.size()) || idx >= _positions[row].positions.size())
-        continue;
+      if (row >= static_cast<int>(_positions.size()) || idx >= _positions[row].positions.size()) continue;
       zv::Ref<CarManager> self(this);
       world()
           .Tweens()
@@ -284,10 +270,8 @@ zv::Sequence CarManager::PassengersComingWait(int num) {
   }
 }
 
-zv::Sequence CarManager::Passengers(zv::Ref<zv::GameObject> obj, int a, int b,
-                                    zv::Ref<zv::Animator> anima) {
-  const std::size_t count =
-      (b >= 0 && b < static_cast<int>(_stairs.size())) ? _stairs[b].stair.size() : 0;
+zv::Sequence CarManager::Passengers(zv::Ref<zv::GameObject> obj, int a, int b, zv::Ref<zv::Animator> anima) {
+  const std::size_t count = (b >= 0 && b < static_cast<int>(_stairs.size())) ? _stairs[b].stair.size() : 0;
   for (std::size_t k = 0; k < count; ++k) {
     if (!obj || !IsClimbing(*obj)) co_return;
     if (const auto& waypoint = _stairs[b].stair[k])

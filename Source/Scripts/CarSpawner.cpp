@@ -12,17 +12,13 @@ namespace zorvane {
 
 namespace {
 
-zv::TweenKey RollInKey(const zv::GameObject& car) {
-  return zv::TweenKeyOf("roll-in") ^ (car.Serial() << 8);
-}
+zv::TweenKey RollInKey(const zv::GameObject& car) { return zv::TweenKeyOf("roll-in") ^ (car.Serial() << 8); }
 
 bool Contains(const std::vector<zv::Ref<zv::GameObject>>& list, const zv::GameObject* obj) {
-  return std::any_of(list.begin(), list.end(),
-                     [obj](const zv::Ref<zv::GameObject>& r) { return r.get() == obj; });
+  return std::any_of(list.begin(), list.end(), [obj](const zv::Ref<zv::GameObject>& r) { return r.get() == obj; });
 }
 void Erase(std::vector<zv::Ref<zv::GameObject>>& list, const zv::GameObject* obj) {
-  auto it = std::find_if(list.begin(), list.end(),
-                         [obj](const zv::Ref<zv::GameObject>& r) { return r.get() == obj; });
+  auto it = std::find_if(list.begin(), list.end(), [obj](const zv::Ref<zv::GameObject>& r) { return r.get() == obj; });
   if (it != list.end()) list.erase(it);
 }
 void DropGone(std::vector<zv::Ref<zv::GameObject>>& list) {
@@ -41,15 +37,12 @@ void CarSpawner::UniqueId(int id) {
 void CarSpawner::OnFirstRun() {
   ShowCount();
   placedPosition = placedPoint->transform().Position();
-  if (!carsToExit.empty() && carsToExit.front())
-    scale = carsToExit.front()->transform().LocalScale();
+  if (!carsToExit.empty() && carsToExit.front()) scale = carsToExit.front()->transform().LocalScale();
   if (!carsToExit.empty()) lastCarToExit = carsToExit.back();
   CallLater(0.0, [this] { ExitCar(); });
 }
 
-void CarSpawner::ShowCount() {
-  text->text = std::to_string(carsToExit.size());
-}
+void CarSpawner::ShowCount() { text->text = std::to_string(carsToExit.size()); }
 
 // ---- roll-in
 
@@ -59,8 +52,7 @@ void CarSpawner::ExitCar() {
   if (carsToExit.empty()) return;
   zv::GameObject& car = *carsToExit.front();
   CarMover* mover = car.Find<CarMover>();
-  if (ReverseManager* reverse = ReverseManager::instance.get();
-      reverse && mover && reverse->IsSendingBack(*mover)) {
+  if (ReverseManager* reverse = ReverseManager::instance.get(); reverse && mover && reverse->IsSendingBack(*mover)) {
     // The front car is still shrinking on its way back in; it rolls out once it is hidden.
     _exitDeferred = true;
     return;

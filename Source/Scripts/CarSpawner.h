@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/core/World.h"
 #include "platform/core/Wiring.h"
+#include "platform/core/World.h"
 
 namespace zv {
 class TextLabel3D;
@@ -13,7 +13,7 @@ namespace zorvane {
 // A queue of hidden cars that roll into the lot one at a time onto the same spot.
 class CarSpawner : public zv::Component {
  public:
-  CarSpawner() { carsExited.reserve(16); }  // rolling in never allocates
+  CarSpawner() { carsExited.reserve(16); }          // rolling in never allocates
   std::vector<zv::Ref<zv::GameObject>> carsToExit;  // scene: waiting cars, first rolls in next
   zv::Ref<zv::GameObject> placedPoint;              // scene: where rolled-in cars stand
   zv::Vec3 placedPosition{0.0f};
@@ -38,9 +38,9 @@ class CarSpawner : public zv::Component {
   bool IsWaiting(const zv::GameObject& car) const;
 
   void DeclareRequiredFields(zv::RequiredFields& f) const override {
-    f.Need("placedPoint", placedPoint)
-     .Need("text", text);
+    f.Need("placedPoint", placedPoint).Need("text", text);
   }
+
  protected:
   void OnFirstRun() override;
 

@@ -21,8 +21,7 @@ void Game::OnDisable() {
   if (WinningZoneTrigger* z = _winningZone.get()) z->LevelPassed.Unsubscribe(this, &Game::OnLevelCompleted);
   if (LevelCompletedScreen* s = _levelCompletedScreen.get())
     s->HomeButtonClick.Unsubscribe(this, &Game::OnHomeButtonClick);
-  if (PauseGameScreen* s = _pauseGameScreen.get())
-    s->UnpauseButtonClick.Unsubscribe(this, &Game::OnUnpauseButtonClick);
+  if (PauseGameScreen* s = _pauseGameScreen.get()) s->UnpauseButtonClick.Unsubscribe(this, &Game::OnUnpauseButtonClick);
   if (GameButtonScreen* s = _gameButtonScreen.get()) {
     s->HomeButtonClicked.Unsubscribe(this, &Game::OnHomeButtonClick);
     s->PauseButtonClicked.Unsubscribe(this, &Game::OnPauseButtonClick);
@@ -33,13 +32,9 @@ void Game::OnLevelCompleted() { StartSequence(WaitForUnpause()); }
 
 void Game::OnHomeButtonClick() { world().LoadScene(kHomeSceneIndex); }
 
-void Game::OnPauseButtonClick() {
-  _pauseGameScreen->Open();
-}
+void Game::OnPauseButtonClick() { _pauseGameScreen->Open(); }
 
-void Game::OnUnpauseButtonClick() {
-  _pauseGameScreen->Close();
-}
+void Game::OnUnpauseButtonClick() { _pauseGameScreen->Close(); }
 
 zv::Sequence Game::WaitForUnpause() {
   for (;;) {

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/core/World.h"
 #include "platform/core/Wiring.h"
+#include "platform/core/World.h"
 
 namespace zorvane {
 
@@ -14,10 +14,10 @@ class WinningZoneTrigger;
 // close the pause screen. Nothing is handled while it is disabled.
 class Game : public zv::Component {
  public:
-  zv::Ref<WinningZoneTrigger> _winningZone;              // scene
-  zv::Ref<LevelCompletedScreen> _levelCompletedScreen;   // scene
-  zv::Ref<PauseGameScreen> _pauseGameScreen;             // scene
-  zv::Ref<GameButtonScreen> _gameButtonScreen;           // scene
+  zv::Ref<WinningZoneTrigger> _winningZone;             // scene
+  zv::Ref<LevelCompletedScreen> _levelCompletedScreen;  // scene
+  zv::Ref<PauseGameScreen> _pauseGameScreen;            // scene
+  zv::Ref<GameButtonScreen> _gameButtonScreen;          // scene
 
   static constexpr int kHomeSceneIndex = 0;
 
@@ -28,9 +28,10 @@ class Game : public zv::Component {
 
   void DeclareRequiredFields(zv::RequiredFields& f) const override {
     f.Need("_levelCompletedScreen", _levelCompletedScreen)
-     .Need("_pauseGameScreen", _pauseGameScreen)
-     .Need("_gameButtonScreen", _gameButtonScreen);
+        .Need("_pauseGameScreen", _pauseGameScreen)
+        .Need("_gameButtonScreen", _gameButtonScreen);
   }
+
  protected:
   void OnEnable() override;
   void OnDisable() override;

@@ -1,6 +1,6 @@
 #include "Source/Scripts/LevelManager.h"
-#include "Scripts/UiText.h"
 #include "Scripts/ProgressKeys.h"
+#include "Scripts/UiText.h"
 
 #include <algorithm>
 #include <iterator>
@@ -15,6 +15,7 @@
 #include "Source/Scripts/Parking Point/Customer.h"
 #include "Source/Scripts/ReverseManager.h"
 #include "Source/Scripts/UI/Screens/PauseGameScreen.h"
+#include "platform/core/RunState.h"
 #include "platform/device/Network.h"
 #include "platform/device/Random.h"
 #include "platform/presentation/Camera.h"
@@ -22,7 +23,6 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Widgets.h"
-#include "platform/core/RunState.h"
 
 namespace zorvane {
 
@@ -35,13 +35,13 @@ bool LevelManager::isTouch = false;
 });
 
 namespace {
-using keys::kLevelNo;
-using keys::kLevel;
-using keys::kOldLevel;
 using keys::kCoin;
 using keys::kCurrentLives;
-using keys::kUnlimitedLives;
+using keys::kLevel;
+using keys::kLevelNo;
+using keys::kOldLevel;
 using keys::kTSlot;
+using keys::kUnlimitedLives;
 
 constexpr int kFreeTokenFromLevel = 10;
 
@@ -69,14 +69,13 @@ void LogAnalytics(const char* name) {
 }
 // Tween helpers of the win panel.
 void PulseVideoIcon(zv::World& world, zv::GameObject& icon) {
-  world.Tweens().Scale(icon, 0.2f, 2.0f)
+  world.Tweens()
+      .Scale(icon, 0.2f, 2.0f)
       .SetEase(zv::Ease::InOutSine)
       .SetLoops(-1, zv::LoopKind::Yoyo)
       .SetId(zv::TweenKeyOf(icon));
 }
-void StopPulse(zv::World& world, zv::GameObject& icon) {
-  world.Tweens().Kill(zv::TweenKeyOf(icon));
-}
+void StopPulse(zv::World& world, zv::GameObject& icon) { world.Tweens().Kill(zv::TweenKeyOf(icon)); }
 void ScaleTo(zv::World& world, zv::GameObject& obj, float scale, float seconds, bool bounce) {
   zv::Tween& t = world.Tweens().Scale(obj, scale, seconds);
   if (bounce) t.SetEase(zv::Ease::OutBounce);
@@ -105,13 +104,16 @@ void FlyTo(zv::World& world, zv::GameObject& coin, zv::GameObject& target, zv::R
   }
   const zv::PointerRouter* router = world.GetPointerRouter();
   const zv::Vec2 screen = router && router->ScreenSize().x > 0.0f ? router->ScreenSize() : zv::Vec2{1080.0f, 1920.0f};
-  const zv::Vec2 to =
-      rect->anchoredPosition + zv::ComputeCanvasRect(target, screen).Center() - zv::ComputeCanvasRect(coin, screen).Center();
+  const zv::Vec2 to = rect->anchoredPosition + zv::ComputeCanvasRect(target, screen).Center() -
+                      zv::ComputeCanvasRect(coin, screen).Center();
   // The tween dies with the coin, and so does its rect: the plain pointer cannot outlive it.
   world.Tweens()
       .To(
           coin, [rect] { return zv::Vec3(rect->anchoredPosition, 0.0f); },
-          [rect](zv::Vec3 p) { rect->anchoredPosition = {p.x, p.y}; }, zv::Vec3(to, 0.0f), kSeconds)
+          [rect](zv::Vec3 p) {
+            rect->anchoredPosition = {p.x, p.y};
+          },
+          zv::Vec3(to, 0.0f), kSeconds)
       .SetEase(zv::Ease::InBack)
       .OnComplete(landed);
 }

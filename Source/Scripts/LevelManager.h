@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/World.h"
 #include "platform/core/Wiring.h"
+#include "platform/core/World.h"
 
 namespace zv {
 class Camera;
@@ -26,16 +26,15 @@ class LevelManager : public zv::Component {
 
   // Scene data.
   zv::Ref<zv::Camera> mainCamera;
-  std::vector<int> fieldOfView;                             // degrees, per level index
-  std::vector<zv::Ref<zv::GameObject>> levelCameraTransform; // camera pose per level index
-  std::vector<zv::Ref<zv::GameObject>> levels;              // level roots, inactive in the scene
+  std::vector<int> fieldOfView;                               // degrees, per level index
+  std::vector<zv::Ref<zv::GameObject>> levelCameraTransform;  // camera pose per level index
+  std::vector<zv::Ref<zv::GameObject>> levels;                // level roots, inactive in the scene
   zv::Ref<zv::GameObject> levelCompletePanel, levelFailPanel;
   zv::Ref<zv::GameObject> notNowButton, restartButton, settingButton;
   zv::Ref<zv::GameObject> levelBar, coinBar;  // may stay unset: the top bar then stays in view
   zv::Ref<zv::GameObject> settingPanel, restartPanel;
   zv::Ref<zv::GameObject> tryagainbtn, giveupbtn, tryagainbtnrestar_p, giveupbtnrestart_p;
-  zv::Ref<zv::GameObject> videoIcon, doubleCoinButton, doubleCoinAnimation, animationCoinTarget,
-      countinuButton;
+  zv::Ref<zv::GameObject> videoIcon, doubleCoinButton, doubleCoinAnimation, animationCoinTarget, countinuButton;
   zv::Ref<zv::GameObject> noLivePanel;
   zv::Ref<PauseGameScreen> pauseGameScreen;  // a win closes it
   zv::Ref<zv::GameObject> reverseButton, pParkingButton, tParkingButton;
@@ -129,42 +128,43 @@ class LevelManager : public zv::Component {
   // The per-level lists hold an entry for every level, but only the level being played is built.
   void DeclareRequiredFields(zv::RequiredFields& f) const override {
     f.Need("mainCamera", mainCamera)
-     .Need("levelCompletePanel", levelCompletePanel)
-     .Need("levelFailPanel", levelFailPanel)
-     .Need("notNowButton", notNowButton)
-     .Need("restartButton", restartButton)
-     .Need("settingButton", settingButton)
-     .Need("settingPanel", settingPanel)
-     .Need("restartPanel", restartPanel)
-     .Need("tryagainbtn", tryagainbtn)
-     .Need("giveupbtn", giveupbtn)
-     .Need("tryagainbtnrestar_p", tryagainbtnrestar_p)
-     .Need("giveupbtnrestart_p", giveupbtnrestart_p)
-     .Need("videoIcon", videoIcon)
-     .Need("doubleCoinButton", doubleCoinButton)
-     .Need("doubleCoinAnimation", doubleCoinAnimation)
-     .Need("animationCoinTarget", animationCoinTarget)
-     .Need("countinuButton", countinuButton)
-     .Need("noLivePanel", noLivePanel)
-     .Need("pauseGameScreen", pauseGameScreen)
-     .Need("reverseButton", reverseButton)
-     .Need("pParkingButton", pParkingButton)
-     .Need("tParkingButton", tParkingButton)
-     .Need("reverseLock", reverseLock)
-     .Need("pParkingLock", pParkingLock)
-     .Need("tParkingLock", tParkingLock)
-     .Need("hintButton", hintButton)
-     .Need("hintLock", hintLock)
-     .Need("levelText", levelText)
-     .Need("levelCompleteCoinText", levelCompleteCoinText)
-     .Need("levelCompleteDoubleCoinText", levelCompleteDoubleCoinText)
-     .Need("levelCompleteTotalCoins", levelCompleteTotalCoins)
-     .Need("levelFailTotalCoins", levelFailTotalCoins)
-     .Need("gamePlayCoin", gamePlayCoin)
-     .Need("lifeManagerText", lifeManagerText)
-     .Need("currentLivesText", currentLivesText)
-     .Need("getLiveTimerText", getLiveTimerText);
+        .Need("levelCompletePanel", levelCompletePanel)
+        .Need("levelFailPanel", levelFailPanel)
+        .Need("notNowButton", notNowButton)
+        .Need("restartButton", restartButton)
+        .Need("settingButton", settingButton)
+        .Need("settingPanel", settingPanel)
+        .Need("restartPanel", restartPanel)
+        .Need("tryagainbtn", tryagainbtn)
+        .Need("giveupbtn", giveupbtn)
+        .Need("tryagainbtnrestar_p", tryagainbtnrestar_p)
+        .Need("giveupbtnrestart_p", giveupbtnrestart_p)
+        .Need("videoIcon", videoIcon)
+        .Need("doubleCoinButton", doubleCoinButton)
+        .Need("doubleCoinAnimation", doubleCoinAnimation)
+        .Need("animationCoinTarget", animationCoinTarget)
+        .Need("countinuButton", countinuButton)
+        .Need("noLivePanel", noLivePanel)
+        .Need("pauseGameScreen", pauseGameScreen)
+        .Need("reverseButton", reverseButton)
+        .Need("pParkingButton", pParkingButton)
+        .Need("tParkingButton", tParkingButton)
+        .Need("reverseLock", reverseLock)
+        .Need("pParkingLock", pParkingLock)
+        .Need("tParkingLock", tParkingLock)
+        .Need("hintButton", hintButton)
+        .Need("hintLock", hintLock)
+        .Need("levelText", levelText)
+        .Need("levelCompleteCoinText", levelCompleteCoinText)
+        .Need("levelCompleteDoubleCoinText", levelCompleteDoubleCoinText)
+        .Need("levelCompleteTotalCoins", levelCompleteTotalCoins)
+        .Need("levelFailTotalCoins", levelFailTotalCoins)
+        .Need("gamePlayCoin", gamePlayCoin)
+        .Need("lifeManagerText", lifeManagerText)
+        .Need("currentLivesText", currentLivesText)
+        .Need("getLiveTimerText", getLiveTimerText);
   }
+
  protected:
   void OnCreate() override;
   void OnFirstRun() override;

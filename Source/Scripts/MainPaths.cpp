@@ -4,8 +4,6 @@
 
 namespace zorvane {
 
-const zv::Ref<zv::RoadPathObject>& MainPaths::PathFor(bool leftSide) const {
-  return leftSide ? leftPath : rightPath;
-}
+const zv::Ref<zv::RoadPathObject>& MainPaths::PathFor(bool leftSide) const { return leftSide ? leftPath : rightPath; }
 
 }  // namespace zorvane

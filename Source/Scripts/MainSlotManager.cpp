@@ -4,22 +4,21 @@
 #include <string>
 
 #include "Source/Scripts/SlotsManager.h"
+#include "platform/core/RunState.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Widgets.h"
-#include "platform/core/RunState.h"
 
 namespace zorvane {
 
 zv::Ref<MainSlotManager> MainSlotManager::instance;
 
-[[maybe_unused]] const bool kStateRegistered = zv::RunState::Register(zv::StateScope::Attempt, [] {
-  MainSlotManager::instance.Reset();
-});
+[[maybe_unused]] const bool kStateRegistered =
+    zv::RunState::Register(zv::StateScope::Attempt, [] { MainSlotManager::instance.Reset(); });
 
 namespace {
 using keys::kPSlot;
-using keys::kTSlot;
 using keys::kSlot;
+using keys::kTSlot;
 
 void Show(const zv::Ref<zv::GameObject>& obj, bool shown) {
   if (zv::GameObject* o = obj.get()) o->SetActive(shown);

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/core/World.h"
 #include "platform/core/Wiring.h"
+#include "platform/core/World.h"
 
 namespace zv {
 class Text;
@@ -37,13 +37,14 @@ class MainSlotManager : public zv::Component {
 
   void DeclareRequiredFields(zv::RequiredFields& f) const override {
     f.Need("pSlotText", pSlotText)
-     .Need("tSlotText", tSlotText)
-     .Need("pPlusIcon", pPlusIcon)
-     .Need("tPlusIcon", tPlusIcon)
-     .Need("buyPanel", buyPanel)
-     .Need("pSlotButton", pSlotButton)
-     .Need("pSlotMax", pSlotMax);
+        .Need("tSlotText", tSlotText)
+        .Need("pPlusIcon", pPlusIcon)
+        .Need("tPlusIcon", tPlusIcon)
+        .Need("buyPanel", buyPanel)
+        .Need("pSlotButton", pSlotButton)
+        .Need("pSlotMax", pSlotMax);
   }
+
  protected:
   void OnCreate() override;
   void OnFirstRun() override;

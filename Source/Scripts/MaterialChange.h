@@ -8,7 +8,7 @@ namespace zorvane {
 // the car is blocked and gives the paint back, with a little burst, when the car is released.
 class MaterialChange : public zv::Component {
  public:
-  zv::Material m1;                       // the mesh's first two materials, saved
+  zv::Material m1;  // the mesh's first two materials, saved
   zv::Material m2;
   zv::Material black;                    // scene
   zv::Ref<zv::ParticleEffect> particle;  // scene

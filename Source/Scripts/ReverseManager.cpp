@@ -11,26 +11,23 @@
 #include "Source/Scripts/Cars/CarMover.h"
 #include "Source/Scripts/LevelManager.h"
 #include "Source/Scripts/Parking Point/ParkingPoint.h"
+#include "platform/core/RunState.h"
 #include "platform/physics/Physics.h"
 #include "platform/store/Store.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Widgets.h"
-#include "platform/core/RunState.h"
 
 namespace zorvane {
 
 zv::Ref<ReverseManager> ReverseManager::instance;
 
-[[maybe_unused]] const bool kStateRegistered = zv::RunState::Register(zv::StateScope::Attempt, [] {
-  ReverseManager::instance.Reset();
-});
+[[maybe_unused]] const bool kStateRegistered =
+    zv::RunState::Register(zv::StateScope::Attempt, [] { ReverseManager::instance.Reset(); });
 
 namespace {
 
 // The shrink and the regrow of one car, so a later send-back can take over from them.
-zv::TweenKey SendBackKey(const zv::GameObject& car) {
-  return zv::TweenKeyOf("send-back") ^ (car.Serial() << 8);
-}
+zv::TweenKey SendBackKey(const zv::GameObject& car) { return zv::TweenKeyOf("send-back") ^ (car.Serial() << 8); }
 
 void SetText(const zv::Ref<zv::Text>& label, const std::string& value) {
   if (label) label->text = value;
@@ -66,8 +63,7 @@ void ReverseManager::OnFrame() {
 // ---- the parked-car list
 
 void ReverseManager::RemoveFromList(const CarMover& mover) {
-  auto it = std::find_if(car.begin(), car.end(),
-                         [&](const zv::Ref<CarMover>& m) { return m.get() == &mover; });
+  auto it = std::find_if(car.begin(), car.end(), [&](const zv::Ref<CarMover>& m) { return m.get() == &mover; });
   if (it != car.end()) car.erase(it);
 }
 
@@ -199,19 +195,17 @@ zv::Vec3 ReverseManager::FullScaleOf(const CarMover& mover) {
 
 void ReverseManager::SendBack(CarMover& mover, CarSpawner* putBackInto) {
   zv::GameObject& obj = mover.gameObject();
-  auto known = std::find_if(_scales.begin(), _scales.end(),
-                            [&](const KnownScale& k) { return k.car.get() == &obj; });
+  auto known = std::find_if(_scales.begin(), _scales.end(), [&](const KnownScale& k) { return k.car.get() == &obj; });
   if (known == _scales.end()) {
     std::erase_if(_scales, [](const KnownScale& k) { return !k.car; });
     _scales.push_back(KnownScale{zv::Ref<zv::GameObject>(obj), obj.transform().LocalScale()});
   }
   // The later decision wins: one reset per car, and no regrow left fighting the shrink.
   world().Tweens().Kill(SendBackKey(obj));
-  std::erase_if(_sendingBack,
-                [&](const SendBackJob& j) { return j.mover.get() == &mover || !j.mover; });
+  std::erase_if(_sendingBack, [&](const SendBackJob& j) { return j.mover.get() == &mover || !j.mover; });
   const std::uint64_t id = _nextJob++;
-  _sendingBack.push_back(SendBackJob{id, zv::Ref<CarMover>(mover), zv::Ref<CarSpawner>(putBackInto),
-                                     putBackInto != nullptr});
+  _sendingBack.push_back(
+      SendBackJob{id, zv::Ref<CarMover>(mover), zv::Ref<CarSpawner>(putBackInto), putBackInto != nullptr});
   zv::Ref<ReverseManager> self(this);
   world().Tweens().Scale(obj, 0.0f, kShrinkSeconds).SetId(SendBackKey(obj)).OnComplete([self, id] {
     if (self) self->FinishSendBack(id);
@@ -219,8 +213,7 @@ void ReverseManager::SendBack(CarMover& mover, CarSpawner* putBackInto) {
 }
 
 void ReverseManager::FinishSendBack(std::uint64_t job) {
-  auto it = std::find_if(_sendingBack.begin(), _sendingBack.end(),
-                         [&](const SendBackJob& j) { return j.id == job; });
+  auto it = std::find_if(_sendingBack.begin(), _sendingBack.end(), [&](const SendBackJob& j) { return j.id == job; });
   if (it == _sendingBack.end()) return;
   SendBackJob done = *it;
   _sendingBack.erase(it);
@@ -236,11 +229,9 @@ void ReverseManager::ResetCar(CarMover& mover, CarSpawner* putBackInto, zv::Vec3
 
   // Free only what this car holds: a point it reserved, and the point it stands on. A point
   // another car has taken since stays taken.
-  if (ParkingPoint* last = mover.targetReference.get(); last && last->car.get() == &obj)
-    last->car.Reset();
+  if (ParkingPoint* last = mover.targetReference.get(); last && last->car.get() == &obj) last->car.Reset();
   if (mover.target)
-    if (ParkingPoint* point = mover.target->Find<ParkingPoint>(); point && point->car.get() == &obj)
-      point->car.Reset();
+    if (ParkingPoint* point = mover.target->Find<ParkingPoint>(); point && point->car.get() == &obj) point->car.Reset();
   mover.GiveBackReservation();
 
   // A car taken back before it turned in may have turned in while it shrank.
@@ -278,8 +269,8 @@ void ReverseManager::ResetCar(CarMover& mover, CarSpawner* putBackInto, zv::Vec3
   // Only a car that had arrived on its point was counted there.
   if (CarManager* manager = CarManager::instance.get()) {
     auto& parked = manager->carsOnParkingPoint;
-    auto it = std::find_if(parked.begin(), parked.end(),
-                           [&](const zv::Ref<zv::GameObject>& c) { return c.get() == &obj; });
+    auto it =
+        std::find_if(parked.begin(), parked.end(), [&](const zv::Ref<zv::GameObject>& c) { return c.get() == &obj; });
     if (it != parked.end()) {
       parked.erase(it);
       manager->carsOnPoint -= 1;

@@ -4,8 +4,8 @@
 
 #include "Scripts/ProgressKeys.h"
 
-#include "platform/core/World.h"
 #include "platform/core/Wiring.h"
+#include "platform/core/World.h"
 
 namespace zv {
 class Text;
@@ -20,7 +20,7 @@ class CarSpawner;
 // take back from.
 class ReverseManager : public zv::Component {
  public:
-  ReverseManager() { car.reserve(16); }  // parking never allocates
+  ReverseManager() { car.reserve(16); }     // parking never allocates
   static zv::Ref<ReverseManager> instance;  // set when the component is created
   std::vector<zv::Ref<CarMover>> car;       // the parked-car list, last = most recently turned in
 
@@ -63,11 +63,12 @@ class ReverseManager : public zv::Component {
 
   void DeclareRequiredFields(zv::RequiredFields& f) const override {
     f.Need("reverseMovesText", reverseMovesText)
-     .Need("buyStatusText", buyStatusText)
-     .Need("coinText", coinText)
-     .Need("plusIcon", plusIcon)
-     .Need("buyReversseMovePanel", buyReversseMovePanel);
+        .Need("buyStatusText", buyStatusText)
+        .Need("coinText", coinText)
+        .Need("plusIcon", plusIcon)
+        .Need("buyReversseMovePanel", buyReversseMovePanel);
   }
+
  protected:
   void OnCreate() override;
   void OnFirstRun() override;

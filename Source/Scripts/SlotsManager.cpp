@@ -34,8 +34,7 @@ void SlotsManager::OnCreate() {
 }
 
 void SlotsManager::OnFirstRun() {
-  if (MainSlotManager* main = MainSlotManager::instance.get())
-    main->slotManagerInstance = zv::Ref<SlotsManager>(this);
+  if (MainSlotManager* main = MainSlotManager::instance.get()) main->slotManagerInstance = zv::Ref<SlotsManager>(this);
 }
 
 void SlotsManager::OnPermanentSlot() {

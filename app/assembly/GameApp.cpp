@@ -1,7 +1,7 @@
 #include "app/assembly/GameApp.h"
 
-#include "platform/device/Clock.h"
 #include "app/content/Daily.h"
+#include "platform/device/Clock.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -11,7 +11,6 @@
 #include "platform/core/Wiring.h"
 
 #include "platform/services/HouseAdService.h"
-
 
 namespace zorvane::assembly {
 
@@ -236,8 +235,8 @@ bool GameApp::DailyOffered(int year, int month, int day) {
   // MakeDaily ends with the fallback when no try fits: a fallback that wins offers every date.
   if (!fallbackWins_) {
     const auto tpl = templates_.find("standard");
-    fallbackWins_ = tpl != templates_.end() && !dailyFallback_.empty() &&
-                    levels::HasWinningOrder(dailyFallback_, tpl->second);
+    fallbackWins_ =
+        tpl != templates_.end() && !dailyFallback_.empty() && levels::HasWinningOrder(dailyFallback_, tpl->second);
   }
   return *fallbackWins_ || DailyFor(year, month, day) != nullptr;
 }

@@ -2,8 +2,8 @@
 // The whole game as data: reads and checks the content folder, then builds the loading scene
 // (build index 0) and the game scene (build index 1) into a world on request.
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,16 +72,16 @@ class GameApp {
 
   std::map<std::string, content::LotTemplate> templates_;
   std::vector<content::LevelData> levels_;
-  std::string dailyFallback_;                 // content/daily/fallback.json, when shipped
+  std::string dailyFallback_;                                 // content/daily/fallback.json, when shipped
   std::map<int, std::optional<content::LevelData>> dailies_;  // by date (yyyymmdd), once made
   const content::LevelData* daily_ = nullptr;                 // the one asked for last
   int dailyDate_ = 0;                                         // its date
-  std::optional<bool> fallbackWins_;  // the fallback has a winning order, once looked at
+  std::optional<bool> fallbackWins_;                          // the fallback has a winning order, once looked at
   bool buildingDaily_ = false;
   DeploymentSettings settings_;
   UiTexts texts_;
   std::vector<BuiltLevel> built_;
-  PathCache paths_;  // sampled on the first load, shared by every later one
+  PathCache paths_;     // sampled on the first load, shared by every later one
   int lastScene_ = -1;  // the scene built before the one being built
   std::vector<std::string> unsetFields_;
   zv::Ref<zv::PacedAdService> pacing_;

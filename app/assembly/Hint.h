@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/assembly/LevelBuilder.h"
-#include "platform/core/World.h"
 #include "app/content/Solver.h"
+#include "platform/core/World.h"
 
 namespace zv {
 class Text;

@@ -16,7 +16,6 @@
 #include "Source/Scripts/Cars/CarCollisionHandler.h"
 #include "Source/Scripts/Cars/CarMover.h"
 #include "Source/Scripts/Cars/CarsContainer.h"
-#include "Source/Scripts/Triggers/WinningZoneTrigger.h"
 #include "Source/Scripts/MainPaths.h"
 #include "Source/Scripts/MaterialChange.h"
 #include "Source/Scripts/Obstacles/Obstacle.h"
@@ -24,6 +23,7 @@
 #include "Source/Scripts/Parking Point/ParkingPoint.h"
 #include "Source/Scripts/SlotsManager.h"
 #include "Source/Scripts/Triggers/NavMeshPathTrigger.h"
+#include "Source/Scripts/Triggers/WinningZoneTrigger.h"
 #include "Source/Scripts/UI/Emoji/Emoji.h"
 #include "platform/path/RoadPathObject.h"
 #include "platform/physics/Physics.h"
@@ -57,19 +57,27 @@ constexpr float kRoadRoom = 0.5f, kBoardingRoom = 1.0f;
 // The lot's screen direction of a facing, and the world lane.
 zv::Vec3 WorldDirection(Facing f) {
   switch (f) {
-    case Facing::North: return {-1, 0, 0};  // up the screen
-    case Facing::South: return {1, 0, 0};
-    case Facing::East: return {0, 0, 1};    // to the right
-    case Facing::West: return {0, 0, -1};
+    case Facing::North:
+      return {-1, 0, 0};  // up the screen
+    case Facing::South:
+      return {1, 0, 0};
+    case Facing::East:
+      return {0, 0, 1};  // to the right
+    case Facing::West:
+      return {0, 0, -1};
   }
   return {-1, 0, 0};
 }
 float WorldYaw(Facing f) {
   switch (f) {
-    case Facing::North: return 270.0f;
-    case Facing::South: return 90.0f;
-    case Facing::East: return 0.0f;
-    case Facing::West: return 180.0f;
+    case Facing::North:
+      return 270.0f;
+    case Facing::South:
+      return 90.0f;
+    case Facing::East:
+      return 0.0f;
+    case Facing::West:
+      return 180.0f;
   }
   return 270.0f;
 }
@@ -176,8 +184,8 @@ class Builder {
     for (std::size_t i = 0; i < presses_.size(); ++i) {
       const Press& p = presses_[i];
       const bool across = p.facing == Facing::North || p.facing == Facing::South;  // long along world x
-      const zv::Vec2 half = across ? zv::Vec2(lot_.carSize.z, lot_.carSize.x) * 0.5f
-                                   : zv::Vec2(lot_.carSize.x, lot_.carSize.z) * 0.5f;
+      const zv::Vec2 half =
+          across ? zv::Vec2(lot_.carSize.z, lot_.carSize.x) * 0.5f : zv::Vec2(lot_.carSize.x, lot_.carSize.z) * 0.5f;
       const zv::Vec2 c{p.at.x, p.at.z};
       const zv::Vec2 grown = glm::max(half + kMargin, zv::Vec2(kFinger * 0.5f));
       areas.push_back({{c - half, c + half}, {c - grown, c + grown}});
@@ -496,7 +504,8 @@ class Builder {
       placed.transform().SetPosition(place);
       spawner.placedPoint = placed;
       zv::GameObject& label = Obj("Label", &qo);
-      label.transform().SetPosition(place - WorldDirection(qd.facing) * kQueueLabelBack + zv::Vec3(0, kQueueLabelUp, 0));
+      label.transform().SetPosition(place - WorldDirection(qd.facing) * kQueueLabelBack +
+                                    zv::Vec3(0, kQueueLabelUp, 0));
       spawner.text = label.AddComponent<zv::TextLabel3D>();
       // Waiting cars stand hidden behind the placed point and roll forward onto it.
       const zv::Vec3 waiting = place - WorldDirection(qd.facing) * kQueueWaitingBack;
@@ -557,8 +566,8 @@ class Builder {
 
 }  // namespace
 
-BuiltLevel BuildLevel(zv::World& world, const content::LevelData& level, const content::LotTemplate& lot,
-                      int index, zv::GameObject* parent, PathCache* paths) {
+BuiltLevel BuildLevel(zv::World& world, const content::LevelData& level, const content::LotTemplate& lot, int index,
+                      zv::GameObject* parent, PathCache* paths) {
   return Builder(world, level, lot, index, paths).Build(parent);
 }
 

@@ -20,15 +20,15 @@ namespace zorvane::assembly {
 
 // What the rest of the game scene (and the simulator) needs to find in a built level.
 struct BuiltLevel {
-  zv::GameObject* root = nullptr;         // inactive until the level is chosen
-  zv::GameObject* cameraPose = nullptr;   // the level's camera position and rotation
+  zv::GameObject* root = nullptr;        // inactive until the level is chosen
+  zv::GameObject* cameraPose = nullptr;  // the level's camera position and rotation
   float fieldOfView = 60.0f;
   CarManager* manager = nullptr;
   // By the level file's ids, queue cars included; empty once a car has left through the winning
   // zone and been destroyed.
   std::map<std::string, zv::Ref<zv::GameObject>> cars;
-  std::vector<std::string> carOrder;  // ids in file order
-  std::vector<zv::GameObject*> points;          // parking points, extra slots last
+  std::vector<std::string> carOrder;    // ids in file order
+  std::vector<zv::GameObject*> points;  // parking points, extra slots last
   std::vector<CarSpawner*> queues;
   std::vector<std::string> queueIds;
   CarsContainer* container = nullptr;  // the lot's cars, for the winning zone and the coin counter
@@ -58,7 +58,7 @@ class PathCache {
 
 // Must run inside a World::Batch. `index` names the level's objects. Without a cache every path
 // is sampled afresh.
-BuiltLevel BuildLevel(zv::World& world, const content::LevelData& level, const content::LotTemplate& lot,
-                      int index, zv::GameObject* parent, PathCache* paths = nullptr);
+BuiltLevel BuildLevel(zv::World& world, const content::LevelData& level, const content::LotTemplate& lot, int index,
+                      zv::GameObject* parent, PathCache* paths = nullptr);
 
 }  // namespace zorvane::assembly

@@ -18,7 +18,8 @@ zv::Vec2 Project(zv::Vec3 p, zv::Vec3 pos, zv::Quat rot, float tanHalf, zv::Vec2
   const zv::Vec3 local = glm::inverse(rot) * (p - pos);
   const float z = std::max(local.z, 1e-6f);
   const float aspect = screen.x / screen.y;
-  return {(local.x / (z * tanHalf * aspect) + 1.0f) * 0.5f * screen.x, (1.0f - local.y / (z * tanHalf)) * 0.5f * screen.y};
+  return {(local.x / (z * tanHalf * aspect) + 1.0f) * 0.5f * screen.x,
+          (1.0f - local.y / (z * tanHalf)) * 0.5f * screen.y};
 }
 
 }  // namespace

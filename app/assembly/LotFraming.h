@@ -20,9 +20,9 @@ namespace zorvane::assembly {
 class LotFraming : public zv::Component {
  public:
   zv::Ref<zv::Camera> camera;
-  zv::Ref<zv::GameObject> pose;   // the level's own camera pose
+  zv::Ref<zv::GameObject> pose;  // the level's own camera pose
   float fieldOfView = 60.0f;
-  zv::Vec3 viewMin{0.0f}, viewMax{0.0f};  // what must show of the lot (world)
+  zv::Vec3 viewMin{0.0f}, viewMax{0.0f};       // what must show of the lot (world)
   std::vector<zv::Ref<zv::GameObject>> above;  // interface along the top: the field starts below it
   std::vector<zv::Ref<zv::GameObject>> below;  // interface along the bottom: the field ends above it
   zv::Ref<zv::RectTransform> overlay;

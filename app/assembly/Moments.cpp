@@ -33,8 +33,8 @@ void DressTutorialHand(UiKit& ui, zv::GameObject& hand, Tutorial& tutorial, zv::
   const zv::Rect body = CarOnReferenceScreen(car, cameraPose, fieldOfView);
   const Callout c = PlaceCallout(body, {{0, 0}, {1080, 1920}}, kHandSize, kLineSize, kGap);
   // The hand sits at the car's place; its children keep the callout's offsets from there.
-  zv::Image& picture = ui.Picture("handPicture", hand, kCentre, c.hand.Center() - place, kHandSize,
-                                  c.below ? "hand" : "hand-down");
+  zv::Image& picture =
+      ui.Picture("handPicture", hand, kCentre, c.hand.Center() - place, kHandSize, c.below ? "hand" : "hand-down");
   picture.raycastTarget = false;
   // The pulse grows the hand from its fingertip, which stays on the car's edge.
   if (auto* rt = picture.gameObject().Find<zv::RectTransform>()) {

@@ -9,18 +9,30 @@ namespace zorvane::assembly {
 std::string SaveProblemText(const zv::SaveReport& r) {
   using P = zv::SaveProblem;
   switch (r.problem) {
-    case P::None: return "";
-    case P::DiskFull: return Tr(Ui::SaveDiskFull);
-    case P::Locked: return Tr(Ui::SaveLocked);
-    case P::DiskError: return Tr(Ui::SaveDiskError);
-    case P::Damaged: return Tr(Ui::SaveDamaged);
-    case P::NotAStore: return Tr(Ui::SaveNotAStore);
-    case P::ReadOnly: return Tr(Ui::SaveReadOnly);
-    case P::FolderNotMade: return Tr(Ui::SaveFolderNotMade, {r.problemDetail});
-    case P::NoFolder: return Tr(Ui::SaveNoFolder);
-    case P::AlreadyRunning: return Tr(Ui::SaveAlreadyRunning);
-    case P::StorageOff: return Tr(Ui::SaveStorageOff);
-    case P::StorageFull: return Tr(Ui::SaveStorageFull);
+    case P::None:
+      return "";
+    case P::DiskFull:
+      return Tr(Ui::SaveDiskFull);
+    case P::Locked:
+      return Tr(Ui::SaveLocked);
+    case P::DiskError:
+      return Tr(Ui::SaveDiskError);
+    case P::Damaged:
+      return Tr(Ui::SaveDamaged);
+    case P::NotAStore:
+      return Tr(Ui::SaveNotAStore);
+    case P::ReadOnly:
+      return Tr(Ui::SaveReadOnly);
+    case P::FolderNotMade:
+      return Tr(Ui::SaveFolderNotMade, {r.problemDetail});
+    case P::NoFolder:
+      return Tr(Ui::SaveNoFolder);
+    case P::AlreadyRunning:
+      return Tr(Ui::SaveAlreadyRunning);
+    case P::StorageOff:
+      return Tr(Ui::SaveStorageOff);
+    case P::StorageFull:
+      return Tr(Ui::SaveStorageFull);
   }
   return Tr(Ui::SaveDiskError);
 }
@@ -37,10 +49,14 @@ std::string SaveStartupText(const zv::SaveReport& r) {
   using S = zv::SaveStartup;
   const std::string kept = Tr(Ui::SaveStartKeptAs, {r.asideFolder, r.asideName});
   switch (r.startup) {
-    case S::None: return "";
-    case S::NoFolder: return Tr(Ui::SaveStartNoFolder);
-    case S::FolderNotMade: return Tr(Ui::SaveStartFolderNotMade, {r.problemDetail, r.startupReason});
-    case S::AlreadyRunning: return Tr(Ui::SaveStartAlreadyRunning);
+    case S::None:
+      return "";
+    case S::NoFolder:
+      return Tr(Ui::SaveStartNoFolder);
+    case S::FolderNotMade:
+      return Tr(Ui::SaveStartFolderNotMade, {r.problemDetail, r.startupReason});
+    case S::AlreadyRunning:
+      return Tr(Ui::SaveStartAlreadyRunning);
     case S::CannotMoveAside: {
       const std::string cause = r.problem == zv::SaveProblem::Damaged     ? Tr(Ui::SaveCauseDamaged)
                                 : r.problem == zv::SaveProblem::NotAStore ? Tr(Ui::SaveCauseNotAStore)
@@ -48,12 +64,14 @@ std::string SaveStartupText(const zv::SaveReport& r) {
                                                                           : Tr(Ui::SaveCauseDiskError);
       return Tr(Ui::SaveStartCannotMoveAside, {cause, r.startupReason});
     }
-    case S::CopiedReadOnly: return Tr(Ui::SaveStartCopiedReadOnly, {Values(r.recovered)}) + " " + kept;
+    case S::CopiedReadOnly:
+      return Tr(Ui::SaveStartCopiedReadOnly, {Values(r.recovered)}) + " " + kept;
     case S::Damaged:
       return (r.recovered == 0 ? Tr(Ui::SaveStartDamagedNothing) : Tr(Ui::SaveStartDamaged, {Values(r.recovered)})) +
              " " + kept;
     case S::NotAStore:
-      return (r.recovered == 0 ? Tr(Ui::SaveStartNotAStoreNothing) : Tr(Ui::SaveStartNotAStore, {Values(r.recovered)})) +
+      return (r.recovered == 0 ? Tr(Ui::SaveStartNotAStoreNothing)
+                               : Tr(Ui::SaveStartNotAStore, {Values(r.recovered)})) +
              " " + kept;
   }
   return "";
@@ -121,8 +139,8 @@ void BuildSaveNotice(zv::World& world) {
   text.raycastTarget = false;
   auto& notice = canvas.AddComponent<SaveNotice>();
   zv::Ref<SaveNotice> ref(notice);
-  zv::Button& ok = ui.Button("saveNoticeOk", panel, zv::Vec2{1.0f, 0.0f}, {-110, 80}, {180, 110}, Tr(Ui::SaveNoticeOk), "DismissSaveNotice",
-                             [ref] {
+  zv::Button& ok = ui.Button("saveNoticeOk", panel, zv::Vec2{1.0f, 0.0f}, {-110, 80}, {180, 110}, Tr(Ui::SaveNoticeOk),
+                             "DismissSaveNotice", [ref] {
                                if (SaveNotice* n = ref.get()) n->Dismiss();
                              });
   notice.panel = panel;

@@ -15,10 +15,10 @@ namespace zorvane::assembly {
 
 class SaveNotice : public zv::Component {
  public:
-  zv::Ref<zv::GameObject> panel;      // shown while there is something to say
-  zv::Ref<zv::Text> text;             // "saveNoticeText"
-  zv::Ref<zv::GameObject> okButton;   // dismisses the start-up part, shown while there is one
-  float savedAgainSeconds = 4.0f;     // how long "Progress saved again" stays
+  zv::Ref<zv::GameObject> panel;     // shown while there is something to say
+  zv::Ref<zv::Text> text;            // "saveNoticeText"
+  zv::Ref<zv::GameObject> okButton;  // dismisses the start-up part, shown while there is one
+  float savedAgainSeconds = 4.0f;    // how long "Progress saved again" stays
   // Canvas units from the top of the screen to the notice: below the heads-up bars and buttons.
   static constexpr float kTopEdge = 310.0f;
 

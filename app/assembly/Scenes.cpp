@@ -44,8 +44,10 @@ void GameApp::BuildGameScene(zv::World& world, int forcedLevel) {
   // Every build of this scene is a new attempt: what the last one counted and held goes.
   zv::RunState::StartAttempt();
 
-  GameSceneParts parts{world, UiKit{world}, *this, settings_, levels_, built_,
-                       [this, &world](int index, zv::GameObject& parent) { BuildOneLevel(world, index, parent); }};
+  GameSceneParts parts{
+      world, UiKit{world}, *this, settings_, levels_, built_, [this, &world](int index, zv::GameObject& parent) {
+        BuildOneLevel(world, index, parent);
+      }};
   parts.forcedLevel = forcedLevel;
   parts.fromLoading = lastScene_ == kLoadingScene;
   // The day's level, when it is played, comes after the shipped ones.

@@ -55,7 +55,8 @@ zv::Rect CarOnReferenceScreen(const zv::GameObject& car, const zv::GameObject& c
   const float aspect = kReference.x / kReference.y;
   zv::Rect r{{1e9f, 1e9f}, {-1e9f, -1e9f}};
   for (int k = 0; k < 8; ++k) {
-    const zv::Vec3 corner = centre + zv::Vec3(k & 1 ? half.x : -half.x, k & 2 ? half.y : -half.y, k & 4 ? half.z : -half.z);
+    const zv::Vec3 corner =
+        centre + zv::Vec3(k & 1 ? half.x : -half.x, k & 2 ? half.y : -half.y, k & 4 ? half.z : -half.z);
     const zv::Vec3 local = toView * (zv::Vec3(toWorld * zv::Vec4(corner, 1.0f)) - eye);
     const float z = std::max(local.z, 1e-6f);
     // Screen x to the right, y up from the bottom: the canvas's own way up.

@@ -32,8 +32,8 @@ zv::GameObject& UiKit::Panel(const std::string& name, zv::GameObject& parent, zv
   return o;
 }
 
-zv::Text& UiKit::Label(const std::string& name, zv::GameObject& parent, zv::Vec2 anchor, zv::Vec2 pos,
-                       zv::Vec2 size, const std::string& text, float fontSize, zv::TextAlign align) {
+zv::Text& UiKit::Label(const std::string& name, zv::GameObject& parent, zv::Vec2 anchor, zv::Vec2 pos, zv::Vec2 size,
+                       const std::string& text, float fontSize, zv::TextAlign align) {
   auto& t = Node(name, parent, anchor, pos, size).AddComponent<zv::Text>();
   t.text = text;
   t.fontSize = fontSize;
@@ -42,8 +42,8 @@ zv::Text& UiKit::Label(const std::string& name, zv::GameObject& parent, zv::Vec2
   return t;
 }
 
-zv::Image& UiKit::Picture(const std::string& name, zv::GameObject& parent, zv::Vec2 anchor, zv::Vec2 pos,
-                          zv::Vec2 size, const std::string& sprite, zv::Vec4 colour) {
+zv::Image& UiKit::Picture(const std::string& name, zv::GameObject& parent, zv::Vec2 anchor, zv::Vec2 pos, zv::Vec2 size,
+                          const std::string& sprite, zv::Vec4 colour) {
   auto& img = Node(name, parent, anchor, pos, size).AddComponent<zv::Image>();
   img.sprite = sprite;
   img.color = colour;
@@ -51,9 +51,9 @@ zv::Image& UiKit::Picture(const std::string& name, zv::GameObject& parent, zv::V
   return img;
 }
 
-zv::Button& UiKit::Button(const std::string& name, zv::GameObject& parent, zv::Vec2 anchor, zv::Vec2 pos,
-                          zv::Vec2 size, const std::string& label, const std::string& opName,
-                          std::function<void()> op, zv::Vec4 colour) {
+zv::Button& UiKit::Button(const std::string& name, zv::GameObject& parent, zv::Vec2 anchor, zv::Vec2 pos, zv::Vec2 size,
+                          const std::string& label, const std::string& opName, std::function<void()> op,
+                          zv::Vec4 colour) {
   zv::GameObject& o = Node(name, parent, anchor, pos, size);
   auto& img = o.AddComponent<zv::Image>();
   img.sprite = "button";
@@ -62,7 +62,8 @@ zv::Button& UiKit::Button(const std::string& name, zv::GameObject& parent, zv::V
   auto& b = o.AddComponent<zv::Button>();
   // Shared, not copied: the button copies its listeners on every click, and a copy of the
   // operation itself would allocate in play.
-  if (op) b.AddPersistentListener(opName, [f = std::make_shared<const std::function<void()>>(std::move(op))] { (*f)(); });
+  if (op)
+    b.AddPersistentListener(opName, [f = std::make_shared<const std::function<void()>>(std::move(op))] { (*f)(); });
   if (!label.empty()) {
     auto& t = Label(name + " label", o, kCentre, {0, 0}, size, label, size.y * 0.42f);
     // Dark words on a light button (gold), light ones with a shadow on the rest.
@@ -92,8 +93,8 @@ zv::Image& UiKit::Badge(zv::Text& count, zv::Vec4 colour) {
   return badge;
 }
 
-zv::Text& UiKit::Logo(const std::string& name, zv::GameObject& parent, zv::Vec2 pos, zv::Vec2 size, const std::string& text,
-                      float fontSize) {
+zv::Text& UiKit::Logo(const std::string& name, zv::GameObject& parent, zv::Vec2 pos, zv::Vec2 size,
+                      const std::string& text, float fontSize) {
   zv::Text& title = Label(name, parent, kCentre, pos, size, text, fontSize);
   title.shadow = true;
   title.fit = true;

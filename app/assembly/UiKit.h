@@ -15,8 +15,7 @@ struct UiKit {
 
   zv::GameObject& Canvas(const std::string& name, int sortOrder);
   // An element anchored at `anchor` (0..1 of the parent), its centre `pos` away from it.
-  zv::GameObject& Node(const std::string& name, zv::GameObject& parent, zv::Vec2 anchor, zv::Vec2 pos,
-                       zv::Vec2 size);
+  zv::GameObject& Node(const std::string& name, zv::GameObject& parent, zv::Vec2 anchor, zv::Vec2 pos, zv::Vec2 size);
   // A full-size panel with a backdrop and its own canvas group.
   zv::GameObject& Panel(const std::string& name, zv::GameObject& parent, zv::Vec4 backdrop);
   zv::Text& Label(const std::string& name, zv::GameObject& parent, zv::Vec2 anchor, zv::Vec2 pos, zv::Vec2 size,

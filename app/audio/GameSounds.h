@@ -70,7 +70,7 @@ class GameSounds {
   std::map<std::string, Seen> cars_;
   std::vector<zv::Ref<zv::GameObject>> passengers_;
   std::vector<zv::Ref<zv::GameObject>> passengersNow_;
-  int climbing_ = 0;  // passengers on the steps up the queue, as of the last frame
+  int climbing_ = 0;        // passengers on the steps up the queue, as of the last frame
   bool carSetOff_ = false;  // in the level shown
   bool winShown_ = false, failShown_ = false;
   std::string coinText_;

@@ -15,9 +15,9 @@ struct Voice {
   float length = 0;  // seconds
   float f0 = 440, f1 = 440;
   float gain = 0.5f;
-  float decay = 8.0f;      // 1/seconds
-  float overtone = 0.0f;   // share of the second harmonic, for a bell-like colour
-  float noise = 0.0f;      // share of noise, for clicks and thuds
+  float decay = 8.0f;     // 1/seconds
+  float overtone = 0.0f;  // share of the second harmonic, for a bell-like colour
+  float noise = 0.0f;     // share of noise, for clicks and thuds
 };
 
 class Mixer {
@@ -81,7 +81,7 @@ std::vector<std::int16_t> Make(SoundId id, int rate) {
     }
     case SoundId::Park: {
       Mixer m(rate, 0.45f);
-      m.Add({0, 0.25f, Note(19), Note(19), 0.45f, 10, 0.3f});    // E6
+      m.Add({0, 0.25f, Note(19), Note(19), 0.45f, 10, 0.3f});     // E6
       m.Add({0.11f, 0.34f, Note(26), Note(26), 0.45f, 8, 0.3f});  // B6
       return m.Pcm();
     }
@@ -92,8 +92,8 @@ std::vector<std::int16_t> Make(SoundId id, int rate) {
     }
     case SoundId::Coin: {
       Mixer m(rate, 0.12f);
-      m.Add({0, 0.05f, Note(14), Note(14), 0.4f, 20, 0.4f});       // B5
-      m.Add({0.04f, 0.08f, Note(19), Note(19), 0.4f, 25, 0.4f});   // E6
+      m.Add({0, 0.05f, Note(14), Note(14), 0.4f, 20, 0.4f});      // B5
+      m.Add({0.04f, 0.08f, Note(19), Note(19), 0.4f, 25, 0.4f});  // E6
       return m.Pcm();
     }
     case SoundId::Win: {
@@ -118,7 +118,7 @@ std::vector<std::int16_t> Make(SoundId id, int rate) {
     }
     case SoundId::Loss: {
       Mixer m(rate, 0.7f);
-      m.Add({0, 0.3f, Note(-2), Note(-4), 0.5f, 4, 0.5f});      // G4 sliding down
+      m.Add({0, 0.3f, Note(-2), Note(-4), 0.5f, 4, 0.5f});        // G4 sliding down
       m.Add({0.28f, 0.42f, Note(-6), Note(-11), 0.5f, 4, 0.5f});  // then lower
       return m.Pcm();
     }
@@ -133,7 +133,8 @@ SoundBank::SoundBank(int sampleRate) : sampleRate_(std::clamp(sampleRate, 8000, 
 }
 
 std::string_view SoundBank::Name(SoundId id) {
-  static constexpr std::string_view names[kSoundCount] = {"tap", "bounce", "park", "board", "coin", "win", "loss", "depart", "step"};
+  static constexpr std::string_view names[kSoundCount] = {"tap", "bounce", "park",   "board", "coin",
+                                                          "win", "loss",   "depart", "step"};
   return names[static_cast<std::size_t>(id)];
 }
 

@@ -35,7 +35,8 @@ int Weekday(CalendarDate d) {
 
 std::uint32_t DailySeed(CalendarDate d, int attempt) {
   // A fixed integer mix of the date number: nothing here depends on a library or a platform.
-  std::uint32_t x = static_cast<std::uint32_t>(d.Number()) * 0x9E3779B1u + static_cast<std::uint32_t>(attempt) * 0x85EBCA77u;
+  std::uint32_t x =
+      static_cast<std::uint32_t>(d.Number()) * 0x9E3779B1u + static_cast<std::uint32_t>(attempt) * 0x85EBCA77u;
   x ^= x >> 16;
   x *= 0x7FEB352Du;
   x ^= x >> 15;
@@ -76,7 +77,8 @@ bool HasWinningOrder(const std::string& levelText, const content::LotTemplate& t
   return Model(levelText, tpl, lot) && !Solve(lot, Fixed()).order.empty();
 }
 
-DailyLevel MakeDaily(CalendarDate date, const content::LotTemplate& tpl, const std::string& fallbackText, int attempts) {
+DailyLevel MakeDaily(CalendarDate date, const content::LotTemplate& tpl, const std::string& fallbackText,
+                     int attempts) {
   const DailyBand& band = BandOf(date);
   for (int attempt = 0; attempt < attempts; ++attempt) {
     GenerateOptions o;

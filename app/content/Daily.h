@@ -34,11 +34,11 @@ struct DailyBand {
 const DailyBand& BandOf(CalendarDate d);
 
 struct DailyLevel {
-  std::string text;         // the level file
-  bool fallback = false;    // no generated try fitted: the shipped fallback level
-  int attempt = -1;         // the try that fitted
+  std::string text;       // the level file
+  bool fallback = false;  // no generated try fitted: the shipped fallback level
+  int attempt = -1;       // the try that fitted
   Rating rating;
-  std::vector<int> order;   // a winning order, found before the level is offered
+  std::vector<int> order;  // a winning order, found before the level is offered
 };
 
 // Tries seeds of the date in turn; each candidate is read and checked as the game reads a level

@@ -50,10 +50,22 @@ struct Grid {
   // Whether a cone stands anywhere ahead of a car at (i, j) facing f, up to the lot's edge.
   bool ConeAhead(int i, int j, int f) const {
     switch (f) {
-      case 0: for (int k = j + 2; k < rows; ++k) if (cone[U(i)][U(k)]) return true; break;
-      case 1: for (int k = j - 1; k >= 0; --k) if (cone[U(i)][U(k)]) return true; break;
-      case 2: for (int k = i + 2; k < cols; ++k) if (cone[U(k)][U(j)]) return true; break;
-      default: for (int k = i - 1; k >= 0; --k) if (cone[U(k)][U(j)]) return true; break;
+      case 0:
+        for (int k = j + 2; k < rows; ++k)
+          if (cone[U(i)][U(k)]) return true;
+        break;
+      case 1:
+        for (int k = j - 1; k >= 0; --k)
+          if (cone[U(i)][U(k)]) return true;
+        break;
+      case 2:
+        for (int k = i + 2; k < cols; ++k)
+          if (cone[U(k)][U(j)]) return true;
+        break;
+      default:
+        for (int k = i - 1; k >= 0; --k)
+          if (cone[U(k)][U(j)]) return true;
+        break;
     }
     return false;
   }
@@ -73,7 +85,8 @@ Grid GridFor(const content::LotTemplate& tpl) {
     if (!tall && r.v1 <= 0) bottom = std::max(bottom, r.v1);
     if (!tall && r.v0 >= 0) top = std::min(top, r.v0);
   }
-  if (left < -1e8f || right > 1e8f || bottom < -1e8f || top > 1e8f) left = -11.5f, right = 11.5f, bottom = -14.5f, top = 8.5f;
+  if (left < -1e8f || right > 1e8f || bottom < -1e8f || top > 1e8f)
+    left = -11.5f, right = 11.5f, bottom = -14.5f, top = 8.5f;
   g.cols = std::clamp(static_cast<int>(std::floor((right - left - 3.0f) / kCell)), 2, kMaxCells);
   g.rows = std::clamp(static_cast<int>(std::floor((top - bottom - 3.0f) / kCell)), 2, kMaxCells);
   g.u0 = (left + right) / 2 - kCell * static_cast<float>(g.cols) / 2;
@@ -140,10 +153,14 @@ class Layout {
         const int side = rng_.Range(0, 3);
         const int lo = k, hiU = g_.cols - 1 - k, hiV = g_.rows - 1 - k;
         switch (side) {
-          case 0: return {rng_.Range(lo, hiU), hiV - 1, 0};           // top, facing north
-          case 1: return {rng_.Range(lo, hiU), lo, 1};                // bottom, facing south
-          case 2: return {hiU - 1, rng_.Range(lo, hiV), 2};           // right, facing east
-          default: return {lo, rng_.Range(lo, hiV), 3};               // left, facing west
+          case 0:
+            return {rng_.Range(lo, hiU), hiV - 1, 0};  // top, facing north
+          case 1:
+            return {rng_.Range(lo, hiU), lo, 1};  // bottom, facing south
+          case 2:
+            return {hiU - 1, rng_.Range(lo, hiV), 2};  // right, facing east
+          default:
+            return {lo, rng_.Range(lo, hiV), 3};  // left, facing west
         }
       }
       case Motif::Picture: {
@@ -209,7 +226,8 @@ json Attempt(Random& rng, const Plan& s, const content::LotTemplate& tpl) {
   std::vector<std::size_t> order(wanted.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   rng.Shuffle(order);
-  for (int r = 0; r < std::min<int>(s.reserve, static_cast<int>(wanted.size())); ++r) wanted[order[static_cast<std::size_t>(r)]].reserve = true;
+  for (int r = 0; r < std::min<int>(s.reserve, static_cast<int>(wanted.size())); ++r)
+    wanted[order[static_cast<std::size_t>(r)]].reserve = true;
   json customers = json::array();
   customers.push_back({0, 0, 0});
   for (int g = 0; g < s.groups; ++g) {
@@ -284,7 +302,8 @@ json Attempt(Random& rng, const Plan& s, const content::LotTemplate& tpl) {
     const int count = queued / queues + (q < queued % queues ? 1 : 0);
     for (int k = 0; k < count && next < kinds.size(); ++k, ++next)
       list.push_back(car("q" + std::to_string(q + 1) + "-" + std::to_string(k + 1), kinds[next]));
-    queueList.push_back({{"id", "q" + std::to_string(q + 1)}, {"at", at(sl)}, {"facing", kFacings[sl.f]}, {"cars", list}});
+    queueList.push_back(
+        {{"id", "q" + std::to_string(q + 1)}, {"at", at(sl)}, {"facing", kFacings[sl.f]}, {"cars", list}});
   }
   Layout layout(rng, grid, s);
   json cars = json::array();
@@ -337,8 +356,10 @@ json Attempt(Random& rng, const Plan& s, const content::LotTemplate& tpl) {
   for (int i = 0; i < grid.cols; ++i)
     for (int j = 0; j < grid.rows; ++j)
       if (grid.cone[Grid::U(i)][Grid::U(j)])
-        cones.push_back({{"at", {grid.u0 + kCell * (static_cast<float>(i) + 0.5f), grid.v0 + kCell * (static_cast<float>(j) + 0.5f)}},
-                         {"size", {1.5, 1.5}}});
+        cones.push_back(
+            {{"at",
+              {grid.u0 + kCell * (static_cast<float>(i) + 0.5f), grid.v0 + kCell * (static_cast<float>(j) + 0.5f)}},
+             {"size", {1.5, 1.5}}});
   if (!cones.empty()) level["obstacles"] = cones;
   level["cars"] = cars;
   return level;
@@ -432,7 +453,8 @@ std::optional<std::string> Generate(const GenerateOptions& o, const content::Lot
     if (!errors.empty()) continue;
     if (!o.avoid.empty() && o.minDistance > 0) {
       const Footprint fp = FootprintOf(lot);
-      if (std::any_of(o.avoid.begin(), o.avoid.end(), [&](const Footprint& f) { return Distance(fp, f) < o.minDistance; }))
+      if (std::any_of(o.avoid.begin(), o.avoid.end(),
+                      [&](const Footprint& f) { return Distance(fp, f) < o.minDistance; }))
         continue;
     }
     if (o.idea == Idea::Chain && BlockingDepth(lot) < ideaSize) continue;

@@ -43,21 +43,21 @@ double Distance(const Footprint& a, const Footprint& b);
 
 struct GenerateOptions {
   std::uint32_t seed = 1;
-  int difficulty = 3;   // 1 (easy) .. 10
-  int groups = 0;       // boarding groups; 0: from the difficulty
-  int colours = 0;      // 0: from the difficulty
-  int points = 0;       // 0: from the difficulty
-  int queues = -1;      // car queues; -1: only for the cars the lot has no room for
-  int black = -1;       // black cars, each released by a free one; -1: from the difficulty
-  int cones = 0;        // cones in free cells
-  int reserve = 0;      // passengers (and as many cars) with the gold `reserve` mark
-  int extraSlots = 0;   // spots for the slot boosters, after the points
-  double score = -1;    // >= 0: of the tries kept, the one rated nearest this score
+  int difficulty = 3;       // 1 (easy) .. 10
+  int groups = 0;           // boarding groups; 0: from the difficulty
+  int colours = 0;          // 0: from the difficulty
+  int points = 0;           // 0: from the difficulty
+  int queues = -1;          // car queues; -1: only for the cars the lot has no room for
+  int black = -1;           // black cars, each released by a free one; -1: from the difficulty
+  int cones = 0;            // cones in free cells
+  int reserve = 0;          // passengers (and as many cars) with the gold `reserve` mark
+  int extraSlots = 0;       // spots for the slot boosters, after the points
+  double score = -1;        // >= 0: of the tries kept, the one rated nearest this score
   double maxSeconds = 2.0;  // per solve
   Shape shape = Shape::Plain;
   Motif motif = Motif::Scatter;
   Idea idea = Idea::None;
-  int ideaSize = 0;     // chain length or decisions; 0: 3 for a chain, 2 for decisions
+  int ideaSize = 0;  // chain length or decisions; 0: 3 for a chain, 2 for decisions
   // The band a try must be rated into (the defaults ask nothing). Asking any of these rates
   // every try.
   double minGreedy = 0, maxGreedy = 1;
@@ -67,7 +67,7 @@ struct GenerateOptions {
   std::vector<Footprint> avoid;
   double minDistance = 0;
   int tries = 400;
-  int keep = 12;        // with a score: how many kept tries to choose from
+  int keep = 12;  // with a score: how many kept tries to choose from
 };
 
 // The level file's text, or nothing when no try met every ask.

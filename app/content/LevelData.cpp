@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <initializer_list>
+#include <limits>
 #include <map>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 
 namespace zorvane::content {
 
@@ -16,30 +16,42 @@ std::string ContentError::ToString() const {
 
 const char* FacingName(Facing f) {
   switch (f) {
-    case Facing::North: return "north";
-    case Facing::South: return "south";
-    case Facing::East: return "east";
-    case Facing::West: return "west";
+    case Facing::North:
+      return "north";
+    case Facing::South:
+      return "south";
+    case Facing::East:
+      return "east";
+    case Facing::West:
+      return "west";
   }
   return "north";
 }
 
 zv::Vec3 FacingDirection(Facing f) {
   switch (f) {
-    case Facing::North: return {0, 0, 1};
-    case Facing::South: return {0, 0, -1};
-    case Facing::East: return {1, 0, 0};
-    case Facing::West: return {-1, 0, 0};
+    case Facing::North:
+      return {0, 0, 1};
+    case Facing::South:
+      return {0, 0, -1};
+    case Facing::East:
+      return {1, 0, 0};
+    case Facing::West:
+      return {-1, 0, 0};
   }
   return {0, 0, 1};
 }
 
 float FacingYaw(Facing f) {
   switch (f) {
-    case Facing::North: return 0.0f;
-    case Facing::East: return 90.0f;
-    case Facing::South: return 180.0f;
-    case Facing::West: return 270.0f;
+    case Facing::North:
+      return 0.0f;
+    case Facing::East:
+      return 90.0f;
+    case Facing::South:
+      return 180.0f;
+    case Facing::West:
+      return 270.0f;
   }
   return 0.0f;
 }
@@ -60,15 +72,23 @@ std::string Escape(const std::string& key) {
 
 const char* KindName(const json& j) {
   switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "a boolean";
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return "a boolean";
     case json::value_t::number_integer:
-    case json::value_t::number_unsigned: return "an integer";
-    case json::value_t::number_float: return "a number";
-    case json::value_t::string: return "a string";
-    case json::value_t::array: return "an array";
-    case json::value_t::object: return "an object";
-    default: return "something else";
+    case json::value_t::number_unsigned:
+      return "an integer";
+    case json::value_t::number_float:
+      return "a number";
+    case json::value_t::string:
+      return "a string";
+    case json::value_t::array:
+      return "an array";
+    case json::value_t::object:
+      return "an object";
+    default:
+      return "something else";
   }
 }
 
@@ -137,9 +157,10 @@ class Checker {
       return false;
     }
     // Read unsigned values as such: one above the signed range would wrap.
-    const long long v = j.is_number_unsigned()
-                            ? static_cast<long long>(std::min<unsigned long long>(j.get<unsigned long long>(), 1u << 30))
-                            : j.get<long long>();
+    const long long v =
+        j.is_number_unsigned()
+            ? static_cast<long long>(std::min<unsigned long long>(j.get<unsigned long long>(), 1u << 30))
+            : j.get<long long>();
     if (v < -1000000 || v > 1000000) {
       Error(ptr, "integer out of range");
       return false;
@@ -359,8 +380,9 @@ TemplateResult ReadTemplate(const std::string& text, const std::string& file) {
   if (!c.IsObject(j, "")) return r;
   LotTemplate lot;
   lot.file = file;
-  c.OnlyKeys(j, "", {"name", "carScale", "carSize", "carSpeed", "pathSpeed", "roadVolumes", "mainPaths", "stop",
-                     "customerSiting", "end", "spots", "boardingSpot", "lookAt", "rows", "stairs", "timing"});
+  c.OnlyKeys(j, "",
+             {"name", "carScale", "carSize", "carSpeed", "pathSpeed", "roadVolumes", "mainPaths", "stop",
+              "customerSiting", "end", "spots", "boardingSpot", "lookAt", "rows", "stairs", "timing"});
   c.Req(j, "", "name", lot.name, &Checker::String);
   c.Opt(j, "", "carScale", lot.carScale, &Checker::Number);
   c.Opt(j, "", "carSize", lot.carSize, &Checker::Vec3);
@@ -554,8 +576,7 @@ void CheckReferences(Checker& c, const LevelData& lv) {
     if (car.blockedBy.empty()) return;
     if (!ids.count(car.blockedBy))
       c.Error(ptr + "/blockedBy", "no car with id \"" + car.blockedBy + "\" in this level");
-    else if (car.blockedBy == car.id)
-      c.Error(ptr + "/blockedBy", "a car cannot release itself");
+    else if (car.blockedBy == car.id) c.Error(ptr + "/blockedBy", "a car cannot release itself");
     else if (!blockers.insert(car.blockedBy).second)
       c.Error(ptr + "/blockedBy", "car \"" + car.blockedBy + "\" already releases another car");
   };
@@ -588,8 +609,9 @@ LevelResult ReadLevel(const std::string& text, const std::string& file) {
   if (!c.IsObject(j, "")) return r;
   LevelData lv;
   lv.file = file;
-  c.OnlyKeys(j, "", {"name", "template", "camera", "points", "extraSlots", "cars", "queues", "obstacles",
-                     "customers", "visibleGroups", "tutorial"});
+  c.OnlyKeys(j, "",
+             {"name", "template", "camera", "points", "extraSlots", "cars", "queues", "obstacles", "customers",
+              "visibleGroups", "tutorial"});
   c.Opt(j, "", "name", lv.name, &Checker::String);
   c.Req(j, "", "template", lv.templateName, &Checker::String);
   ReadCamera(c, j, lv.camera);
@@ -613,9 +635,8 @@ std::vector<ContentError> CheckLevelAgainstTemplate(const LevelData& level, cons
   auto checkSpots = [&](const std::vector<int>& v, const char* key) {
     for (std::size_t i = 0; i < v.size(); ++i)
       if (v[i] < 0 || v[i] >= static_cast<int>(lot.spots.size()))
-        c.Error(Checker::At(Checker::At("", key), i), "no spot " + std::to_string(v[i]) + " in template \"" +
-                                                          lot.name + "\" (it has " + std::to_string(lot.spots.size()) +
-                                                          ")");
+        c.Error(Checker::At(Checker::At("", key), i), "no spot " + std::to_string(v[i]) + " in template \"" + lot.name +
+                                                          "\" (it has " + std::to_string(lot.spots.size()) + ")");
   };
   checkSpots(level.points, "points");
   checkSpots(level.extraSlots, "extraSlots");

@@ -52,8 +52,8 @@ struct CarData {
   Facing facing = Facing::North;
   int color = 0;
   bool reserve = false;
-  float speed = 0.0f;       // 0: the template's
-  std::string blockedBy;    // id of the car that releases this one; empty when not blocked
+  float speed = 0.0f;     // 0: the template's
+  std::string blockedBy;  // id of the car that releases this one; empty when not blocked
 };
 
 struct QueueData {

@@ -53,10 +53,18 @@ float DistanceToRoad(const Rect& t, Facing f, const std::vector<Rect>& roads) {
 
 Rect Extend(Rect t, Facing f, float d) {
   switch (f) {
-    case Facing::North: t.v1 += d; break;
-    case Facing::South: t.v0 -= d; break;
-    case Facing::East: t.u1 += d; break;
-    case Facing::West: t.u0 -= d; break;
+    case Facing::North:
+      t.v1 += d;
+      break;
+    case Facing::South:
+      t.v0 -= d;
+      break;
+    case Facing::East:
+      t.u1 += d;
+      break;
+    case Facing::West:
+      t.u0 -= d;
+      break;
   }
   return t;
 }
@@ -75,8 +83,8 @@ Lot BuildLot(const content::LevelData& level, const content::LotTemplate& tpl, s
   auto error = [&](const std::string& ptr, const std::string& msg) { errors.push_back({file, ptr, msg}); };
   for (const auto& b : tpl.roadVolumes) lot.roads.push_back(ScreenRect(b));
   for (const auto& o : level.obstacles)
-    lot.obstacles.push_back({o.at.x - o.size.x * 0.5f, o.at.y - o.size.y * 0.5f, o.at.x + o.size.x * 0.5f,
-                             o.at.y + o.size.y * 0.5f});
+    lot.obstacles.push_back(
+        {o.at.x - o.size.x * 0.5f, o.at.y - o.size.y * 0.5f, o.at.x + o.size.x * 0.5f, o.at.y + o.size.y * 0.5f});
   lot.points = static_cast<int>(level.points.size());
   // A hidden group appears when it steps up behind the front one.
   lot.shownGroups = std::max(2, level.visibleGroups - 1);
@@ -126,7 +134,8 @@ Lot BuildLot(const content::LevelData& level, const content::LotTemplate& tpl, s
     const auto& cd = dataOf(static_cast<int>(i));
     if (cd.blockedBy.empty()) continue;
     auto it = byId.find(cd.blockedBy);
-    if (it == byId.end()) error(lot.cars[i].pointer + "/blockedBy", "no car with id \"" + cd.blockedBy + "\" releases it");
+    if (it == byId.end())
+      error(lot.cars[i].pointer + "/blockedBy", "no car with id \"" + cd.blockedBy + "\" releases it");
     else if (it->second != static_cast<int>(i)) lot.cars[i].releaser = it->second;
   }
 
@@ -159,8 +168,8 @@ Lot BuildLot(const content::LevelData& level, const content::LotTemplate& tpl, s
     if (d < 0) {
       c.laneShut = true;
       if (representsSpot(c))
-        error(placeOf(c) + (c.queue < 0 ? "/facing" : ""), "its lane (" + std::string(content::FacingName(c.facing)) +
-                                                             ") reaches the road nowhere");
+        error(placeOf(c) + (c.queue < 0 ? "/facing" : ""),
+              "its lane (" + std::string(content::FacingName(c.facing)) + ") reaches the road nowhere");
       c.sweep = c.trigger;
     } else {
       c.sweep = Extend(c.trigger, c.facing, d);
@@ -198,10 +207,18 @@ Lot BuildLot(const content::LevelData& level, const content::LotTemplate& tpl, s
     const LotCar& first = lot.cars[static_cast<std::size_t>(lot.queues[q].front())];
     Rect strip = first.trigger;
     switch (first.facing) {
-      case Facing::North: strip.v0 -= kRollIn; break;
-      case Facing::South: strip.v1 += kRollIn; break;
-      case Facing::East: strip.u0 -= kRollIn; break;
-      case Facing::West: strip.u1 += kRollIn; break;
+      case Facing::North:
+        strip.v0 -= kRollIn;
+        break;
+      case Facing::South:
+        strip.v1 += kRollIn;
+        break;
+      case Facing::East:
+        strip.u0 -= kRollIn;
+        break;
+      case Facing::West:
+        strip.u1 += kRollIn;
+        break;
     }
     const std::string at = "/queues/" + std::to_string(q) + "/at";
     for (const LotCar& c : lot.cars)
@@ -219,7 +236,8 @@ Lot BuildLot(const content::LevelData& level, const content::LotTemplate& tpl, s
     std::vector<int> w;
     const LotCar& c = lot.cars[static_cast<std::size_t>(i)];
     if (c.releaser >= 0) w.push_back(c.releaser);
-    if (c.queue >= 0 && c.queuePos > 0) w.push_back(lot.queues[static_cast<std::size_t>(c.queue)][static_cast<std::size_t>(c.queuePos - 1)]);
+    if (c.queue >= 0 && c.queuePos > 0)
+      w.push_back(lot.queues[static_cast<std::size_t>(c.queue)][static_cast<std::size_t>(c.queuePos - 1)]);
     return w;
   };
   bool looped = false;

@@ -24,14 +24,14 @@ struct LotCar {
   content::Facing facing = content::Facing::North;
   int color = 0;
   bool reserve = false;
-  int queue = -1;       // index of its car queue, -1 for a lot car
-  int queuePos = 0;     // place in that queue, 0 rolls in first
-  int releaser = -1;    // car whose reaching the road lets this one go, -1 when free
-  Rect body;            // footprint (template car size)
-  Rect trigger;         // contact box
-  Rect sweep;           // what its trigger passes through on the way to the road
-  std::vector<int> lane;    // cars whose trigger lies in the sweep when they stand
-  bool laneShut = false;    // an obstacle lies in the sweep: it never leaves
+  int queue = -1;         // index of its car queue, -1 for a lot car
+  int queuePos = 0;       // place in that queue, 0 rolls in first
+  int releaser = -1;      // car whose reaching the road lets this one go, -1 when free
+  Rect body;              // footprint (template car size)
+  Rect trigger;           // contact box
+  Rect sweep;             // what its trigger passes through on the way to the road
+  std::vector<int> lane;  // cars whose trigger lies in the sweep when they stand
+  bool laneShut = false;  // an obstacle lies in the sweep: it never leaves
 };
 
 struct Passenger {
@@ -46,7 +46,7 @@ struct Lot {
   std::vector<Rect> roads;
   int points = 0;
   std::vector<std::vector<Passenger>> groups;  // boarding groups (the lead-in group left out)
-  int shownGroups = 2;  // groups shown from the start (the front one and the next at least)
+  int shownGroups = 2;                         // groups shown from the start (the front one and the next at least)
 };
 
 // How far behind its spot a queue car waits before it rolls in.

@@ -294,15 +294,16 @@ const std::vector<Band>& CurveBands() {
   static const std::vector<Band> bands = [] {
     std::vector<Band> out;
     out.push_back({1, 2, 0.95, 1, -99, 0, 0, 5, -1, "first taps: the greedy player always wins"});
-    out.push_back({3, 5, 0.95, 1, -99, -0.0044, 0, 10, -1, "a tutorial that can be lost (random play wins at most 99 %)"});
+    out.push_back(
+        {3, 5, 0.95, 1, -99, -0.0044, 0, 10, -1, "a tutorial that can be lost (random play wins at most 99 %)"});
     for (int n = 6; n <= 100; ++n) {
       const double aim = CurveGreedyTarget(n);
       const double maxRandom = n <= 20 ? -0.0044 : -0.155;
       const char* why = n <= 20   ? "greedy play near the curve; random play wins at most 99 %"
                         : n <= 60 ? "greedy play near the curve; random play wins at most 70 %"
                                   : "greedy play near the curve; random play wins at most 70 %; losses may show late";
-      out.push_back({n, n, std::max(0.0, aim - 0.07), std::min(1.0, aim + 0.07), -99, maxRandom, 0, 1e9,
-                     n <= 60 ? 3 : -1, why});
+      out.push_back(
+          {n, n, std::max(0.0, aim - 0.07), std::min(1.0, aim + 0.07), -99, maxRandom, 0, 1e9, n <= 60 ? 3 : -1, why});
     }
     return out;
   }();
@@ -324,7 +325,8 @@ std::vector<std::string> OutOfBand(int level, const Rating& r) {
   char buf[200];
   auto check = [&](double v, double lo, double hi, const char* what) {
     if (v >= lo - 1e-12 && v <= hi + 1e-12) return;
-    std::snprintf(buf, sizeof buf, "%s %.4g is outside [%.4g, %.4g] for place %d (%s)", what, v, lo, hi, level, band->why);
+    std::snprintf(buf, sizeof buf, "%s %.4g is outside [%.4g, %.4g] for place %d (%s)", what, v, lo, hi, level,
+                  band->why);
     out.push_back(buf);
   };
   check(r.greedy.win, band->minGreedy, band->maxGreedy, "greedy win");

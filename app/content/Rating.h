@@ -14,31 +14,31 @@ namespace zorvane::levels {
 // the first tap after which no win is left (the median over those plays) and how many taps it
 // takes after that tap, on average, until the game shows the loss (a full lot or no car to move).
 struct PolicyRating {
-  double win = -1;          // -1: not computed
-  int fatalMove = -1;       // -1: it never loses
+  double win = -1;     // -1: not computed
+  int fatalMove = -1;  // -1: it never loses
   double lossDelay = -1;
-  int worstDelay = -1;      // the most taps any of its losses takes to show after the fatal one
+  int worstDelay = -1;  // the most taps any of its losses takes to show after the fatal one
 };
 
 struct Rating {
   Verdict verdict = Verdict::NoWin;
-  bool exact = false;           // every position fit the budget; otherwise only the search's numbers
-  long long positions = 0;      // distinct positions reachable from the start
-  PolicyRating random;          // every tap that drives out equally likely
-  PolicyRating greedy;          // a tap a waiting passenger wants whenever one can go, else any
-  double randomLog10 = 0;       // log10 of random.win (-99 when it is 0)
-  int decisions = -1;           // positions on the winning order where a choice loses
-  int onScreen = -1;            // 1: winnable from what the screen shows, 0: not, -1: not known
-  int sparePoints = 0;          // points the best order never needs (-1: not known)
-  int blockingDepth = 0;        // longest chain of cars that must go before another can
+  bool exact = false;       // every position fit the budget; otherwise only the search's numbers
+  long long positions = 0;  // distinct positions reachable from the start
+  PolicyRating random;      // every tap that drives out equally likely
+  PolicyRating greedy;      // a tap a waiting passenger wants whenever one can go, else any
+  double randomLog10 = 0;   // log10 of random.win (-99 when it is 0)
+  int decisions = -1;       // positions on the winning order where a choice loses
+  int onScreen = -1;        // 1: winnable from what the screen shows, 0: not, -1: not known
+  int sparePoints = 0;      // points the best order never needs (-1: not known)
+  int blockingDepth = 0;    // longest chain of cars that must go before another can
   int cars = 0, kinds = 0, groups = 0, points = 0;
-  double score = 0;             // one number, higher is harder
+  double score = 0;  // one number, higher is harder
 };
 
 struct RateOptions {
-  Budget solve;                                // for the winning order and the spare points
-  std::size_t bytes = std::size_t{1} << 30;    // for the whole position graph
-  long long screenNodes = 2'000'000;           // for the search from what the screen shows
+  Budget solve;                              // for the winning order and the spare points
+  std::size_t bytes = std::size_t{1} << 30;  // for the whole position graph
+  long long screenNodes = 2'000'000;         // for the search from what the screen shows
 };
 
 Rating Rate(const Lot& lot, const RateOptions& options);
@@ -51,11 +51,11 @@ double Score(const Rating& r);
 
 // The bands of the curve: what a level's place asks of its rating. One table for the gate.
 struct Band {
-  int first = 1, last = 1;       // level numbers
+  int first = 1, last = 1;  // level numbers
   double minGreedy = 0, maxGreedy = 1;
   double minRandomLog10 = -99, maxRandomLog10 = 0;
   double minScore = 0, maxScore = 1e9;
-  int maxWorstDelay = -1;        // >= 0: every loss shows within this many taps of the fatal one
+  int maxWorstDelay = -1;  // >= 0: every loss shows within this many taps of the fatal one
   const char* why = "";
 };
 const std::vector<Band>& CurveBands();

@@ -143,8 +143,7 @@ class Search {
       ++v.play.group;
       const int next = v.play.group + static_cast<int>(v.shown.size());
       if (v.play.group >= Groups()) return 1;
-      if (static_cast<int>(v.shown.size()) < 2 && next < Groups())
-        return Reveal(v, lot_.groups[U(next)].size());
+      if (static_cast<int>(v.shown.size()) < 2 && next < Groups()) return Reveal(v, lot_.groups[U(next)].size());
     }
   }
 

@@ -120,8 +120,7 @@ Rules::Rules(const Lot& lot, int maxPoints) : lot_(lot) {
         }
       }
     }
-    for (int i = 0; i < n; ++i)
-      never_[U(i)] = lot.cars[U(i)].laneShut || (before_[U(i)][U(i >> 6)] >> (i & 63) & 1u);
+    for (int i = 0; i < n; ++i) never_[U(i)] = lot.cars[U(i)].laneShut || (before_[U(i)][U(i >> 6)] >> (i & 63) & 1u);
     for (int i = 0; i < n; ++i)
       for (int w = 0; w < liveWords_ && !never_[U(i)]; ++w)
         for (std::uint64_t m = before_[U(i)][U(w)]; m; m &= m - 1)
@@ -323,8 +322,7 @@ bool Rules::CanProgress(const Play& p) const {
       // Every car of its closure must be gone first: those of kinds the group waits for board,
       // the others stay parked.
       int park = 0;
-      for (int v = 0; v < liveWords_; ++v)
-        park += Pop(before_[U(car)][U(v)] & ~p.gone[U(v)] & ~waitingCars[U(v)]);
+      for (int v = 0; v < liveWords_; ++v) park += Pop(before_[U(car)][U(v)] & ~p.gone[U(v)] & ~waitingCars[U(v)]);
       if (park < room) ++cheap[kind];
     }
   for (int k = 0; k < kinds_; ++k)
@@ -638,10 +636,14 @@ SolveResult Solve(const Lot& lot, double maxSeconds) {
 
 const char* VerdictName(Verdict v) {
   switch (v) {
-    case Verdict::Won: return "won";
-    case Verdict::NoWin: return "no winning order";
-    case Verdict::TimedOut: return "timed out";
-    case Verdict::TooLarge: return "too large to search";
+    case Verdict::Won:
+      return "won";
+    case Verdict::NoWin:
+      return "no winning order";
+    case Verdict::TimedOut:
+      return "timed out";
+    case Verdict::TooLarge:
+      return "too large to search";
   }
   return "?";
 }

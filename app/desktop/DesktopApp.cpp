@@ -3,8 +3,8 @@
 #include "app/desktop/Gallery.h"
 
 #define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 #include <GLES3/gl3.h>
+#include <GLFW/glfw3.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -22,9 +22,9 @@
 
 #include "Source/Scripts/Cars/CarMover.h"
 #include "app/assembly/GameApp.h"
-#include "app/host/GameHost.h"
 #include "app/audio/GameSounds.h"
 #include "app/audio/SoundBank.h"
+#include "app/host/GameHost.h"
 #if ZV_WITH_OPENAL
 #include "app/audio/OpenAlOutput.h"
 #endif
@@ -55,7 +55,10 @@ class Desktop final : public GalleryHost {
  public:
   Desktop(const DesktopOptions& o, std::unique_ptr<assembly::GameApp> app, std::unique_ptr<zv::ProgressStore> store,
           const std::filesystem::path& dataDir)
-      : o_(o), app_(std::move(app)), store_(std::move(store)), analytics_(dataDir, clock_),
+      : o_(o),
+        app_(std::move(app)),
+        store_(std::move(store)),
+        analytics_(dataDir, clock_),
         random_(static_cast<std::uint32_t>(std::random_device{}())) {
     // An error nobody catches becomes a crash report in the data folder once the analytics
     // start-up has turned fatal reporting on.
@@ -132,9 +135,9 @@ class Desktop final : public GalleryHost {
   void StartGame() {
     // The gallery plays online, so that its shots show the same ads on every machine.
     zv::Network* network = o_.galleryScript.empty() ? static_cast<zv::Network*>(&network_) : &galleryNetwork_;
-    host_.Start({store_.get(), &clock_, network, &urls_, &random_, &haptics_, &ads_, &analytics_, &ads_},
-                o_.benchLevel > 0 ? assembly::GameApp::kLevelSceneBase + o_.benchLevel
-                                  : assembly::GameApp::kLoadingScene);
+    host_.Start(
+        {store_.get(), &clock_, network, &urls_, &random_, &haptics_, &ads_, &analytics_, &ads_},
+        o_.benchLevel > 0 ? assembly::GameApp::kLevelSceneBase + o_.benchLevel : assembly::GameApp::kLoadingScene);
 #if ZV_WITH_OPENAL
     std::string why;
     if (!sound_.Open(bank_, &why)) std::cerr << "zorvane: playing without sound (" << why << ")\n";
@@ -172,7 +175,8 @@ class Desktop final : public GalleryHost {
     for (int round = 0; round < 8; ++round) {
       zv::Button* next = nullptr;
       for (const char* name : path)
-        if (zv::Button* b = FindButton(name); b && zv::WhyNotClickable(*b, FramebufferSize()) == zv::ClickBlocker::None) {
+        if (zv::Button* b = FindButton(name);
+            b && zv::WhyNotClickable(*b, FramebufferSize()) == zv::ClickBlocker::None) {
           next = b;
           break;
         }
@@ -258,8 +262,8 @@ class Desktop final : public GalleryHost {
     Screenshot(o_.benchShot);
     std::cout << "bench: level " << o_.benchLevel << ", " << frames_ << " frames, mean " << MeanMs()
               << " ms (game logic " << (frames_ ? logicMs_ / frames_ : 0.0) << " ms), worst " << worstMs_ << " ms ("
-              << renderer_->SceneVertexCount() << " scene and "
-              << renderer_->UiVertexCount() << " interface vertices)\n";
+              << renderer_->SceneVertexCount() << " scene and " << renderer_->UiVertexCount()
+              << " interface vertices)\n";
     host_.Quit();
     return 0;
   }
@@ -425,8 +429,7 @@ class Desktop final : public GalleryHost {
     const auto pixels = renderer_->ReadPixels(w, h);
     if (!stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4))
       std::cerr << "zorvane: cannot write the screenshot " << path << "\n";
-    else
-      std::cout << "screenshot: " << path << "\n";
+    else std::cout << "screenshot: " << path << "\n";
   }
 
   int Fail(const std::string& why) {
@@ -522,7 +525,8 @@ int Run(const std::vector<std::string>& args, const std::string& defaultContentD
     std::cerr << "zorvane: --bench: there are " << app->Levels().size() << " levels\n";
     return 2;
   }
-  std::string dataDir = o.dataDir.empty() ? DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")) : o.dataDir;
+  std::string dataDir =
+      o.dataDir.empty() ? DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")) : o.dataDir;
   // A bad save file, a folder that cannot be made, no home folder at all or a second copy of the
   // game never stops the game: the store plays on and the notice in the window tells the player.
   auto store = dataDir.empty()
@@ -555,7 +559,7 @@ int Run(const std::vector<std::string>& args, const std::string& defaultContentD
   }
   desk.StartGame();
   if (o.crashCheck) desk.CrashCheck();
-  const int status = !o.galleryScript.empty() ? desk.Gallery(gallery)
+  const int status = !o.galleryScript.empty()  ? desk.Gallery(gallery)
                      : !o.autotestShot.empty() ? desk.Autotest()
                      : o.benchLevel > 0        ? desk.Bench()
                                                : desk.Play();

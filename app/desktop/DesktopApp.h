@@ -11,12 +11,12 @@ namespace zorvane::desktop {
 struct DesktopOptions {
   std::string contentDir;
   std::string fontPath;
-  std::string dataDir;        // empty: $XDG_DATA_HOME/zorvane or ~/.local/share/zorvane
+  std::string dataDir;  // empty: $XDG_DATA_HOME/zorvane or ~/.local/share/zorvane
   int width = 540, height = 960;
-  std::string autotestShot;   // non-empty: run the scripted check and save a screenshot here
-  int benchLevel = 0;         // > 0: time frames of this level (1-based) and save a screenshot
+  std::string autotestShot;  // non-empty: run the scripted check and save a screenshot here
+  int benchLevel = 0;        // > 0: time frames of this level (1-based) and save a screenshot
   std::string benchShot;
-  bool crashCheck = false;    // play a few seconds, then fail with an error nobody catches
+  bool crashCheck = false;                // play a few seconds, then fail with an error nobody catches
   std::string galleryScript, galleryDir;  // non-empty: play the gallery script, shots into the folder
 };
 

@@ -101,7 +101,8 @@ class Player {
     const zv::Vec2 size = host_.GallerySize();
     if (!button || zv::WhyNotClickable(*button, size) != zv::ClickBlocker::None) {
       out_ << "gallery: click " << name << ": "
-           << (button ? zv::ToString(zv::WhyNotClickable(*button, size)) : std::string_view("no such button shows")) << "\n";
+           << (button ? zv::ToString(zv::WhyNotClickable(*button, size)) : std::string_view("no such button shows"))
+           << "\n";
       host_.GalleryFrame();
       return false;
     }
@@ -133,9 +134,7 @@ class Player {
     return true;
   }
 
-  static bool SceneObject(const zv::GameObject& o) {
-    return !o.Components().empty() && !o.Find<zv::RectTransform>();
-  }
+  static bool SceneObject(const zv::GameObject& o) { return !o.Components().empty() && !o.Find<zv::RectTransform>(); }
 
   // As the simulator's idle: until no car moves, no boarding runs and no scene tween runs.
   bool Busy() {

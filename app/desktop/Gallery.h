@@ -23,10 +23,10 @@ class GalleryHost {
   virtual ~GalleryHost() = default;
   virtual zv::World& GalleryWorld() = 0;
   virtual const assembly::GameApp& GalleryApp() = 0;
-  virtual zv::Vec2 GallerySize() = 0;                 // framebuffer pixels
-  virtual void GalleryFrame() = 0;                    // one frame of 1/60 s, drawn
-  virtual void GalleryClick(zv::Vec2 pixel) = 0;      // press and release through the mouse's path
-  virtual void GalleryKey(zv::UiKey key) = 0;         // reaches the interface in the next frame
+  virtual zv::Vec2 GallerySize() = 0;             // framebuffer pixels
+  virtual void GalleryFrame() = 0;                // one frame of 1/60 s, drawn
+  virtual void GalleryClick(zv::Vec2 pixel) = 0;  // press and release through the mouse's path
+  virtual void GalleryKey(zv::UiKey key) = 0;     // reaches the interface in the next frame
   virtual bool GalleryShot(const std::string& path) = 0;
 };
 

@@ -35,8 +35,9 @@ bool Font::Load(const std::string& path, std::string* error) {
   }
   // The punctuation goes in the rows the Latin glyphs left free.
   std::vector<stbtt_bakedchar> punct(kPunctCount);
-  const int punctRows = stbtt_BakeFontBitmap(ttf.data(), 0, kBakeHeight, pixels_.data() + static_cast<std::size_t>(rows) * kAtlasSize,
-                                             kAtlasSize, kAtlasSize - rows - 8, kPunctFirst, kPunctCount, punct.data());
+  const int punctRows =
+      stbtt_BakeFontBitmap(ttf.data(), 0, kBakeHeight, pixels_.data() + static_cast<std::size_t>(rows) * kAtlasSize,
+                           kAtlasSize, kAtlasSize - rows - 8, kPunctFirst, kPunctCount, punct.data());
   if (punctRows <= 0) {
     if (error) *error = "the glyphs of " + path + " do not fit the atlas";
     return false;
@@ -79,7 +80,8 @@ namespace {
 // Where a code point's glyph sits in the font's lists, or -1 when it is baked in neither range.
 int Slot(std::uint32_t cp) {
   if (cp == 0xA0) cp = ' ';
-  if (cp >= Font::kFirst && cp < static_cast<std::uint32_t>(Font::kFirst + Font::kCount)) return static_cast<int>(cp) - Font::kFirst;
+  if (cp >= Font::kFirst && cp < static_cast<std::uint32_t>(Font::kFirst + Font::kCount))
+    return static_cast<int>(cp) - Font::kFirst;
   if (cp >= Font::kPunctFirst && cp < static_cast<std::uint32_t>(Font::kPunctFirst + Font::kPunctCount))
     return Font::kCount + static_cast<int>(cp) - Font::kPunctFirst;
   return -1;

@@ -117,7 +117,8 @@ void InterfaceGeometry::Icon(std::string_view s, const zv::Rect& r, zv::Vec4 c) 
     Rect({m + zv::Vec2(-0.8f * u, -3.0f * u), m + zv::Vec2(0.8f * u, 3.0f * u)}, ink);
   } else if (s == "video") {
     RoundedRect(r, 2.0f * u, {0.1f, 0.12f, 0.16f, c.w * 0.85f});
-    Tri(m + zv::Vec2(-2.0f * u, -3.0f * u), m + zv::Vec2(3.2f * u, 0), m + zv::Vec2(-2.0f * u, 3.0f * u), {1, 1, 1, c.w});
+    Tri(m + zv::Vec2(-2.0f * u, -3.0f * u), m + zv::Vec2(3.2f * u, 0), m + zv::Vec2(-2.0f * u, 3.0f * u),
+        {1, 1, 1, c.w});
   } else if (s == "gear") {
     Arc(m, 2.2f * u, 3.6f * u, 0.0f, 2.0f * kPi, c, 32);
     for (int k = 0; k < 8; ++k) {
@@ -153,7 +154,8 @@ void InterfaceGeometry::RoundedRect(const zv::Rect& r, float radius, zv::Vec4 co
   for (int k = 0; k < 4; ++k) {
     const float start = quarter * static_cast<float>(k + 2);
     for (int i = 0; i < 6; ++i) {
-      const float a0 = start + quarter * static_cast<float>(i) / 6.0f, a1 = start + quarter * static_cast<float>(i + 1) / 6.0f;
+      const float a0 = start + quarter * static_cast<float>(i) / 6.0f,
+                  a1 = start + quarter * static_cast<float>(i + 1) / 6.0f;
       Tri(corners[k], corners[k] + zv::Vec2(std::cos(a0), std::sin(a0)) * radius,
           corners[k] + zv::Vec2(std::cos(a1), std::sin(a1)) * radius, colour);
     }
@@ -313,8 +315,9 @@ void InterfaceGeometry::Node(const zv::Canvas& canvas, const zv::GameObject& obj
       } else if (s == "bubble") {
         Bubble(r, c, k);
       } else if (s == "panel" || s == "button") {
-        if (s == "button") RoundedRect({shown.min + zv::Vec2(0, 6 * k), shown.max + zv::Vec2(0, 6 * k)}, 24 * k,
-                                       Faded({0, 0, 0, 0.25f}, c.w));
+        if (s == "button")
+          RoundedRect({shown.min + zv::Vec2(0, 6 * k), shown.max + zv::Vec2(0, 6 * k)}, 24 * k,
+                      Faded({0, 0, 0, 0.25f}, c.w));
         // A panel that fills the screen keeps square corners.
         const bool full = shown.Width() >= screen.x - 1.0f && shown.Height() >= screen.y - 1.0f;
         RoundedRect(shown, full ? 0.0f : (s == "button" ? 24.0f : 36.0f) * k, c);
@@ -331,8 +334,7 @@ void InterfaceGeometry::Node(const zv::Canvas& canvas, const zv::GameObject& obj
     }
     // Over the panel's backdrop, under what the panel says and offers.
     if (moment && moment->kind == zorvane::assembly::Moment::Kind::Confetti) Confetti(screen, moment->Age());
-    if (auto* text = obj.Find<zv::Text>(); text && text->IsActiveAndEnabled())
-      StyledText(*text, r, k, alpha);
+    if (auto* text = obj.Find<zv::Text>(); text && text->IsActiveAndEnabled()) StyledText(*text, r, k, alpha);
   }
   for (const zv::GameObject* child : obj.transform().Children())
     Node(canvas, *child, zv::ui_detail::ChildFrame(frame, *child), screen);
@@ -417,7 +419,7 @@ void InterfaceGeometry::LitLot(const zv::Rect& panel, zv::Vec2 screen, zv::Vec4 
   const float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(age) * 5.0f);
   const float appear = std::clamp(static_cast<float>(age) / 0.35f, 0.0f, 1.0f);
   // Screen corners of each parked car's body.
-  auto corners = [&](const zv::GameObject& car, zv::Vec2 (&out)[4]) {
+  auto corners = [&](const zv::GameObject& car, zv::Vec2(&out)[4]) {
     const zv::BoxCollider* body = car.Find<zv::BoxCollider>();
     // In the car's own units (it is scaled): any room round it is added on screen.
     const zv::Vec3 half = (body ? body->size : zv::Vec3(1.0f)) * 0.5f;
@@ -483,8 +485,8 @@ void InterfaceGeometry::LitLot(const zv::Rect& panel, zv::Vec2 screen, zv::Vec4 
     for (int i = 0; i < 6; ++i) {
       const float b0 = from + (to - from) * static_cast<float>(i) / 6.0f;
       const float b1 = from + (to - from) * static_cast<float>(i + 1) / 6.0f;
-      Tri(corner[k], c + zv::Vec2(std::cos(b0), std::sin(b0)) * radius, c + zv::Vec2(std::cos(b1), std::sin(b1)) * radius,
-          dim);
+      Tri(corner[k], c + zv::Vec2(std::cos(b0), std::sin(b0)) * radius,
+          c + zv::Vec2(std::cos(b1), std::sin(b1)) * radius, dim);
     }
   }
   RoundedRect(hole, radius, Faded(dim, 0.12f + 0.88f * (1.0f - appear)));
@@ -531,14 +533,14 @@ void InterfaceGeometry::PointingHand(const zv::Rect& r, zv::Vec4 c, bool up) {
     RoundedRect({glm::min(a, b), glm::max(a, b)}, rad * u, col);
   };
   const zv::Vec4 rim{0.12f, 0.13f, 0.18f, c.w}, skin{1.0f, 1.0f, 1.0f, c.w}, cuff{0.22f, 0.55f, 0.95f, c.w};
-  constexpr float o = 0.45f;  // rim width
+  constexpr float o = 0.45f;                                     // rim width
   Disc(at(0.4f, 2.6f), 3.4f * u, Faded({0, 0, 0, 0.18f}, c.w));  // a soft shadow under the hand
   for (int pass = 0; pass < 2; ++pass) {
     const float g = pass == 0 ? o : 0.0f;
     const zv::Vec4 col = pass == 0 ? rim : skin;
-    box(-1.0f - g, -5.0f - g, 1.0f + g, 1.0f, 1.0f + g, col);              // index finger
-    box(-2.6f - g, -0.2f - g, 3.4f + g, 4.6f + g, 1.6f + g, col);          // palm
-    box(-4.2f - g, 0.4f - g, -1.6f + g, 3.4f + g, 1.1f + g, col);          // thumb
+    box(-1.0f - g, -5.0f - g, 1.0f + g, 1.0f, 1.0f + g, col);      // index finger
+    box(-2.6f - g, -0.2f - g, 3.4f + g, 4.6f + g, 1.6f + g, col);  // palm
+    box(-4.2f - g, 0.4f - g, -1.6f + g, 3.4f + g, 1.1f + g, col);  // thumb
   }
   // The three curled fingers, each its own knuckle.
   for (float x : {1.0f, 2.3f}) {
@@ -551,7 +553,8 @@ void InterfaceGeometry::PointingHand(const zv::Rect& r, zv::Vec4 c, bool up) {
 
 // The line's bubble: a dark pill with a soft drop shadow.
 void InterfaceGeometry::Bubble(const zv::Rect& r, zv::Vec4 c, float k) {
-  RoundedRect({r.min + zv::Vec2(0, 5 * k), r.max + zv::Vec2(0, 5 * k)}, r.Height() * 0.5f, Faded({0, 0, 0, 0.25f}, c.w));
+  RoundedRect({r.min + zv::Vec2(0, 5 * k), r.max + zv::Vec2(0, 5 * k)}, r.Height() * 0.5f,
+              Faded({0, 0, 0, 0.25f}, c.w));
   RoundedRect(r, r.Height() * 0.5f, c);
 }
 

@@ -17,7 +17,7 @@ class SpriteRenderer;
 namespace zorvane {
 class CarMover;
 class ParkingPoint;
-}
+}  // namespace zorvane
 
 namespace zorvane::render {
 

@@ -12,7 +12,9 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-zv::Vec4 Mix(zv::Vec4 a, zv::Vec4 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w}; }
+zv::Vec4 Mix(zv::Vec4 a, zv::Vec4 b, float t) {
+  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w};
+}
 zv::Vec4 Lighter(zv::Vec4 c, float t) { return Mix(c, {1, 1, 1, c.w}, t); }
 zv::Vec4 Darker(zv::Vec4 c, float t) { return Mix(c, {0, 0, 0, c.w}, t); }
 zv::Vec4 WithAlpha(zv::Vec4 c, float a) { return {c.x, c.y, c.z, a}; }
@@ -154,8 +156,8 @@ bool InterfaceGeometry::Picture(std::string_view s, const zv::Rect& r, zv::Vec4 
     for (int i = 0; i < 7; ++i) {
       const float a = -kPi + kPi / 6.0f * static_cast<float>(i);
       const zv::Vec2 d(std::cos(a), std::sin(a)), n(-d.y, d.x);
-      Quad(g + d * (3.6f * u) - n * (0.25f * u), g + d * (4.7f * u) - n * (0.25f * u), g + d * (4.7f * u) + n * (0.25f * u),
-           g + d * (3.6f * u) + n * (0.25f * u), c);
+      Quad(g + d * (3.6f * u) - n * (0.25f * u), g + d * (4.7f * u) - n * (0.25f * u),
+           g + d * (4.7f * u) + n * (0.25f * u), g + d * (3.6f * u) + n * (0.25f * u), c);
     }
     Disc(g, 2.9f * u, c, 28);
     Disc(g + zv::Vec2(-1.0f * u, -1.0f * u), 0.8f * u, Lighter(c, 0.7f));
@@ -181,7 +183,8 @@ bool InterfaceGeometry::Picture(std::string_view s, const zv::Rect& r, zv::Vec4 
     const float w = r.Width(), h = r.Height();
     for (int row = 0; row < 2; ++row)
       for (int col = 0; col < 4; ++col) {
-        const zv::Vec2 at = r.min + zv::Vec2(w * (0.17f + 0.22f * static_cast<float>(col)), h * (0.25f + 0.3f * static_cast<float>(row)));
+        const zv::Vec2 at = r.min + zv::Vec2(w * (0.17f + 0.22f * static_cast<float>(col)),
+                                             h * (0.25f + 0.3f * static_cast<float>(row)));
         Rect({at + zv::Vec2(-0.1f * w, -0.13f * h), at + zv::Vec2(-0.09f * w, 0.13f * h)}, {1, 1, 1, 0.5f * c.w});
         const zv::Vec4 body = cars[(row * 4 + col * 5) % 6];
         const zv::Rect car{at - zv::Vec2(0.06f * w, 0.11f * h), at + zv::Vec2(0.06f * w, 0.11f * h)};
@@ -189,7 +192,8 @@ bool InterfaceGeometry::Picture(std::string_view s, const zv::Rect& r, zv::Vec4 
         Rect({car.min + zv::Vec2(0.02f * w, 0.04f * h), {car.max.x - 0.02f * w, car.min.y + 0.08f * h}},
              {0.15f, 0.2f, 0.3f, 0.8f * c.w});
       }
-    Rect({{r.min.x + 0.05f * w, r.max.y - 0.2f * h}, {r.max.x - 0.05f * w, r.max.y - 0.08f * h}}, {0.30f, 0.33f, 0.38f, c.w});
+    Rect({{r.min.x + 0.05f * w, r.max.y - 0.2f * h}, {r.max.x - 0.05f * w, r.max.y - 0.08f * h}},
+         {0.30f, 0.33f, 0.38f, c.w});
     for (int i = 0; i < 6; ++i) {
       const float x = r.min.x + w * (0.1f + 0.15f * static_cast<float>(i));
       Rect({{x, r.max.y - 0.145f * h}, {x + 0.07f * w, r.max.y - 0.135f * h}}, {1, 1, 1, 0.8f * c.w});

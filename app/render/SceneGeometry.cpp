@@ -135,8 +135,8 @@ void SceneGeometry::Box(const zv::Mat4& m, zv::Vec3 centre, zv::Vec3 half, zv::V
   }
 }
 
-void SceneGeometry::Frustum(const zv::Mat4& m, float y0, float y1, zv::Vec2 bottom, zv::Vec2 top, float z0,
-                            float shift, zv::Vec4 side, zv::Vec4 topColour) {
+void SceneGeometry::Frustum(const zv::Mat4& m, float y0, float y1, zv::Vec2 bottom, zv::Vec2 top, float z0, float shift,
+                            zv::Vec4 side, zv::Vec4 topColour) {
   zv::Vec3 lo[4], hi[4];
   static constexpr float sx[4] = {-1, 1, 1, -1}, sz[4] = {-1, -1, 1, 1};
   for (int i = 0; i < 4; ++i) {
@@ -189,16 +189,24 @@ void SceneGeometry::FlatPolygon(const zv::Mat4& m, zv::Vec3 centre, float radius
 void SceneGeometry::Symbol(const zv::Mat4& m, zv::Vec3 centre, float radius, int colourNumber, zv::Vec4 colour) {
   const float t = radius * 0.04f;  // thickness, so the shape sits above what it lies on
   switch (((colourNumber % 8) + 8) % 8) {
-    case 0: FlatPolygon(m, centre, radius * 0.9f, 18, 0.0f, colour); break;        // disc
-    case 1: FlatPolygon(m, centre, radius, 4, kPi / 4, colour); break;              // square
-    case 2: FlatPolygon(m, centre - zv::Vec3(0, 0, radius * 0.2f), radius * 1.25f, 3, 0.0f, colour); break;  // triangle
-    case 3:                                                                         // tall diamond
+    case 0:
+      FlatPolygon(m, centre, radius * 0.9f, 18, 0.0f, colour);
+      break;  // disc
+    case 1:
+      FlatPolygon(m, centre, radius, 4, kPi / 4, colour);
+      break;  // square
+    case 2:
+      FlatPolygon(m, centre - zv::Vec3(0, 0, radius * 0.2f), radius * 1.25f, 3, 0.0f, colour);
+      break;  // triangle
+    case 3:   // tall diamond
       Quad(At(m, centre + zv::Vec3(0, 0, radius * 1.15f)), At(m, centre + zv::Vec3(radius * 0.85f, 0, 0)),
            At(m, centre - zv::Vec3(0, 0, radius * 1.15f)), At(m, centre - zv::Vec3(radius * 0.85f, 0, 0)),
            Shade(colour, zv::kUp));
       break;
-    case 4: FlatPolygon(m, centre, radius, 6, kPi / 6, colour); break;              // hexagon
-    case 5:                                                                         // star
+    case 4:
+      FlatPolygon(m, centre, radius, 6, kPi / 6, colour);
+      break;  // hexagon
+    case 5:   // star
       for (int i = 0; i < 5; ++i) {
         const float a = 2.0f * kPi * static_cast<float>(i) / 5.0f;
         const float b0 = a - kPi / 5.0f, b1 = a + kPi / 5.0f;
@@ -209,11 +217,11 @@ void SceneGeometry::Symbol(const zv::Mat4& m, zv::Vec3 centre, float radius, int
             At(m, centre + zv::Vec3(std::sin(b1), 0, std::cos(b1)) * ri), Shade(colour, zv::kUp));
       }
       break;
-    case 6:                                                                         // plus
+    case 6:  // plus
       Box(m, centre, {radius, t, radius * 0.32f}, colour);
       Box(m, centre, {radius * 0.32f, t, radius}, colour);
       break;
-    default:                                                                        // two bars
+    default:  // two bars
       Box(m, centre + zv::Vec3(0, 0, radius * 0.5f), {radius, t, radius * 0.25f}, colour);
       Box(m, centre - zv::Vec3(0, 0, radius * 0.5f), {radius, t, radius * 0.25f}, colour);
       break;
@@ -497,7 +505,7 @@ void SceneGeometry::Car(const zv::GameObject& body, const zv::Vec4& paint, const
     Box(m, {sx * w * 0.62f, h * 0.42f, l * 0.97f}, {w * 0.2f, h * 0.06f, l * 0.04f}, kHeadlight);
     Box(m, {sx * w * 0.65f, h * 0.42f, -l * 0.97f}, {w * 0.18f, h * 0.06f, l * 0.04f}, kTaillight);
   }
-  Box(m, {0, h * 0.2f, l * 0.99f}, {w * 0.85f, h * 0.05f, l * 0.03f}, trim);   // bumpers
+  Box(m, {0, h * 0.2f, l * 0.99f}, {w * 0.85f, h * 0.05f, l * 0.03f}, trim);  // bumpers
   Box(m, {0, h * 0.2f, -l * 0.99f}, {w * 0.85f, h * 0.05f, l * 0.03f}, trim);
   if (reserve) {
     // A gold car wears a rear wing and racing stripes: a different outline, not only a tint.
@@ -528,7 +536,8 @@ void SceneGeometry::Passenger(const zv::GameObject& model, const zv::Vec4& paint
   const float phase = pos.z * 1.7f + pos.x * 0.9f;
   const float t = static_cast<float>(now);
   float bob = 0.0f, sway = 0.03f * std::sin(t * 2.2f + phase);
-  if (walking || climbing) bob = 0.12f * std::abs(std::sin(t * 11.0f + phase)), sway = 0.08f * std::sin(t * 11.0f + phase);
+  if (walking || climbing)
+    bob = 0.12f * std::abs(std::sin(t * 11.0f + phase)), sway = 0.08f * std::sin(t * 11.0f + phase);
   // Climbing into the car: a passenger who walks up to the boarding spot gets smaller as if
   // stepping in, until the game takes it away there.
   float k = kFigureScale;
@@ -554,8 +563,10 @@ void SceneGeometry::Passenger(const zv::GameObject& model, const zv::Vec4& paint
       SoftQuad(c + d0 * ri, c + d0 * ro, c + d1 * ro, c + d1 * ri, dark, clear, clear, dark);
     }
   }
-  static const float torso[][2] = {{0.0f, 0.02f}, {0.22f, 0.02f}, {0.3f, 0.2f}, {0.3f, 0.5f}, {0.24f, 0.7f}, {0.0f, 0.76f}};
-  static const float head[][2] = {{0.0f, 0.74f}, {0.14f, 0.77f}, {0.2f, 0.88f}, {0.2f, 0.98f}, {0.14f, 1.08f}, {0.0f, 1.12f}};
+  static const float torso[][2] = {{0.0f, 0.02f}, {0.22f, 0.02f}, {0.3f, 0.2f},
+                                   {0.3f, 0.5f},  {0.24f, 0.7f},  {0.0f, 0.76f}};
+  static const float head[][2] = {{0.0f, 0.74f}, {0.14f, 0.77f}, {0.2f, 0.88f},
+                                  {0.2f, 0.98f}, {0.14f, 1.08f}, {0.0f, 1.12f}};
   Lathe(body, torso, 6, 7, paint);
   Lathe(body, head, 6, 7, kSkin);
   if (reserve) {
@@ -577,7 +588,8 @@ void SceneGeometry::Passenger(const zv::GameObject& model, const zv::Vec4& paint
       badge[2] = zv::Vec4(glm::normalize(glm::cross(rightAxis, towardCamera)), 0);
       badge[3] = zv::Vec4(At(body, {0, 0.42f, 0}) + towardCamera * (0.34f * k), 1);
       FlatPolygon(badge, zv::Vec3(0.0f), 0.25f * k, 14, 0.0f, kWhite);
-      Symbol(badge, zv::Vec3(0, 0.01f, 0), 0.17f * k, c->uniqueNumber, IsBlack(paint) ? kWhite : paint * 0.75f + kInk * 0.25f);
+      Symbol(badge, zv::Vec3(0, 0.01f, 0), 0.17f * k, c->uniqueNumber,
+             IsBlack(paint) ? kWhite : paint * 0.75f + kInk * 0.25f);
     }
 }
 

@@ -42,12 +42,12 @@ class SceneGeometry {
   static zv::Vec4 SymbolInk(zv::Vec4 paint);
   // How long a blocked car that was pressed shows the car that frees it (seconds).
   static constexpr double kBlockedHintSeconds = 2.0;
-  static constexpr float kHintHeight = 2.2f;  // the hint's line and ring, above the roofs
-  static constexpr float kSetOffSeconds = 0.3f;     // a car gathers speed over this long
-  static constexpr float kBaySlowDistance = 4.0f;   // and slows over this much road into its bay
-  static constexpr float kCarShadow = 0.42f;        // the darkness of the patch under a car
-  static constexpr float kFigureScale = 2.3f;       // passengers, larger than life
-  static constexpr float kClimbDistance = 2.0f;     // from the boarding spot, where they start to climb in
+  static constexpr float kHintHeight = 2.2f;       // the hint's line and ring, above the roofs
+  static constexpr float kSetOffSeconds = 0.3f;    // a car gathers speed over this long
+  static constexpr float kBaySlowDistance = 4.0f;  // and slows over this much road into its bay
+  static constexpr float kCarShadow = 0.42f;       // the darkness of the patch under a car
+  static constexpr float kFigureScale = 2.3f;      // passengers, larger than life
+  static constexpr float kClimbDistance = 2.0f;    // from the boarding spot, where they start to climb in
 
  private:
   // What the renderer remembers of a car between frames, for motion the game does not model.
@@ -105,7 +105,7 @@ class SceneGeometry {
   zv::Vec2 spotSize_{2.8f, 5.0f};
   zv::Vec3 towardCamera_{0.0f, 1.0f, 0.0f};  // this frame's, for figures that face the camera
   zv::Vec3 cameraRight_{0.0f, 0.0f, 1.0f};
-  zv::Vec3 boarding_{0.0f};  // where passengers climb into the car, this frame
+  zv::Vec3 boarding_{0.0f};    // where passengers climb into the car, this frame
   bool haveBoarding_ = false;  // across and along a parked car
 };
 

@@ -7,24 +7,24 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <sstream>
-#include <nlohmann/json.hpp>
 
+#include "Scripts/LifeManager.h"
+#include "Scripts/Tutorial.h"
 #include "Source/Scripts/CarManager.h"
 #include "Source/Scripts/CarSpawner.h"
 #include "Source/Scripts/Cars/Car.h"
 #include "Source/Scripts/Cars/CarCollisionHandler.h"
 #include "Source/Scripts/Cars/CarMover.h"
 #include "Source/Scripts/LevelManager.h"
-#include "Scripts/LifeManager.h"
 #include "Source/Scripts/Parking Point/Customer.h"
 #include "Source/Scripts/Parking Point/ParkingPoint.h"
-#include "Scripts/Tutorial.h"
-#include "app/assembly/Hint.h"
 #include "app/assembly/Availability.h"
 #include "app/assembly/GameApp.h"
+#include "app/assembly/Hint.h"
 #include "app/audio/SoundBank.h"
 #include "app/host/GameHost.h"
 #include "platform/cli/CommandLine.h"
@@ -152,7 +152,8 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, const std:
       .Flag("--online", "the network is reachable", [&] { o.online = true; })
       .Flag("--offline", "the network is not reachable (the default)", [&] { o.online = false; })
       .Option("--ads", "fill|nofill|noinit|nostatus|late:S|early|house",
-              "how the ad service behaves (early: rewarded videos close before their reward; house: the window build's own ads)",
+              "how the ad service behaves (early: rewarded videos close before their reward; house: the window build's "
+              "own ads)",
               [&](const std::string& v) {
                 if (v.rfind("late:", 0) == 0) {
                   if (!ParseNumber(v.substr(5), o.adsLate) || o.adsLate < 0)
@@ -209,8 +210,7 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, const std:
               })
       .Flag("--json", "print the whole game state as JSON at the end", [&] { o.json = true; })
       .Flag("--trace", "print every game event as it happens", [&] { o.trace = true; })
-      .Flag("--sounds", "with --trace: name every sound the window build would start",
-            [&] { o.sounds = true; })
+      .Flag("--sounds", "with --trace: name every sound the window build would start", [&] { o.sounds = true; })
       .Positional([&](const std::string& a) {
         if (!o.script.empty()) throw UsageError{"only one script file, got " + o.script + " and " + a};
         o.script = a;
@@ -268,7 +268,9 @@ class Sim {
     if (w.empty()) return;
     const std::string& cmd = w[0];
     auto arity = [&](std::size_t lo, std::size_t hi) {
-      if (w.size() - 1 < lo || w.size() - 1 > hi) Bad("\"" + cmd + "\" takes " + (lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi)) + " argument(s)");
+      if (w.size() - 1 < lo || w.size() - 1 > hi)
+        Bad("\"" + cmd + "\" takes " +
+            (lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi)) + " argument(s)");
     };
     if (cmd == "tap" || cmd == "press" || cmd == "release") {
       arity(1, 1);
@@ -558,9 +560,7 @@ class Sim {
     return s == kDriving || s == kBouncing || s == kRoad || s == kApproach || s == kLeaving;
   }
   // As BusyWith counts them: tweened objects that carry components, none of them interface.
-  static bool SceneObject(const zv::GameObject& o) {
-    return !o.Components().empty() && !o.Find<zv::RectTransform>();
-  }
+  static bool SceneObject(const zv::GameObject& o) { return !o.Components().empty() && !o.Find<zv::RectTransform>(); }
   // The same question as BusyWith, asked of what the game keeps count of and of the car states
   // the last frame's observation found, so that it walks no scene.
   bool Busy() {
@@ -624,8 +624,8 @@ class Sim {
         const bool first = v.state < 0;
         v.state = s;
         if (first && (s == kLot || s == kQueued)) continue;
-        static const char* verbs[] = {"queued", "in the lot", "reserve", "drive", "bounce", "road",
-                                      "approach", "park", "board", "gone"};
+        static const char* verbs[] = {"queued", "in the lot", "reserve", "drive", "bounce",
+                                      "road",   "approach",   "park",    "board", "gone"};
         Trace(std::string(verbs[s]) + " " + v.id);
       }
     }

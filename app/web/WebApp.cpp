@@ -11,9 +11,9 @@
 #include <string>
 
 #include "app/assembly/GameApp.h"
-#include "app/host/GameHost.h"
 #include "app/audio/OpenAlOutput.h"
 #include "app/audio/SoundBank.h"
+#include "app/host/GameHost.h"
 #include "app/render/GlRenderer.h"
 #include "app/web/WebServices.h"
 #include "platform/core/World.h"

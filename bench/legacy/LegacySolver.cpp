@@ -7,9 +7,7 @@ namespace zorvane::levels::legacy {
 
 namespace {
 std::uint64_t Bit(int i) { return std::uint64_t{1} << i; }
-std::uint8_t FullSeats(const std::vector<Passenger>& g) {
-  return static_cast<std::uint8_t>((1u << g.size()) - 1u);
-}
+std::uint8_t FullSeats(const std::vector<Passenger>& g) { return static_cast<std::uint8_t>((1u << g.size()) - 1u); }
 }  // namespace
 
 Rules::Rules(const Lot& lot) : lot_(lot) {
@@ -136,7 +134,9 @@ constexpr std::size_t kMaxRemembered = 8'000'000;
 class Search {
  public:
   Search(const Lot& lot, double maxSeconds)
-      : rules_(lot), deadline_(std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(maxSeconds))) {}
+      : rules_(lot),
+        deadline_(std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                         std::chrono::duration<double>(maxSeconds))) {}
 
   SolveResult Run() {
     const auto start = std::chrono::steady_clock::now();
@@ -165,8 +165,7 @@ class Search {
     const Key key = KeyOf(p);
     if (dead_.count(key)) return false;
     // Out of time, or of the memory that remembering dead lots takes: either way, no verdict.
-    if ((++visits_ & 1023) == 0 &&
-        (std::chrono::steady_clock::now() > deadline_ || dead_.size() > kMaxRemembered))
+    if ((++visits_ & 1023) == 0 && (std::chrono::steady_clock::now() > deadline_ || dead_.size() > kMaxRemembered))
       timedOut_ = true;
     if (timedOut_) return false;
     // Cars a passenger waits for first: they free their point at once.
@@ -199,10 +198,14 @@ SolveResult Solve(const Lot& lot, double maxSeconds) { return Search(lot, maxSec
 
 const char* VerdictName(Verdict v) {
   switch (v) {
-    case Verdict::Won: return "won";
-    case Verdict::NoWin: return "no winning order";
-    case Verdict::TimedOut: return "timed out";
-    case Verdict::TooLarge: return "too large to search";
+    case Verdict::Won:
+      return "won";
+    case Verdict::NoWin:
+      return "no winning order";
+    case Verdict::TimedOut:
+      return "timed out";
+    case Verdict::TooLarge:
+      return "too large to search";
   }
   return "?";
 }

@@ -11,11 +11,11 @@ namespace zorvane::levels::legacy {
 
 // The lot at rest between two taps.
 struct Play {
-  std::uint64_t gone = 0;     // cars that reached the road
+  std::uint64_t gone = 0;               // cars that reached the road
   std::array<std::int8_t, 9> parked{};  // car indices in arrival order
   int parkedCount = 0;
-  int group = 0;              // front boarding group
-  std::uint8_t seats = 0;     // passengers of the front group still waiting (bit per seat)
+  int group = 0;           // front boarding group
+  std::uint8_t seats = 0;  // passengers of the front group still waiting (bit per seat)
 };
 
 enum class Outcome { Playing, Won, Lost, Stuck };

@@ -480,10 +480,14 @@ SolveResult Solve(const Lot& lot, double maxSeconds) {
 
 const char* VerdictName(Verdict v) {
   switch (v) {
-    case Verdict::Won: return "won";
-    case Verdict::NoWin: return "no winning order";
-    case Verdict::TimedOut: return "timed out";
-    case Verdict::TooLarge: return "too large to search";
+    case Verdict::Won:
+      return "won";
+    case Verdict::NoWin:
+      return "no winning order";
+    case Verdict::TimedOut:
+      return "timed out";
+    case Verdict::TooLarge:
+      return "too large to search";
   }
   return "?";
 }

@@ -27,12 +27,12 @@ constexpr int kMaxKinds = 32;
 
 // The lot at rest between two taps.
 struct Play {
-  std::array<std::uint64_t, kWords> gone{};   // cars that reached the road
+  std::array<std::uint64_t, kWords> gone{};      // cars that reached the road
   std::array<std::uint8_t, kMaxKinds> parked{};  // cars of each kind standing on points
   int parkedCount = 0;
-  int group = 0;            // front boarding group
-  std::uint8_t seats = 0;   // passengers of the front group still waiting (bit per seat)
-  int taps = 0;             // cars sent out so far
+  int group = 0;           // front boarding group
+  std::uint8_t seats = 0;  // passengers of the front group still waiting (bit per seat)
+  int taps = 0;            // cars sent out so far
 };
 
 enum class Outcome { Playing, Won, Lost, Stuck };
@@ -89,21 +89,21 @@ class Rules {
   bool fits_ = true;
   int kinds_ = 0;
   int keyWords_ = 1;
-  int liveWords_ = 1;  // words of a car set that can hold a bit
+  int liveWords_ = 1;                                 // words of a car set that can hold a bit
   int countBits_ = 1, groupBits_ = 1, seatBits_ = 1;  // widths in a key
   std::vector<int> carKind_;
-  std::vector<std::vector<int>> seatKind_;   // per group, per seat
-  std::vector<int> queuePrev_;               // the car that rolls in before it, -1 for none
-  std::vector<int> twinBefore_;              // an interchangeable car of lower index, -1 for none
-  std::vector<int> twinCount_;               // how many interchangeable cars from this one on
+  std::vector<std::vector<int>> seatKind_;  // per group, per seat
+  std::vector<int> queuePrev_;              // the car that rolls in before it, -1 for none
+  std::vector<int> twinBefore_;             // an interchangeable car of lower index, -1 for none
+  std::vector<int> twinCount_;              // how many interchangeable cars from this one on
   std::vector<int> twinNext_;
   using Bits = std::array<std::uint64_t, kWords>;
   // Cars that must leave before `car` can (its closure), within the scratch below; false on a loop.
   bool Closure(const Play& p, int car) const;
-  mutable std::vector<Bits> closure_;          // scratch for CanProgress, made once
+  mutable std::vector<Bits> closure_;  // scratch for CanProgress, made once
   mutable std::vector<std::uint8_t> closureState_;
-  std::vector<Bits> kindCars_;  // per kind, its cars
-  std::vector<std::vector<int>> needFrom_;   // per group, per kind: passengers from that group on
+  std::vector<Bits> kindCars_;              // per kind, its cars
+  std::vector<std::vector<int>> needFrom_;  // per group, per kind: passengers from that group on
 };
 
 // Remembers positions: a flat open-addressed table of fixed-width keys, each with a number.
@@ -118,7 +118,9 @@ class PositionTable {
   // The number stored with the key, or -1 when it is not in.
   long long Get(const std::uint64_t* key) const;
   std::size_t Size() const { return size_; }
-  std::size_t Bytes() const { return slots_.capacity() * sizeof(std::uint64_t) + values_.capacity() * sizeof(long long); }
+  std::size_t Bytes() const {
+    return slots_.capacity() * sizeof(std::uint64_t) + values_.capacity() * sizeof(long long);
+  }
 
  private:
   std::size_t Slot(const std::uint64_t* key) const;
@@ -146,7 +148,7 @@ struct SolveResult {
   std::vector<int> order;  // car indices, for Won
   long long states = 0;    // distinct positions searched
   double seconds = 0;
-  std::size_t bytes = 0;   // memory the search held at its peak
+  std::size_t bytes = 0;  // memory the search held at its peak
 };
 
 // Depth-first over taps, wanted cars first, with every position that cannot win remembered: "no
@@ -165,9 +167,9 @@ class Solver {
  private:
   struct Frame {
     Play play;
-    int car = -1;    // the tap that led here
-    int pass = 0;    // 0: cars a passenger wants, 1: the others
-    int next = 0;    // the next car to try in this pass
+    int car = -1;  // the tap that led here
+    int pass = 0;  // 0: cars a passenger wants, 1: the others
+    int next = 0;  // the next car to try in this pass
   };
   Rules rules_;
   PositionTable dead_;  // positions from which no order wins

@@ -35,8 +35,8 @@ Parser& Parser::Option(const std::string& names, const std::string& valueName, c
   return *this;
 }
 
-Parser& Parser::Option(const std::string& names, const std::vector<std::string>& valueNames,
-                       const std::string& help, std::function<void(const std::vector<std::string>&)> on) {
+Parser& Parser::Option(const std::string& names, const std::vector<std::string>& valueNames, const std::string& help,
+                       std::function<void(const std::vector<std::string>&)> on) {
   options_.push_back({SplitNames(names), valueNames, help, std::move(on)});
   return *this;
 }
@@ -94,8 +94,8 @@ std::optional<int> Parser::Parse(const std::vector<std::string>& args, std::ostr
       if (eq != std::string::npos) {
         if (option->values.size() != 1)
           return Fail(option->values.empty() ? "option " + name + " takes no value"
-                                           : "option " + name + " takes " + std::to_string(option->values.size()) +
-                                                 " values, not one after '='",
+                                             : "option " + name + " takes " + std::to_string(option->values.size()) +
+                                                   " values, not one after '='",
                       err);
         values.push_back(a.substr(eq + 1));
       } else {

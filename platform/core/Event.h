@@ -19,9 +19,8 @@ class Event {
  public:
   template <class T>
   void Subscribe(T* receiver, void (T::*method)(Args...)) {
-    entries_.push_back(Entry{receiver, KeyOf(method), [receiver, method](Args... a) {
-                               (receiver->*method)(std::forward<Args>(a)...);
-                             }});
+    entries_.push_back(Entry{receiver, KeyOf(method),
+                             [receiver, method](Args... a) { (receiver->*method)(std::forward<Args>(a)...); }});
     if (!raising_) snapshot_.reserve(entries_.size());  // never under a running raise
   }
   template <class T>

@@ -45,8 +45,7 @@ Vec3 EulerFromQuat(Quat q) {
     y = std::atan2(-m[0][2], m[0][0]);
     z = 0.0f;
   }
-  return {NormalizeAngle(glm::degrees(x)), NormalizeAngle(glm::degrees(y)),
-          NormalizeAngle(glm::degrees(z))};
+  return {NormalizeAngle(glm::degrees(x)), NormalizeAngle(glm::degrees(y)), NormalizeAngle(glm::degrees(z))};
 }
 
 Quat LookRotation(Vec3 forward, Vec3 up) {

@@ -175,13 +175,13 @@ class Component {
   GameObject* owner_ = nullptr;
   ComponentHooks* hooks_ = nullptr;  // shared by every component of the same type
   ComponentHooks own_;
-  std::uint64_t order_ = 0;          // creation order in the world
+  std::uint64_t order_ = 0;  // creation order in the world
   LifeToken life_ = std::make_shared<Lifetime>();
   bool enabled_ = true;
-  bool created_ = false;   // OnCreate has run
-  bool live_ = false;      // OnEnable has run without a matching OnDisable
-  bool started_ = false;   // OnFirstRun has run
-  bool destroyed_ = false; // waiting for removal at the end of the frame
+  bool created_ = false;    // OnCreate has run
+  bool live_ = false;       // OnEnable has run without a matching OnDisable
+  bool started_ = false;    // OnFirstRun has run
+  bool destroyed_ = false;  // waiting for removal at the end of the frame
 };
 
 class GameObject {

@@ -24,8 +24,7 @@ class Ref {
   Ref(T& p) : ptr_(&p), life_(p.Life()) {}
 
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : ptr_(other.Raw()), life_(other.Token()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : ptr_(other.Raw()), life_(other.Token()) {}
 
   T* get() const { return (life_ && life_->alive) ? ptr_ : nullptr; }
   // Going through a reference asserts it names a live object; where absent is a real state,

@@ -18,8 +18,7 @@ class SmallFunction<R(A...), N> {
   SmallFunction() = default;
   SmallFunction(std::nullptr_t) {}
   template <class F, class D = std::decay_t<F>>
-    requires(!std::is_same_v<D, SmallFunction> && std::is_invocable_r_v<R, D&, A...>)
-  SmallFunction(F&& f) {
+  requires(!std::is_same_v<D, SmallFunction> && std::is_invocable_r_v<R, D&, A...>) SmallFunction(F&& f) {
     if constexpr (std::is_pointer_v<D> || std::is_member_pointer_v<D>) {
       if (!f) return;
     } else if constexpr (requires(const D& d) { static_cast<bool>(d); } && !std::is_class_v<D>) {
@@ -76,17 +75,16 @@ class SmallFunction<R(A...), N> {
     void (*destroy)(void*);
   };
   template <class D>
-  static constexpr bool kInline = sizeof(D) <= N && alignof(D) <= alignof(std::max_align_t) &&
-                                  std::is_nothrow_move_constructible_v<D>;
+  static constexpr bool kInline = sizeof(D) <= N &&
+                                  alignof(D) <= alignof(std::max_align_t) && std::is_nothrow_move_constructible_v<D>;
   template <class D>
-  static constexpr Ops kInlineOps{
-      [](void* p, A&&... a) -> R { return (*static_cast<D*>(p))(std::forward<A>(a)...); },
-      [](void* d, const void* s) { ::new (d) D(*static_cast<const D*>(s)); },
-      [](void* d, void* s) {
-        ::new (d) D(std::move(*static_cast<D*>(s)));
-        static_cast<D*>(s)->~D();
-      },
-      [](void* p) { static_cast<D*>(p)->~D(); }};
+  static constexpr Ops kInlineOps{[](void* p, A&&... a) -> R { return (*static_cast<D*>(p))(std::forward<A>(a)...); },
+                                  [](void* d, const void* s) { ::new (d) D(*static_cast<const D*>(s)); },
+                                  [](void* d, void* s) {
+                                    ::new (d) D(std::move(*static_cast<D*>(s)));
+                                    static_cast<D*>(s)->~D();
+                                  },
+                                  [](void* p) { static_cast<D*>(p)->~D(); }};
   template <class D>
   static constexpr Ops kHeapOps{
       [](void* p, A&&... a) -> R { return (**static_cast<D**>(p))(std::forward<A>(a)...); },

@@ -229,7 +229,8 @@ void World::AddToHookLists(Component& c) {
     if (list.empty() || list.back()->order_ < c.order_) {
       list.push_back(&c);
     } else {
-      auto at = std::lower_bound(list.begin(), list.end(), c.order_, [](const Component* a, std::uint64_t o) { return a->order_ < o; });
+      auto at = std::lower_bound(list.begin(), list.end(), c.order_,
+                                 [](const Component* a, std::uint64_t o) { return a->order_ < o; });
       if (at != list.end() && *at == &c) return;
       list.insert(at, &c);
     }
@@ -241,7 +242,8 @@ void World::AddToHookLists(Component& c) {
 
 void World::RemoveFromHookLists(Component& c) {
   for (HookList* list : {&fixedStepList_, &frameList_}) {
-    auto at = std::lower_bound(list->begin(), list->end(), c.order_, [](const Component* a, std::uint64_t o) { return a->order_ < o; });
+    auto at = std::lower_bound(list->begin(), list->end(), c.order_,
+                               [](const Component* a, std::uint64_t o) { return a->order_ < o; });
     if (at != list->end() && *at == &c) {
       list->erase(at);
       ++hookListEdits_;
@@ -249,10 +251,9 @@ void World::RemoveFromHookLists(Component& c) {
   }
 }
 
-
 namespace {
-void Recompute(GameObject& o, bool parentActive, std::vector<GameObject*>& changed,
-               bool (*get)(GameObject&), void (*set)(GameObject&, bool)) {
+void Recompute(GameObject& o, bool parentActive, std::vector<GameObject*>& changed, bool (*get)(GameObject&),
+               void (*set)(GameObject&, bool)) {
   const bool now = o.ActiveSelf() && parentActive;
   if (now != get(o)) {
     set(o, now);
@@ -401,19 +402,18 @@ void World::Compact() {
   destroyedSinceCompact_ = false;
   // Runners first: they may hold coroutine frames whose locals refer to components.
   ReapRunners();
-  delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
-                                [](const DelayedCall& d) { return d.done || !d.life->alive; }),
-                 delayed_.end());
-  components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                   [](Component* c) { return !c || c->destroyed_; }),
-                    components_.end());
+  delayed_.erase(
+      std::remove_if(delayed_.begin(), delayed_.end(), [](const DelayedCall& d) { return d.done || !d.life->alive; }),
+      delayed_.end());
+  components_.erase(
+      std::remove_if(components_.begin(), components_.end(), [](Component* c) { return !c || c->destroyed_; }),
+      components_.end());
   for (auto& o : objects_) {
     if (!o->life_->alive) continue;
     auto& cs = o->components_;
     cs.erase(std::remove_if(cs.begin(), cs.end(), [](const auto& c) { return c->destroyed_; }), cs.end());
   }
-  objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                [](const auto& o) { return !o->life_->alive; }),
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return !o->life_->alive; }),
                  objects_.end());
 }
 
@@ -442,9 +442,9 @@ void World::DoLoadScene(int buildIndex) {
   for (auto& o : objects_)
     if (o->life_->alive && !o->transform_.Parent() && !o->keepAcrossLoads_) roots.push_back(o.get());
   for (GameObject* r : roots) TearDown(*r);
-  pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(),
-                                       [](const Ref<GameObject>& r) { return !r; }),
-                        pendingDestroy_.end());
+  pendingDestroy_.erase(
+      std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(), [](const Ref<GameObject>& r) { return !r; }),
+      pendingDestroy_.end());
   CancelSequencesOfInactive();
   Compact();
   activeScene_ = buildIndex;
@@ -516,10 +516,9 @@ void World::RunHook(HookList& list, void (Component::*hook)(), bool ComponentHoo
   std::size_t i = 0;
   while (true) {
     if (edits != hookListEdits_) {
-      i = static_cast<std::size_t>(
-          std::lower_bound(list.begin(), list.end(), done + 1,
-                           [](const Component* a, std::uint64_t o) { return a->order_ < o; }) -
-          list.begin());
+      i = static_cast<std::size_t>(std::lower_bound(list.begin(), list.end(), done + 1,
+                                                    [](const Component* a, std::uint64_t o) { return a->order_ < o; }) -
+                                   list.begin());
       edits = hookListEdits_;
     }
     if (i >= list.size()) break;
@@ -572,9 +571,7 @@ void World::QueuePress(Component& collider) {
   input_.push_back(InputEvent{InputEvent::Kind::Press, Ref<Component>(collider), {}});
 }
 void World::QueueRelease() { input_.push_back(InputEvent{InputEvent::Kind::Release, {}, {}}); }
-void World::QueuePointer(PointerEvent e) {
-  input_.push_back(InputEvent{InputEvent::Kind::Pointer, {}, e});
-}
+void World::QueuePointer(PointerEvent e) { input_.push_back(InputEvent{InputEvent::Kind::Pointer, {}, e}); }
 
 void World::ProcessInput() {
   auto& events = inputScratch_;
@@ -793,9 +790,9 @@ void World::RunDelayedCalls() {
     auto fn = std::move(d.fn);
     fn();  // may append to delayed_: `d` is not used after this
   }
-  delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
-                                [](const DelayedCall& d) { return d.done || !d.life->alive; }),
-                 delayed_.end());
+  delayed_.erase(
+      std::remove_if(delayed_.begin(), delayed_.end(), [](const DelayedCall& d) { return d.done || !d.life->alive; }),
+      delayed_.end());
 }
 
 }  // namespace zv

@@ -278,8 +278,8 @@ class World {
   // Recomputes active-in-hierarchy below obj after its own flag or parent changed, and runs the
   // enable or disable hooks of what changed.
   void ReparentActivity(GameObject& obj, bool wasActive);
-  void ObjectActivated(GameObject& obj);   // became active in hierarchy
-  void ObjectDeactivated(GameObject& obj); // stopped being active in hierarchy
+  void ObjectActivated(GameObject& obj);    // became active in hierarchy
+  void ObjectDeactivated(GameObject& obj);  // stopped being active in hierarchy
   void BringToLife(Component& c);
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
@@ -323,7 +323,7 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;  // creation order; null where removed
   HookList fixedStepList_, frameList_;
-  std::uint64_t hookListEdits_ = 0;     // lets a walk notice that its list changed under it
+  std::uint64_t hookListEdits_ = 0;  // lets a walk notice that its list changed under it
   std::uint64_t nextOrder_ = 1;
   bool destroyedSinceCompact_ = false;
   std::uint64_t structureEdits_ = 0;

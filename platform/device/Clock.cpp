@@ -30,9 +30,9 @@ int DaysInMonth(int64_t y, int m) {
 int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
   y -= m <= 2;
   const int64_t era = FloorDiv(y, 400);
-  const int64_t yoe = y - era * 400;                                     // [0, 399]
-  const int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;   // [0, 365]
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;             // [0, 146096]
+  const int64_t yoe = y - era * 400;                                    // [0, 399]
+  const int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;  // [0, 365]
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;            // [0, 146096]
   return era * 146097 + doe - 719468;
 }
 
@@ -54,9 +54,8 @@ LocalDateTime CivilFromUnixMillis(int64_t unixMillis, int32_t utcOffsetSeconds) 
   // Clamp before adding the offset so nothing can overflow; any instant this
   // far out clamps to the ends of the range anyway.
   constexpr int64_t kFar = int64_t{1} << 50;
-  const int64_t local =
-      std::clamp(std::clamp(unixMillis, -kFar, kFar) + int64_t{utcOffsetSeconds} * 1000,
-                 kMinCivilUnixMillis, kMaxCivilUnixMillis);
+  const int64_t local = std::clamp(std::clamp(unixMillis, -kFar, kFar) + int64_t{utcOffsetSeconds} * 1000,
+                                   kMinCivilUnixMillis, kMaxCivilUnixMillis);
   const int64_t days = FloorDiv(local, kMillisPerDay);
   int64_t ms = local - days * kMillisPerDay;
   LocalDateTime out;
@@ -70,8 +69,7 @@ LocalDateTime CivilFromUnixMillis(int64_t unixMillis, int32_t utcOffsetSeconds) 
   return out;
 }
 
-std::optional<int64_t> UnixMillisFromCivil(const LocalDateTime& t, int32_t utcOffsetSeconds,
-                                           std::string* error) {
+std::optional<int64_t> UnixMillisFromCivil(const LocalDateTime& t, int32_t utcOffsetSeconds, std::string* error) {
   const auto bad = [&](const char* field, int32_t value, const std::string& range) -> std::optional<int64_t> {
     if (error) *error = std::string("date-time ") + field + " " + std::to_string(value) + " is outside " + range;
     return std::nullopt;
@@ -80,16 +78,15 @@ std::optional<int64_t> UnixMillisFromCivil(const LocalDateTime& t, int32_t utcOf
   if (t.month < 1 || t.month > 12) return bad("month", t.month, "1..12");
   const int dim = DaysInMonth(t.year, t.month);
   if (t.day < 1 || t.day > dim) {
-    return bad("day", t.day, "1.." + std::to_string(dim) + " for " + std::to_string(t.year) + "-" +
-                                 std::to_string(t.month));
+    return bad("day", t.day,
+               "1.." + std::to_string(dim) + " for " + std::to_string(t.year) + "-" + std::to_string(t.month));
   }
   if (t.hour < 0 || t.hour > 23) return bad("hour", t.hour, "0..23");
   if (t.minute < 0 || t.minute > 59) return bad("minute", t.minute, "0..59");
   if (t.second < 0 || t.second > 59) return bad("second", t.second, "0..59");
   if (t.millisecond < 0 || t.millisecond > 999) return bad("millisecond", t.millisecond, "0..999");
-  const int64_t local = DaysFromCivil(t.year, t.month, t.day) * kMillisPerDay +
-                        int64_t{t.hour} * 3600000 + int64_t{t.minute} * 60000 +
-                        int64_t{t.second} * 1000 + t.millisecond;
+  const int64_t local = DaysFromCivil(t.year, t.month, t.day) * kMillisPerDay + int64_t{t.hour} * 3600000 +
+                        int64_t{t.minute} * 60000 + int64_t{t.second} * 1000 + t.millisecond;
   return local - int64_t{utcOffsetSeconds} * 1000;
 }
 

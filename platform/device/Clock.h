@@ -34,7 +34,7 @@ std::optional<int64_t> UnixMillisFromCivil(const LocalDateTime& local, int32_t u
                                            std::string* error = nullptr);
 
 class Clock {
-public:
+ public:
   virtual ~Clock() = default;
   // Now, in milliseconds since 1970-01-01T00:00:00Z.
   virtual int64_t UnixMillis() const = 0;
@@ -50,14 +50,14 @@ public:
 
 // The device clock and the user's time zone, through the C library.
 class SystemClock final : public Clock {
-public:
+ public:
   int64_t UnixMillis() const override;
   // Re-reads the zone when TZ or the instant asked about changes, and at least
   // once a second, so a changed zone is picked up without a restart. Returns 0
   // if the C library cannot convert the instant. For the game's thread.
   int32_t UtcOffsetSecondsAt(int64_t unixMillis) const override;
 
-private:
+ private:
   struct Cached {
     bool valid = false;
     int64_t second = 0;  // the instant asked about
@@ -71,7 +71,7 @@ private:
 
 // A clock that only moves when told to, at a fixed UTC offset.
 class FakeClock final : public Clock {
-public:
+ public:
   explicit FakeClock(int64_t unixMillis = 0, int32_t utcOffsetSeconds = 0);
   // Starts at the instant the wall clock shows `local` at that offset. Throws
   // std::invalid_argument for an impossible date: a fixture typo should stop
@@ -88,7 +88,7 @@ public:
   // amounts are ignored.
   void Advance(double seconds);
 
-private:
+ private:
   int64_t micros_ = 0;
   int32_t offset_ = 0;
 };

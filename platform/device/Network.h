@@ -5,7 +5,7 @@ struct ifaddrs;
 namespace zv {
 
 class Network {
-public:
+ public:
   virtual ~Network() = default;
   // Whether going online is worth trying. A cheap local check, not a probe:
   // it cannot see a captive portal or a dead upstream link.
@@ -16,17 +16,17 @@ public:
 // routable IPv6 address. Link-local IPv6 alone does not count: every
 // interface has one, cable or no cable.
 class SystemNetwork final : public Network {
-public:
+ public:
   bool IsReachable() const override;
 };
 
 class FakeNetwork final : public Network {
-public:
+ public:
   explicit FakeNetwork(bool reachable = true) : reachable_(reachable) {}
   void Set(bool reachable) { reachable_ = reachable; }
   bool IsReachable() const override { return reachable_; }
 
-private:
+ private:
   bool reachable_;
 };
 

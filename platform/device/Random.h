@@ -7,7 +7,7 @@
 namespace zv {
 
 class RandomSource {
-public:
+ public:
   virtual ~RandomSource() = default;
   // Uniform in [minInclusive, maxExclusive); minInclusive when the range is empty.
   virtual int Range(int minInclusive, int maxExclusive) = 0;
@@ -19,12 +19,12 @@ public:
 // fixed by the standard, but the standard distributions are not, so the same
 // seed would deal different levels under different standard libraries.
 class SeededRandom final : public RandomSource {
-public:
+ public:
   explicit SeededRandom(uint32_t seed) : engine_(seed) {}
   int Range(int minInclusive, int maxExclusive) override;
   float Value01() override;
 
-private:
+ private:
   std::mt19937 engine_;
 };
 
@@ -33,7 +33,7 @@ private:
 // the call that takes it is clamped into it, so code under test never sees an
 // impossible result.
 class ScriptedRandom final : public RandomSource {
-public:
+ public:
   explicit ScriptedRandom(uint32_t seed = 0) : fallback_(seed) {}
   void QueueRange(int value) { ranges_.push_back(value); }
   void QueueValue01(float value) { values_.push_back(value); }
@@ -42,7 +42,7 @@ public:
   int Range(int minInclusive, int maxExclusive) override;
   float Value01() override;
 
-private:
+ private:
   std::deque<int> ranges_;
   std::deque<float> values_;
   SeededRandom fallback_;

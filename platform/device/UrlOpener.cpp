@@ -133,8 +133,7 @@ bool IsOpenableUrl(std::string_view url) {
   }
   const std::string_view rest = url.substr(start);
   const std::size_t end = rest.find_first_of("/?#");
-  return IsAuthority(rest.substr(0, end)) &&
-         (end == std::string_view::npos || IsPathQueryFragment(rest.substr(end)));
+  return IsAuthority(rest.substr(0, end)) && (end == std::string_view::npos || IsPathQueryFragment(rest.substr(end)));
 }
 
 bool SystemUrlOpener::Open(std::string_view url) {

@@ -23,7 +23,7 @@ namespace zv {
 bool IsOpenableUrl(std::string_view url);
 
 class UrlOpener {
-public:
+ public:
   virtual ~UrlOpener() = default;
   // Returns false, and opens nothing, for a URL IsOpenableUrl refuses.
   virtual bool Open(std::string_view url) = 0;
@@ -34,22 +34,22 @@ public:
 // a background thread reaps it when it exits. Returns false if the handler
 // cannot be started.
 class SystemUrlOpener final : public UrlOpener {
-public:
+ public:
   explicit SystemUrlOpener(std::string program = "xdg-open") : program_(std::move(program)) {}
   bool Open(std::string_view url) override;
 
-private:
+ private:
   std::string program_;
 };
 
 // Records the URLs that would have been opened.
 class RecordingUrlOpener final : public UrlOpener {
-public:
+ public:
   bool Open(std::string_view url) override;
   const std::vector<std::string>& Opened() const { return opened_; }
   int RefusedCount() const { return refused_; }
 
-private:
+ private:
   std::vector<std::string> opened_;
   int refused_ = 0;
 };

@@ -23,9 +23,7 @@ struct Cubic {
     const double u = 1.0 - t;
     return 3.0 * u * u * (p1 - p0) + 6.0 * u * t * (p2 - p1) + 3.0 * t * t * (p3 - p2);
   }
-  double NetLength() const {
-    return glm::length(p1 - p0) + glm::length(p2 - p1) + glm::length(p3 - p2);
-  }
+  double NetLength() const { return glm::length(p1 - p0) + glm::length(p2 - p1) + glm::length(p3 - p2); }
 };
 
 // One entry of the fine arc-length table used to place vertices evenly.
@@ -35,9 +33,7 @@ struct ArcSample {
   std::uint32_t segment;
 };
 
-bool IsFinite(glm::vec3 v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
+bool IsFinite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 void SetError(std::string* error, const std::string& message) {
   if (error != nullptr) *error = message;
@@ -49,12 +45,11 @@ std::string Describe(glm::vec3 v) {
   return out.str();
 }
 
-bool CheckFinite(const char* where, const char* what, const std::vector<glm::vec3>& points,
-                 std::string* error) {
+bool CheckFinite(const char* where, const char* what, const std::vector<glm::vec3>& points, std::string* error) {
   for (std::size_t i = 0; i < points.size(); ++i) {
     if (!IsFinite(points[i])) {
-      SetError(error, std::string(where) + ": " + what + " " + std::to_string(i) +
-                          " is not finite " + Describe(points[i]));
+      SetError(error,
+               std::string(where) + ": " + what + " " + std::to_string(i) + " is not finite " + Describe(points[i]));
       return false;
     }
   }
@@ -70,8 +65,7 @@ const RoadPath::Tables& RoadPath::T() const {
   return tables_ ? *tables_ : kEmpty;
 }
 
-RoadPath RoadPath::FromBezier(const std::vector<glm::vec3>& points, bool closed, float spacing,
-                              std::string* error) {
+RoadPath RoadPath::FromBezier(const std::vector<glm::vec3>& points, bool closed, float spacing, std::string* error) {
   constexpr const char* kWhere = "RoadPath::FromBezier";
   const std::size_t n = points.size();
   if (!(std::isfinite(spacing) && spacing > 0.0f)) {
@@ -94,8 +88,8 @@ RoadPath RoadPath::FromBezier(const std::vector<glm::vec3>& points, bool closed,
   const std::size_t segments = closed ? n / 3 : (n - 1) / 3;
   std::vector<Cubic> cubics(segments);
   for (std::size_t i = 0; i < segments; ++i) {
-    cubics[i] = {glm::dvec3(points[3 * i]), glm::dvec3(points[3 * i + 1]),
-                 glm::dvec3(points[3 * i + 2]), glm::dvec3(points[(3 * i + 3) % n])};
+    cubics[i] = {glm::dvec3(points[3 * i]), glm::dvec3(points[3 * i + 1]), glm::dvec3(points[3 * i + 2]),
+                 glm::dvec3(points[(3 * i + 3) % n])};
   }
 
   // Fine table of arc length against (segment, t). The step count scales with
@@ -130,8 +124,8 @@ RoadPath RoadPath::FromBezier(const std::vector<glm::vec3>& points, bool closed,
   const double wantedSteps = std::round(total / static_cast<double>(spacing));
   if (wantedSteps + 1.0 > static_cast<double>(kMaxVertices)) {
     std::ostringstream out;
-    out << kWhere << ": spacing " << spacing << " on a curve of length " << total << " needs "
-        << wantedSteps + 1.0 << " vertices, more than the limit of " << kMaxVertices;
+    out << kWhere << ": spacing " << spacing << " on a curve of length " << total << " needs " << wantedSteps + 1.0
+        << " vertices, more than the limit of " << kMaxVertices;
     SetError(error, out.str());
     return {};
   }
@@ -172,25 +166,22 @@ RoadPath RoadPath::FromBezier(const std::vector<glm::vec3>& points, bool closed,
   return path;
 }
 
-RoadPath RoadPath::FromPolyline(const std::vector<glm::vec3>& vertices, bool closed,
-                                std::string* error) {
+RoadPath RoadPath::FromPolyline(const std::vector<glm::vec3>& vertices, bool closed, std::string* error) {
   constexpr const char* kWhere = "RoadPath::FromPolyline";
   if (!CheckFinite(kWhere, "vertex", vertices, error)) return {};
   RoadPath path;
   const std::size_t distinct = path.Finish(closed, vertices, {});
   if (path.Empty()) {
     const std::size_t needed = closed ? 3 : 2;
-    SetError(error, std::string(kWhere) + ": " + (closed ? "a closed" : "an open") +
-                        " path needs at least " + std::to_string(needed) +
-                        " distinct vertices, got " + std::to_string(distinct) +
-                        " (of " + std::to_string(vertices.size()) + " given)");
+    SetError(error, std::string(kWhere) + ": " + (closed ? "a closed" : "an open") + " path needs at least " +
+                        std::to_string(needed) + " distinct vertices, got " + std::to_string(distinct) + " (of " +
+                        std::to_string(vertices.size()) + " given)");
     return {};
   }
   return path;
 }
 
-std::size_t RoadPath::Finish(bool closed, std::vector<glm::vec3> vertices,
-                             std::vector<glm::vec3> tangents) {
+std::size_t RoadPath::Finish(bool closed, std::vector<glm::vec3> vertices, std::vector<glm::vec3> tangents) {
   const bool smooth = !tangents.empty();
   std::size_t kept = 0;
   for (std::size_t i = 0; i < vertices.size(); ++i) {
@@ -247,13 +238,12 @@ std::size_t RoadPath::Finish(bool closed, std::vector<glm::vec3> vertices,
 
 float RoadPath::Length() const { return T().cumulative.empty() ? 0.0f : T().cumulative.back(); }
 
-std::size_t RoadPath::SegmentCount() const {
-  return T().cumulative.empty() ? 0 : T().cumulative.size() - 1;
-}
+std::size_t RoadPath::SegmentCount() const { return T().cumulative.empty() ? 0 : T().cumulative.size() - 1; }
 
 std::size_t RoadPath::SegmentAt(float s) const {
   const auto it = std::upper_bound(T().cumulative.begin(), T().cumulative.end(), s);
-  const std::size_t index = it == T().cumulative.begin() ? 0 : static_cast<std::size_t>(it - T().cumulative.begin()) - 1;
+  const std::size_t index =
+      it == T().cumulative.begin() ? 0 : static_cast<std::size_t>(it - T().cumulative.begin()) - 1;
   return std::min(index, SegmentCount() - 1);
 }
 

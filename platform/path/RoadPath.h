@@ -4,8 +4,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cstddef>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace zv {
@@ -32,7 +32,7 @@ enum class PathEnd {
 // path and, if `error` is given, a message saying what was wrong and where.
 // Queries on an empty path return the origin, +Z and the identity rotation.
 class RoadPath {
-public:
+ public:
   // Upper bound on sampled vertices; a tiny spacing on a long road is a data
   // mistake, not something to allocate gigabytes for.
   static constexpr std::size_t kMaxVertices = std::size_t{1} << 20;
@@ -42,8 +42,8 @@ public:
   // Samples the curve at even arc-length steps. The step is adjusted a little
   // so the length divides evenly (no short last gap); the result is as close
   // to `spacing` as a whole number of steps allows.
-  static RoadPath FromBezier(const std::vector<glm::vec3>& points, bool closed = false,
-                             float spacing = 0.05f, std::string* error = nullptr);
+  static RoadPath FromBezier(const std::vector<glm::vec3>& points, bool closed = false, float spacing = 0.05f,
+                             std::string* error = nullptr);
 
   // Uses the vertices as given. Consecutive duplicates are dropped, and on a
   // closed path a last vertex equal to the first is dropped too (the loop
@@ -73,15 +73,14 @@ public:
   // possible. A vertical tangent keeps world +X as its right axis.
   glm::quat RotationAtDistance(float d, PathEnd end) const;
 
-private:
+ private:
   float MapDistance(float d, PathEnd end) const;
   std::size_t SegmentCount() const;
   std::size_t SegmentAt(float s) const;
   void ClosestOnPath(glm::vec3 p, glm::vec3& point, float& along) const;
   // Merges near-duplicate vertices and builds the lookup tables. Returns the
   // number of distinct vertices; leaves the path empty if too few remain.
-  std::size_t Finish(bool closed, std::vector<glm::vec3> vertices,
-                     std::vector<glm::vec3> tangents);
+  std::size_t Finish(bool closed, std::vector<glm::vec3> vertices, std::vector<glm::vec3> tangents);
 
   // The sampled path, never changed once made: copies of a path share it, so
   // every level on one template drives the same sampled roads.

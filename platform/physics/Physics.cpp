@@ -105,9 +105,7 @@ bool DestroyPendingUp(const GameObject& obj) {
 
 }  // namespace
 
-Quat OrientedBox::Rotation() const {
-  return glm::normalize(glm::quat_cast(glm::mat3(axes[0], axes[1], axes[2])));
-}
+Quat OrientedBox::Rotation() const { return glm::normalize(glm::quat_cast(glm::mat3(axes[0], axes[1], axes[2]))); }
 
 // ---- RigidBody
 
@@ -198,9 +196,9 @@ void PhysicsWorld::RemoveCollider(BoxCollider& c) {
     for (SweepEntry& e : sweep_)
       if (e.proxy == last) e.proxy = idx;
   const CreationOrder o = c.order_;
-  previous_.erase(std::remove_if(previous_.begin(), previous_.end(),
-                                 [&](const Pair& p) { return p.first == o || p.second == o; }),
-                  previous_.end());
+  previous_.erase(
+      std::remove_if(previous_.begin(), previous_.end(), [&](const Pair& p) { return p.first == o || p.second == o; }),
+      previous_.end());
 }
 
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
@@ -339,15 +337,12 @@ void PhysicsWorld::FindPairs() {
       RigidBody* bq = BodyOf(q);
       if ((!bp && !bq) || bp == bq) continue;
       if (!Overlap(p.box, q.box)) continue;
-      if (p.order < q.order)
-        current_.push_back(Pair{p.order, q.order, p.collider, q.collider});
-      else
-        current_.push_back(Pair{q.order, p.order, q.collider, p.collider});
+      if (p.order < q.order) current_.push_back(Pair{p.order, q.order, p.collider, q.collider});
+      else current_.push_back(Pair{q.order, p.order, q.collider, p.collider});
     }
   }
-  std::sort(current_.begin(), current_.end(), [](const Pair& a, const Pair& b) {
-    return a.first != b.first ? a.first < b.first : a.second < b.second;
-  });
+  std::sort(current_.begin(), current_.end(),
+            [](const Pair& a, const Pair& b) { return a.first != b.first ? a.first < b.first : a.second < b.second; });
 }
 
 void PhysicsWorld::CollectEnters() {
@@ -390,8 +385,8 @@ void PhysicsWorld::Report(const Ref<BoxCollider>& self, const Ref<BoxCollider>& 
 
 // ---- ray casts
 
-std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance,
-                                                std::uint32_t layerMask, bool hitTriggers) const {
+std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask,
+                                                bool hitTriggers) const {
   const float len = glm::length(direction);
   if (!(len > 0.0f) || !(maxDistance >= 0.0f)) return std::nullopt;
   const Vec3 dir = direction / len;

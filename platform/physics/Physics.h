@@ -39,8 +39,8 @@ enum RigidConstraints : int {
 // kept for content that sets them.
 class RigidBody : public Component {
  public:
-  Vec3 velocity{0.0f};      // world units per second
-  bool isKinematic = false; // moved only by code / MovePosition, never by velocity
+  Vec3 velocity{0.0f};       // world units per second
+  bool isKinematic = false;  // moved only by code / MovePosition, never by velocity
   int constraints = kFreezeNone;
 
   // Placed at p (world space) in the next physics step, without acceleration. For a body that is
@@ -152,8 +152,8 @@ class PhysicsWorld final : public WorldSystem {
 
   // Nearest enabled collider the ray enters within maxDistance. A box that contains the origin is
   // not hit (the ray never enters it), so a large volume around the camera does not block picks.
-  std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance,
-                                    std::uint32_t layerMask = ~0u, bool hitTriggers = true) const;
+  std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask = ~0u,
+                                    bool hitTriggers = true) const;
 
   // Whether colliders on layers a and b may pair; every pair of layers may by default.
   void SetLayerCollision(int a, int b, bool collide);

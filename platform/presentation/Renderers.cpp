@@ -11,9 +11,7 @@ void ParticleEffect::Play() {
   ++plays_;
 }
 
-float ParticleEffect::Elapsed() const {
-  return plays_ ? static_cast<float>(world().Time() - startedAt_) : 0.0f;
-}
+float ParticleEffect::Elapsed() const { return plays_ ? static_cast<float>(world().Time() - startedAt_) : 0.0f; }
 
 bool ParticleEffect::IsPlaying() const {
   if (!playing_ || !IsActiveAndEnabled()) return false;

@@ -35,7 +35,8 @@ AdPacing::Decision AdPacing::Ask(double now) const {
   const std::string ends = std::to_string(endsSinceShown_) + " of " + std::to_string(rules_.levelEndsBetween);
   if (level_ <= 0) return {Verdict::Refuse, "no level has ended"};
   if (level_ < rules_.firstLevel)
-    return {Verdict::Refuse, "level " + std::to_string(level_) + " comes before level " + std::to_string(rules_.firstLevel)};
+    return {Verdict::Refuse,
+            "level " + std::to_string(level_) + " comes before level " + std::to_string(rules_.firstLevel)};
   if (endsSinceShown_ < rules_.levelEndsBetween)
     return {Verdict::Refuse, ends + " level ends since the last interstitial"};
   if (lastFullScreenAt_ && now - *lastFullScreenAt_ < rules_.secondsBetween)
@@ -44,7 +45,8 @@ AdPacing::Decision AdPacing::Ask(double now) const {
   // Whether the player retries at once is known only later: the ad waits to see.
   if (lastEndLost_ && now + 1e-9 < WaitUntil())
     return {Verdict::Wait, "after a loss, waits " + Seconds(rules_.retryWindowSeconds) + " for a retry"};
-  return {Verdict::Show, "level " + std::to_string(level_) + ", " + std::to_string(endsSinceShown_) + " level ends since the last interstitial"};
+  return {Verdict::Show, "level " + std::to_string(level_) + ", " + std::to_string(endsSinceShown_) +
+                             " level ends since the last interstitial"};
 }
 
 AdPacing::Decision AdPacing::Recheck(double now) const {

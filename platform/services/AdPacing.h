@@ -7,10 +7,10 @@ namespace zv {
 // How often interstitials may come, set per deployment as a mediation dashboard's frequency caps
 // are. Rewarded ads are never capped: they play only when the player asks for one.
 struct AdPacingRules {
-  int firstLevel = 6;               // none after a level before this one (the player's progress)
-  int levelEndsBetween = 3;         // at most one every this many level ends, won or lost
-  double secondsBetween = 120.0;    // and none sooner than this after the last full-screen ad
-  double retryWindowSeconds = 10.0; // a loss's interstitial waits this long; a retry meanwhile drops it
+  int firstLevel = 6;                // none after a level before this one (the player's progress)
+  int levelEndsBetween = 3;          // at most one every this many level ends, won or lost
+  double secondsBetween = 120.0;     // and none sooner than this after the last full-screen ad
+  double retryWindowSeconds = 10.0;  // a loss's interstitial waits this long; a retry meanwhile drops it
 };
 
 // Moments of play the game reports, so that the pacing sees levels as a dashboard's caps do.
@@ -47,8 +47,8 @@ class AdPacing {
 
  private:
   AdPacingRules rules_;
-  int level_ = 0;            // of the latest level end; 0: none yet
-  int endsSinceShown_ = 0;   // level ends since the last interstitial (or since the start)
+  int level_ = 0;           // of the latest level end; 0: none yet
+  int endsSinceShown_ = 0;  // level ends since the last interstitial (or since the start)
   std::optional<double> lastFullScreenAt_;
   double lastEndAt_ = 0.0;
   bool lastEndLost_ = false;

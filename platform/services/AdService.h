@@ -129,10 +129,8 @@ class AdService {
   // One completion per request; `status` is null when the start came back without one.
   virtual void Initialize(std::function<void(const AdInitStatus* status)> done) = 0;
 
-  virtual std::unique_ptr<AdBanner> CreateBanner(const std::string& adUnitId, AdSize size,
-                                                 AdPosition position) = 0;
-  virtual void LoadInterstitial(const std::string& adUnitId, const AdRequest& request,
-                                InterstitialLoaded done) = 0;
+  virtual std::unique_ptr<AdBanner> CreateBanner(const std::string& adUnitId, AdSize size, AdPosition position) = 0;
+  virtual void LoadInterstitial(const std::string& adUnitId, const AdRequest& request, InterstitialLoaded done) = 0;
   virtual void LoadRewarded(const std::string& adUnitId, const AdRequest& request, RewardedLoaded done) = 0;
 
   // Delivers what is due at game time `now` (seconds); called once a frame on the main thread.

@@ -64,7 +64,8 @@ Image& Art(World& w, std::string name, GameObject& parent, Vec2 anchor, Vec2 piv
   return img;
 }
 // The small "Ad" mark every advertisement carries, its top left corner at `position`.
-void AdTag(World& w, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size, const std::string& word, float fontSize) {
+void AdTag(World& w, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size, const std::string& word,
+           float fontSize) {
   Image& tag = Art(w, "Ad tag", parent, anchor, Vec2{0.0f, 1.0f}, position, size, "", ImageStyle::Plain,
                    Vec4{0.98f, 0.80f, 0.20f, 1.0f});
   Label(w, "Ad tag label", tag.gameObject(), word, fontSize).color = Vec4{0.10f, 0.10f, 0.12f, 1.0f};
@@ -73,8 +74,8 @@ Vec4 Darker(Vec4 c, float by) { return Vec4{c.x * (1.0f - by), c.y * (1.0f - by)
 // The call to action: a light raised button in the promotion's ink, whose taps go to the promotion.
 void CallToAction(World& w, GameObject& parent, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size,
                   const std::string& words, float fontSize, Vec4 ink) {
-  Image& button = Art(w, "Install", parent, anchor, pivot, position, size, "", ImageStyle::Button,
-                      Vec4{0.97f, 0.97f, 0.99f, 1.0f});
+  Image& button =
+      Art(w, "Install", parent, anchor, pivot, position, size, "", ImageStyle::Button, Vec4{0.97f, 0.97f, 0.99f, 1.0f});
   Text& t = Label(w, "Install label", button.gameObject(), words, fontSize, 0.0f, 1.0f, Vec2{6.0f, 2.0f});
   t.fit = true;
   t.color = Darker(ink, 0.35f);
@@ -161,8 +162,8 @@ class HouseBanner final : public AdBanner {
     back.style = ImageStyle::Backdrop;
     // Icon on the left, the call to action on the right, headline over line between them.
     const float dp = box.y / 50.0f, icon = 40.0f * dp, cta = 76.0f * dp;
-    icon_ = Ref<Image>(Art(w, "Icon", view, Vec2{0.0f, 0.5f}, Vec2{0.0f, 0.5f}, Vec2{6.0f * dp, 0.0f},
-                           Vec2{icon}, "app-icon", ImageStyle::Plain, kBackdrop));
+    icon_ = Ref<Image>(Art(w, "Icon", view, Vec2{0.0f, 0.5f}, Vec2{0.0f, 0.5f}, Vec2{6.0f * dp, 0.0f}, Vec2{icon},
+                           "app-icon", ImageStyle::Plain, kBackdrop));
     const float textLeft = 6.0f * dp + icon + 8.0f * dp, textRight = cta + 10.0f * dp;
     Text& head = Label(w, "Promo", view, "", 15.0f * dp, 0.5f, 1.0f, Vec2{0.0f, 2.0f * dp});
     Text& line = Label(w, "Line", view, "", 10.0f * dp, 0.0f, 0.5f, Vec2{0.0f, 3.0f * dp});
@@ -180,7 +181,8 @@ class HouseBanner final : public AdBanner {
                  svc.words_.install, 14.0f * dp, HouseAdService::PromoFor(unit_).colour);
     AdTag(w, view, Vec2{0.0f, 1.0f}, Vec2{0.0f}, Vec2{16.0f, 10.0f} * dp, svc.words_.tag, 8.0f * dp);
     view.AddComponent<Button>().AddListener([self = Ref<HouseBanner>(this)] {
-      if (self && self->svc_) self->svc_->queue_.Post(0.0, [self] {
+      if (self && self->svc_)
+        self->svc_->queue_.Post(0.0, [self] {
           if (self) self->Clicked.Raise();
         });
     });
@@ -294,10 +296,8 @@ class HouseFullScreen : public Base, public HouseScreen {
     if (left != shownSeconds_) {
       shownSeconds_ = left;
       if (Text* t = countdown_.get()) {
-        if (left > 0)
-          t->text = Fill(rewarded_ ? svc_->words_.rewardIn : svc_->words_.closeIn, std::to_string(left));
-        else
-          t->text = rewarded_ ? svc_->words_.rewardEarned : "";
+        if (left > 0) t->text = Fill(rewarded_ ? svc_->words_.rewardIn : svc_->words_.closeIn, std::to_string(left));
+        else t->text = rewarded_ ? svc_->words_.rewardEarned : "";
       }
     }
     if (left > 0) return;
@@ -354,7 +354,8 @@ class HouseFullScreen : public Base, public HouseScreen {
     cardImage.style = ImageStyle::Card;
     Ref<HouseFullScreen> self(this);
     card.AddComponent<Button>().AddListener([self] {
-      if (self && self->svc_) self->svc_->queue_.Post(0.0, [self] {
+      if (self && self->svc_)
+        self->svc_->queue_.Post(0.0, [self] {
           if (self) self->Clicked.Raise();
         });
     });
@@ -443,20 +444,16 @@ class HouseRewarded final : public HouseFullScreen<AdRewarded> {
 void HouseAdService::LoadInterstitial(const std::string& adUnitId, const AdRequest&, InterstitialLoaded done) {
   const bool fill = CanServe(adUnitId);
   queue_.Post(fill ? timing_.loadSeconds : 0.0, [this, adUnitId, fill, done = std::move(done)] {
-    if (fill)
-      done(std::make_unique<HouseInterstitial>(*this, adUnitId), nullptr);
-    else
-      done(nullptr, &kNotServed);
+    if (fill) done(std::make_unique<HouseInterstitial>(*this, adUnitId), nullptr);
+    else done(nullptr, &kNotServed);
   });
 }
 
 void HouseAdService::LoadRewarded(const std::string& adUnitId, const AdRequest&, RewardedLoaded done) {
   const bool fill = CanServe(adUnitId);
   queue_.Post(fill ? timing_.loadSeconds : 0.0, [this, adUnitId, fill, done = std::move(done)] {
-    if (fill)
-      done(std::make_unique<HouseRewarded>(*this, adUnitId), nullptr);
-    else
-      done(nullptr, &kNotServed);
+    if (fill) done(std::make_unique<HouseRewarded>(*this, adUnitId), nullptr);
+    else done(nullptr, &kNotServed);
   });
 }
 

@@ -28,8 +28,7 @@ void Forward(Outer& outer, Inner& inner, std::function<void()> opened) {
 
 class PacedInterstitial final : public AdInterstitial {
  public:
-  PacedInterstitial(PacedAdService& svc, std::unique_ptr<AdInterstitial> inner)
-      : svc_(svc), inner_(std::move(inner)) {
+  PacedInterstitial(PacedAdService& svc, std::unique_ptr<AdInterstitial> inner) : svc_(svc), inner_(std::move(inner)) {
     Forward(*this, *inner_, [this] {
       if (PacedAdService* s = svc_.get()) {
         s->pacing_.Shown(true, s->now_);
@@ -84,12 +83,12 @@ void PacedAdService::LoadInterstitial(const std::string& adUnitId, const AdReque
 }
 
 void PacedAdService::LoadRewarded(const std::string& adUnitId, const AdRequest& request, RewardedLoaded done) {
-  provider_.LoadRewarded(adUnitId, request,
-                         [self = Ref<PacedAdService>(this), done = std::move(done)](std::unique_ptr<AdRewarded> ad,
-                                                                                    const AdError* error) {
-                           if (ad && self) ad = std::make_unique<PacedRewarded>(*self, std::move(ad));
-                           done(std::move(ad), error);
-                         });
+  provider_.LoadRewarded(
+      adUnitId, request,
+      [self = Ref<PacedAdService>(this), done = std::move(done)](std::unique_ptr<AdRewarded> ad, const AdError* error) {
+        if (ad && self) ad = std::make_unique<PacedRewarded>(*self, std::move(ad));
+        done(std::move(ad), error);
+      });
 }
 
 void PacedAdService::Ask(PacedInterstitial& ad) {

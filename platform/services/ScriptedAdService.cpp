@@ -103,8 +103,8 @@ class ScriptedBanner final : public AdBanner {
 
 std::unique_ptr<AdBanner> ScriptedAdService::CreateBanner(const std::string& adUnitId, AdSize size,
                                                           AdPosition position) {
-  Record("CreateBanner(" + adUnitId + ", " + std::to_string(size.width) + "x" + std::to_string(size.height) +
-         ", " + (position == AdPosition::Bottom ? "Bottom" : "Top") + ")");
+  Record("CreateBanner(" + adUnitId + ", " + std::to_string(size.width) + "x" + std::to_string(size.height) + ", " +
+         (position == AdPosition::Bottom ? "Bottom" : "Top") + ")");
   return std::make_unique<ScriptedBanner>(*this, adUnitId);
 }
 

@@ -9,7 +9,7 @@ namespace zv {
 
 // Non-persistent store for tests and the simulator.
 class MemoryStore final : public KeyValueStore {
-public:
+ public:
   bool HasKey(std::string_view key) const override;
   int32_t GetInt(std::string_view key, int32_t fallback = 0) const override;
   float GetFloat(std::string_view key, float fallback = 0.0f) const override;
@@ -23,7 +23,7 @@ public:
 
   std::vector<Entry> Entries() const override;
 
-private:
+ private:
   const Entry* Find(std::string_view key, Entry::Kind kind) const;
   Entry& Slot(std::string_view key);
 

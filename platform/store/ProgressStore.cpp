@@ -36,13 +36,20 @@ std::string UtcStamp() {
 
 SaveProblem NotSaved(StoreTrouble t) {
   switch (t) {
-    case StoreTrouble::None: return SaveProblem::None;
-    case StoreTrouble::Locked: return SaveProblem::Locked;
-    case StoreTrouble::DiskFull: return SaveProblem::DiskFull;
-    case StoreTrouble::Damaged: return SaveProblem::Damaged;
-    case StoreTrouble::NotAStore: return SaveProblem::NotAStore;
-    case StoreTrouble::ReadOnly: return SaveProblem::ReadOnly;
-    case StoreTrouble::Io: return SaveProblem::DiskError;
+    case StoreTrouble::None:
+      return SaveProblem::None;
+    case StoreTrouble::Locked:
+      return SaveProblem::Locked;
+    case StoreTrouble::DiskFull:
+      return SaveProblem::DiskFull;
+    case StoreTrouble::Damaged:
+      return SaveProblem::Damaged;
+    case StoreTrouble::NotAStore:
+      return SaveProblem::NotAStore;
+    case StoreTrouble::ReadOnly:
+      return SaveProblem::ReadOnly;
+    case StoreTrouble::Io:
+      return SaveProblem::DiskError;
   }
   return SaveProblem::DiskError;
 }
@@ -66,7 +73,8 @@ std::unique_ptr<ProgressStore> ProgressStore::InMemory(const std::string& why) {
   return store;
 }
 
-ProgressStore::ProgressStore(std::string path, Options options) : path_(std::move(path)), options_(std::move(options)) {}
+ProgressStore::ProgressStore(std::string path, Options options)
+    : path_(std::move(path)), options_(std::move(options)) {}
 
 ProgressStore::~ProgressStore() {
   Close();
@@ -121,7 +129,8 @@ void ProgressStore::Start() {
   } else {
     // The file is about to be moved, not left untouched.
     const std::string untouched = "; the file was left untouched";
-    details_ = why.size() > untouched.size() && why.ends_with(untouched) ? why.substr(0, why.size() - untouched.size()) : why;
+    details_ =
+        why.size() > untouched.size() && why.ends_with(untouched) ? why.substr(0, why.size() - untouched.size()) : why;
     MoveAside(cause);
   }
   FoldSideFile();
@@ -138,7 +147,8 @@ void ProgressStore::MoveAside(StoreTrouble cause) {
   const std::string base = (file.parent_path() / file.stem()).string() + "." + label + "-" + Stamp();
   std::string aside = base + file.extension().string();
   std::error_code ec;
-  for (int n = 2; fs::exists(aside, ec) && n < 1000; ++n) aside = base + "-" + std::to_string(n) + file.extension().string();
+  for (int n = 2; fs::exists(aside, ec) && n < 1000; ++n)
+    aside = base + "-" + std::to_string(n) + file.extension().string();
   fs::rename(path_, aside, ec);
   if (ec) {
     // Not even moved: play on what can be read, and keep trying in case it comes free.
@@ -163,7 +173,6 @@ void ProgressStore::MoveAside(StoreTrouble cause) {
   const std::vector<Entry> rows = SqliteStore::Recover(aside, &note);
   details_ += "; moved to '" + aside + "'; " + Values(rows.size()) + " recovered (" + note + ")";
   LoadCache(rows);
-
 
   StoreTrouble freshCause = StoreTrouble::None;
   std::string freshWhy;
@@ -198,9 +207,15 @@ void ProgressStore::FoldSideFile() {
   for (const auto& c : changes) {
     if (c.value) {
       switch (c.value->kind) {
-        case Entry::Kind::Int: cache_.SetInt(c.key, c.value->i); break;
-        case Entry::Kind::Float: cache_.SetFloat(c.key, c.value->f); break;
-        case Entry::Kind::Text: cache_.SetString(c.key, c.value->s); break;
+        case Entry::Kind::Int:
+          cache_.SetInt(c.key, c.value->i);
+          break;
+        case Entry::Kind::Float:
+          cache_.SetFloat(c.key, c.value->f);
+          break;
+        case Entry::Kind::Text:
+          cache_.SetString(c.key, c.value->s);
+          break;
       }
     } else {
       cache_.DeleteKey(c.key);
@@ -219,9 +234,15 @@ void ProgressStore::FoldSideFile() {
 void ProgressStore::LoadCache(const std::vector<Entry>& entries) {
   for (const Entry& e : entries) {
     switch (e.kind) {
-      case Entry::Kind::Int: cache_.SetInt(e.key, e.i); break;
-      case Entry::Kind::Float: cache_.SetFloat(e.key, e.f); break;
-      case Entry::Kind::Text: cache_.SetString(e.key, e.s); break;
+      case Entry::Kind::Int:
+        cache_.SetInt(e.key, e.i);
+        break;
+      case Entry::Kind::Float:
+        cache_.SetFloat(e.key, e.f);
+        break;
+      case Entry::Kind::Text:
+        cache_.SetString(e.key, e.s);
+        break;
     }
   }
 }

@@ -33,7 +33,7 @@ namespace zv {
 // or a second copy of the game on the same folder (a lock file beside the store), plays in
 // memory only. Report() names each of these for the interface to say.
 class ProgressStore final : public KeyValueStore, public SaveStatus {
-public:
+ public:
   struct Options {
     // Retry on a thread of the store's own; when false only Pump() retries, for runs that must
     // come out the same every time.
@@ -84,14 +84,14 @@ public:
   const std::string& AsideCopy() const { return aside_; }
   std::size_t PendingCount() const;
 
-private:
+ private:
   ProgressStore(std::string path, Options options);
   void Start();
   void MoveAside(StoreTrouble cause);
   void FoldSideFile();
   void LoadCache(const std::vector<Entry>& entries);
   void Put(std::string_view key, std::optional<Entry> value);
-  void Queue(std::string_view key, std::optional<Entry> value);  // m_ held
+  void Queue(std::string_view key, std::optional<Entry> value);     // m_ held
   void SetTrouble(StoreTrouble trouble, const std::string& error);  // m_ held
   void Bump() { version_.fetch_add(1, std::memory_order_acq_rel); }
   void Loop();

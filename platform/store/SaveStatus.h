@@ -8,9 +8,9 @@ namespace zv {
 
 // Why values the game sets are not reaching saved progress; the interface puts each in words.
 enum class SaveProblem {
-  None,            // every value the game set is saved
+  None,  // every value the game set is saved
   DiskFull,
-  Locked,          // by another program
+  Locked,  // by another program
   DiskError,
   Damaged,         // the save file
   NotAStore,       // the save file is not one of this game's
@@ -42,16 +42,16 @@ struct SaveReport {
   // What happened when the game started (a damaged file moved aside and what came back), until
   // the player dismisses it.
   SaveStartup startup = SaveStartup::None;
-  std::size_t recovered = 0;          // values read back from the file moved aside
+  std::size_t recovered = 0;           // values read back from the file moved aside
   std::string asideFolder, asideName;  // where that file is now
-  std::string startupReason;          // the system's own words for what failed, where one did
+  std::string startupReason;           // the system's own words for what failed, where one did
   // Counts the times unsaved values have landed after a failure.
   uint64_t savedAgain = 0;
 };
 
 // Implemented by stores that can fail to save; the interface asks it what to show.
 class SaveStatus {
-public:
+ public:
   virtual ~SaveStatus() = default;
   // Changes whenever the report does; cheap, so it can be read every frame.
   virtual uint64_t ReportVersion() const = 0;

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 namespace zv {
@@ -45,11 +45,16 @@ StoreTrouble Injected() { return static_cast<StoreTrouble>(injectedFault.load(st
 
 const char* InjectedMessage(StoreTrouble t) {
   switch (t) {
-    case StoreTrouble::Locked: return "database is locked";
-    case StoreTrouble::DiskFull: return "database or disk is full";
-    case StoreTrouble::ReadOnly: return "attempt to write a readonly database";
-    case StoreTrouble::Damaged: return "database disk image is malformed";
-    default: return "disk I/O error";
+    case StoreTrouble::Locked:
+      return "database is locked";
+    case StoreTrouble::DiskFull:
+      return "database or disk is full";
+    case StoreTrouble::ReadOnly:
+      return "attempt to write a readonly database";
+    case StoreTrouble::Damaged:
+      return "database disk image is malformed";
+    default:
+      return "disk I/O error";
   }
 }
 
@@ -59,17 +64,24 @@ StoreTrouble Classify(int code) {
   switch (code & 0xFF) {
     case SQLITE_OK:
     case SQLITE_DONE:
-    case SQLITE_ROW: return StoreTrouble::None;
+    case SQLITE_ROW:
+      return StoreTrouble::None;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return StoreTrouble::Locked;
-    case SQLITE_FULL: return StoreTrouble::DiskFull;
-    case SQLITE_CORRUPT: return StoreTrouble::Damaged;
-    case SQLITE_NOTADB: return StoreTrouble::NotAStore;
+    case SQLITE_LOCKED:
+      return StoreTrouble::Locked;
+    case SQLITE_FULL:
+      return StoreTrouble::DiskFull;
+    case SQLITE_CORRUPT:
+      return StoreTrouble::Damaged;
+    case SQLITE_NOTADB:
+      return StoreTrouble::NotAStore;
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_AUTH:
-    case SQLITE_CANTOPEN: return StoreTrouble::ReadOnly;
-    default: return StoreTrouble::Io;
+    case SQLITE_CANTOPEN:
+      return StoreTrouble::ReadOnly;
+    default:
+      return StoreTrouble::Io;
   }
 }
 
@@ -97,8 +109,7 @@ int OpenReadOnly(const std::string& path, sqlite3** db) {
   std::error_code ec;
   const bool hasLog = std::filesystem::exists(path + "-wal", ec);
   if (hasLog) return sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READONLY, nullptr);
-  return sqlite3_open_v2((FileUri(path) + "?immutable=1").c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                         nullptr);
+  return sqlite3_open_v2((FileUri(path) + "?immutable=1").c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
 }
 
 // Keys are arbitrary bytes; show them readably and briefly in messages.
@@ -136,7 +147,7 @@ std::string ColumnBytes(sqlite3_stmt* stmt, int column) {
 // Resets a statement however the scope is left, so a failed step never leaves
 // a read transaction open.
 class StatementScope {
-public:
+ public:
   explicit StatementScope(sqlite3_stmt* stmt) : stmt_(stmt) {}
   ~StatementScope() {
     sqlite3_reset(stmt_);
@@ -145,7 +156,7 @@ public:
   StatementScope(const StatementScope&) = delete;
   StatementScope& operator=(const StatementScope&) = delete;
 
-private:
+ private:
   sqlite3_stmt* stmt_;
 };
 
@@ -198,16 +209,21 @@ Probe ProbeFile(const std::string& path, int busyMs) {
   sqlite3_busy_timeout(raw, busyMs);
 
   int64_t appId = 0, version = 0, objects = 0;
-  if (!QueryInt(raw, "PRAGMA application_id", &appId) ||
-      !QueryInt(raw, "PRAGMA user_version", &version) ||
+  if (!QueryInt(raw, "PRAGMA application_id", &appId) || !QueryInt(raw, "PRAGMA user_version", &version) ||
       !QueryInt(raw, "SELECT count(*) FROM sqlite_master", &objects)) {
     result.trouble = Classify(raw);
     switch (result.trouble) {
-      case StoreTrouble::Locked: result.reason = "is locked by another program"; break;
+      case StoreTrouble::Locked:
+        result.reason = "is locked by another program";
+        break;
       case StoreTrouble::DiskFull:
       case StoreTrouble::Io:
-      case StoreTrouble::ReadOnly: result.reason = std::string("cannot be read (") + sqlite3_errmsg(raw) + ")"; break;
-      case StoreTrouble::Damaged: result.reason = std::string("is damaged (") + sqlite3_errmsg(raw) + ")"; break;
+      case StoreTrouble::ReadOnly:
+        result.reason = std::string("cannot be read (") + sqlite3_errmsg(raw) + ")";
+        break;
+      case StoreTrouble::Damaged:
+        result.reason = std::string("is damaged (") + sqlite3_errmsg(raw) + ")";
+        break;
       default:
         result.trouble = StoreTrouble::NotAStore;
         result.reason = std::string("is not a valid store (") + sqlite3_errmsg(raw) + ")";
@@ -220,8 +236,8 @@ Probe ProbeFile(const std::string& path, int busyMs) {
     return result;
   }
   if (appId != kApplicationId) {
-    result.reason = "is another program's database (application_id " + std::to_string(appId) +
-                    ", " + std::to_string(objects) + " schema objects)";
+    result.reason = "is another program's database (application_id " + std::to_string(appId) + ", " +
+                    std::to_string(objects) + " schema objects)";
     return result;
   }
   if (version != kSchemaVersion) {
@@ -231,15 +247,15 @@ Probe ProbeFile(const std::string& path, int busyMs) {
   }
   int64_t ourTable = 0;
   if (objects != 1 ||
-      !QueryInt(raw, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'zv_kv'",
-                &ourTable) ||
+      !QueryInt(raw, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'zv_kv'", &ourTable) ||
       ourTable != 1) {
     result.reason = "is marked as a store but its schema is not the expected one";
     return result;
   }
   std::string check;
   if (!QueryText(raw, "PRAGMA quick_check", &check) || check != "ok") {
-    result.trouble = check.empty() && Classify(raw) == StoreTrouble::Locked ? StoreTrouble::Locked : StoreTrouble::Damaged;
+    result.trouble =
+        check.empty() && Classify(raw) == StoreTrouble::Locked ? StoreTrouble::Locked : StoreTrouble::Damaged;
     result.reason = "is damaged (integrity check: " + (check.empty() ? std::string(sqlite3_errmsg(raw)) : check) + ")";
     return result;
   }
@@ -259,13 +275,20 @@ bool Exec(sqlite3* db, const char* sql, std::string* message) {
 
 const char* Describe(StoreTrouble trouble) {
   switch (trouble) {
-    case StoreTrouble::None: return "saved";
-    case StoreTrouble::Locked: return "locked by another program";
-    case StoreTrouble::DiskFull: return "disk full";
-    case StoreTrouble::Damaged: return "the save file is damaged";
-    case StoreTrouble::NotAStore: return "the save file is not a store";
-    case StoreTrouble::ReadOnly: return "the save file is read-only";
-    case StoreTrouble::Io: return "disk error";
+    case StoreTrouble::None:
+      return "saved";
+    case StoreTrouble::Locked:
+      return "locked by another program";
+    case StoreTrouble::DiskFull:
+      return "disk full";
+    case StoreTrouble::Damaged:
+      return "the save file is damaged";
+    case StoreTrouble::NotAStore:
+      return "the save file is not a store";
+    case StoreTrouble::ReadOnly:
+      return "the save file is read-only";
+    case StoreTrouble::Io:
+      return "disk error";
   }
   return "disk error";
 }
@@ -359,17 +382,17 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
   if (!QueryInt(raw, "PRAGMA application_id", &appId) ||
       !QueryInt(raw, "SELECT count(*) FROM sqlite_master", &objects)) {
     const StoreTrouble t = Classify(raw);
-    message = where + (t == StoreTrouble::NotAStore || t == StoreTrouble::Io ? std::string(" is not a valid store (")
-                                                                             : std::string(" cannot be read (")) +
+    message = where +
+              (t == StoreTrouble::NotAStore || t == StoreTrouble::Io ? std::string(" is not a valid store (")
+                                                                     : std::string(" cannot be read (")) +
               sqlite3_errmsg(raw) + ")";
     why = t == StoreTrouble::Io ? StoreTrouble::NotAStore : t;
     Exec(raw, "ROLLBACK", &failure);
     return nullptr;
   }
   if (objects == 0 && appId == 0) {
-    const std::string setup = std::string(kCreateSchema) + "PRAGMA application_id = " +
-                              std::to_string(kApplicationId) + ";PRAGMA user_version = " +
-                              std::to_string(kSchemaVersion) + ";";
+    const std::string setup = std::string(kCreateSchema) + "PRAGMA application_id = " + std::to_string(kApplicationId) +
+                              ";PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
     if (!Exec(raw, setup.c_str(), &failure)) {
       failed("cannot create the schema: " + failure);
       Exec(raw, "ROLLBACK", &failure);
@@ -403,8 +426,8 @@ std::string ReadRows(sqlite3* db, std::map<std::string, KeyValueStore::Entry>& f
   using Entry = KeyValueStore::Entry;
   std::string lastError;
   // A damaged page ends a scan; reading from both ends gets the rows on either side of it.
-  for (const char* sql : {"SELECT key, kind, value FROM zv_kv ORDER BY key",
-                          "SELECT key, kind, value FROM zv_kv ORDER BY key DESC"}) {
+  for (const char* sql :
+       {"SELECT key, kind, value FROM zv_kv ORDER BY key", "SELECT key, kind, value FROM zv_kv ORDER BY key DESC"}) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
       lastError = sqlite3_errmsg(db);
@@ -579,7 +602,8 @@ bool SqliteStore::Prepare(std::string* error) {
 
 void SqliteStore::Fail(const std::string& what, std::string_view key) const {
   lastTrouble_ = Classify(db_);
-  lastError_ = "store file " + Quote(path_) + ": " + what + " key " + Printable(key) + " failed: " + sqlite3_errmsg(db_);
+  lastError_ =
+      "store file " + Quote(path_) + ": " + what + " key " + Printable(key) + " failed: " + sqlite3_errmsg(db_);
 }
 
 bool SqliteStore::Lookup(std::string_view key) const {
@@ -616,7 +640,8 @@ std::string SqliteStore::GetString(std::string_view key, std::string_view fallba
 void SqliteStore::Write(std::string_view key, int kind, int64_t integer, std::string_view text, bool isText) {
   if (Injected() != StoreTrouble::None) {
     lastTrouble_ = Injected();
-    lastError_ = "store file " + Quote(path_) + ": writing key " + Printable(key) + " failed: " + InjectedMessage(Injected());
+    lastError_ =
+        "store file " + Quote(path_) + ": writing key " + Printable(key) + " failed: " + InjectedMessage(Injected());
     return;
   }
   StatementScope scope(upsert_);

@@ -32,13 +32,13 @@ const char* Describe(StoreTrouble trouble);
 // database, a store from a newer build, a damaged store) is refused with a
 // message and left exactly as it was.
 class SqliteStore final : public KeyValueStore {
-public:
+ public:
   // Opens or creates the store at `path`. On failure returns null and sets
   // *error (if given) to a message naming the file and the problem.
   // *cause (if given) says why it failed. Opening waits at most `busyMs` for a lock held by
   // another connection.
-  static std::unique_ptr<SqliteStore> Open(const std::string& path, std::string* error,
-                                           StoreTrouble* cause = nullptr, int busyMs = 2000);
+  static std::unique_ptr<SqliteStore> Open(const std::string& path, std::string* error, StoreTrouble* cause = nullptr,
+                                           int busyMs = 2000);
 
   // Every row that can still be read from a store file that Open refuses (damaged, truncated,
   // read-only), each checked as Open's schema would check it. Opens the file read-only and
@@ -89,7 +89,7 @@ public:
     lastTrouble_ = StoreTrouble::None;
   }
 
-private:
+ private:
   SqliteStore(sqlite3* db, std::string path);
   bool Prepare(std::string* error);
   // Looks the key up; returns false if missing. On success the lookup

@@ -13,7 +13,7 @@ namespace zv {
 // replaces it; reading a key as a kind it does not hold returns the fallback,
 // exactly as for a missing key. Keys and text are arbitrary bytes.
 class KeyValueStore {
-public:
+ public:
   virtual ~KeyValueStore() = default;
 
   virtual bool HasKey(std::string_view key) const = 0;
@@ -30,9 +30,9 @@ public:
   struct Entry {
     std::string key;
     enum class Kind { Int, Float, Text } kind = Kind::Int;
-    int32_t i = 0;    // set when kind == Int
-    float f = 0.0f;   // set when kind == Float
-    std::string s;    // set when kind == Text
+    int32_t i = 0;   // set when kind == Int
+    float f = 0.0f;  // set when kind == Float
+    std::string s;   // set when kind == Text
   };
   // Every entry, sorted by key bytes (unsigned, shorter prefix first), for
   // state dumps and debugging.

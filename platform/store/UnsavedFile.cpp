@@ -116,7 +116,9 @@ std::string Format(const std::vector<SqliteStore::Change>& changes) {
     if (c.value) {
       out += ' ';
       switch (c.value->kind) {
-        case Kind::Int: out += std::to_string(c.value->i); break;
+        case Kind::Int:
+          out += std::to_string(c.value->i);
+          break;
         case Kind::Float: {
           char buf[9];
           std::snprintf(buf, sizeof buf, "%08X", static_cast<unsigned>(BitsOf(c.value->f)));
@@ -134,7 +136,8 @@ std::string Format(const std::vector<SqliteStore::Change>& changes) {
   return out;
 }
 
-std::vector<SqliteStore::Change> Parse(std::string_view text, const std::string& file, std::vector<std::string>* errors) {
+std::vector<SqliteStore::Change> Parse(std::string_view text, const std::string& file,
+                                       std::vector<std::string>* errors) {
   std::vector<SqliteStore::Change> out;
   const auto bad = [&](std::size_t line, const std::string& what) {
     if (errors) errors->push_back(file + ":" + std::to_string(line) + ": " + what);

@@ -21,7 +21,7 @@ namespace zv {
 // A write local storage refuses (full, or it throws) is kept and tried again with the next write
 // and every pumpsPerRetry-th Pump(); meanwhile the report says progress is not saved.
 class WebStore final : public KeyValueStore, public SaveStatus {
-public:
+ public:
   explicit WebStore(std::string prefix = "zorvane:");
 
   bool Persistent() const { return persistent_; }
@@ -47,7 +47,7 @@ public:
 
   std::vector<Entry> Entries() const override;
 
-private:
+ private:
   void Write(std::string_view key, const std::string& value);
   bool Flush();  // true when nothing is left to write
 

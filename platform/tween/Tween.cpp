@@ -37,38 +37,60 @@ float Evaluate(Ease e, float tIn) {
   constexpr double c4 = 2.0 * kPi / 3.0;
   double v = t;
   switch (e) {
-    case Ease::Linear: v = t; break;
-    case Ease::InSine: v = 1.0 - std::cos(t * kPi / 2.0); break;
-    case Ease::OutSine: v = std::sin(t * kPi / 2.0); break;
-    case Ease::InOutSine: v = -(std::cos(kPi * t) - 1.0) / 2.0; break;
-    case Ease::InQuad: v = t * t; break;
-    case Ease::OutQuad: v = 1.0 - (1.0 - t) * (1.0 - t); break;
+    case Ease::Linear:
+      v = t;
+      break;
+    case Ease::InSine:
+      v = 1.0 - std::cos(t * kPi / 2.0);
+      break;
+    case Ease::OutSine:
+      v = std::sin(t * kPi / 2.0);
+      break;
+    case Ease::InOutSine:
+      v = -(std::cos(kPi * t) - 1.0) / 2.0;
+      break;
+    case Ease::InQuad:
+      v = t * t;
+      break;
+    case Ease::OutQuad:
+      v = 1.0 - (1.0 - t) * (1.0 - t);
+      break;
     case Ease::InOutQuad:
       v = t < 0.5 ? 2.0 * t * t : 1.0 - std::pow(-2.0 * t + 2.0, 2.0) / 2.0;
       break;
-    case Ease::InCubic: v = t * t * t; break;
-    case Ease::OutCubic: v = 1.0 - std::pow(1.0 - t, 3.0); break;
+    case Ease::InCubic:
+      v = t * t * t;
+      break;
+    case Ease::OutCubic:
+      v = 1.0 - std::pow(1.0 - t, 3.0);
+      break;
     case Ease::InOutCubic:
       v = t < 0.5 ? 4.0 * t * t * t : 1.0 - std::pow(-2.0 * t + 2.0, 3.0) / 2.0;
       break;
-    case Ease::InBack: v = c3 * t * t * t - c1 * t * t; break;
-    case Ease::OutBack: v = 1.0 + c3 * std::pow(t - 1.0, 3.0) + c1 * std::pow(t - 1.0, 2.0); break;
+    case Ease::InBack:
+      v = c3 * t * t * t - c1 * t * t;
+      break;
+    case Ease::OutBack:
+      v = 1.0 + c3 * std::pow(t - 1.0, 3.0) + c1 * std::pow(t - 1.0, 2.0);
+      break;
     case Ease::InOutBack:
       v = t < 0.5 ? (std::pow(2.0 * t, 2.0) * ((c2 + 1.0) * 2.0 * t - c2)) / 2.0
                   : (std::pow(2.0 * t - 2.0, 2.0) * ((c2 + 1.0) * (t * 2.0 - 2.0) + c2) + 2.0) / 2.0;
       break;
-    case Ease::InBounce: v = 1.0 - OutBounce(1.0 - t); break;
-    case Ease::OutBounce: v = OutBounce(t); break;
+    case Ease::InBounce:
+      v = 1.0 - OutBounce(1.0 - t);
+      break;
+    case Ease::OutBounce:
+      v = OutBounce(t);
+      break;
     case Ease::InOutBounce:
       v = t < 0.5 ? (1.0 - OutBounce(1.0 - 2.0 * t)) / 2.0 : (1.0 + OutBounce(2.0 * t - 1.0)) / 2.0;
       break;
     case Ease::InElastic:
-      v = (t == 0.0 || t == 1.0) ? t
-                                 : -std::pow(2.0, 10.0 * t - 10.0) * std::sin((t * 10.0 - 10.75) * c4);
+      v = (t == 0.0 || t == 1.0) ? t : -std::pow(2.0, 10.0 * t - 10.0) * std::sin((t * 10.0 - 10.75) * c4);
       break;
     case Ease::OutElastic:
-      v = (t == 0.0 || t == 1.0) ? t
-                                 : std::pow(2.0, -10.0 * t) * std::sin((t * 10.0 - 0.75) * c4) + 1.0;
+      v = (t == 0.0 || t == 1.0) ? t : std::pow(2.0, -10.0 * t) * std::sin((t * 10.0 - 0.75) * c4) + 1.0;
       break;
   }
   return static_cast<float>(v);
@@ -187,8 +209,8 @@ Tween& TweenEngine::Scale(GameObject& target, Vec3 scale, float duration) {
   return t;
 }
 
-Tween& TweenEngine::ShakeScale(GameObject& target, float duration, Vec3 strength, int vibrato,
-                               float randomness, bool fadeOut) {
+Tween& TweenEngine::ShakeScale(GameObject& target, float duration, Vec3 strength, int vibrato, float randomness,
+                               bool fadeOut) {
   Tween& t = Create(target, Tween::Kind::ShakeScale, duration);
   const int shakes =
       std::max(1, static_cast<int>(std::lround(static_cast<double>(std::max(vibrato, 0)) * t.duration_)));
@@ -215,8 +237,8 @@ Tween& TweenEngine::ShakeScale(GameObject& target, float duration, Vec3 strength
   return t;
 }
 
-Tween& TweenEngine::To(GameObject& target, std::function<Vec3()> get, std::function<void(Vec3)> set,
-                       Vec3 to, float duration) {
+Tween& TweenEngine::To(GameObject& target, std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 to,
+                       float duration) {
   Tween& t = Create(target, Tween::Kind::Vec3Value, duration);
   t.getVec_ = std::move(get);
   t.setVec_ = std::move(set);
@@ -224,8 +246,8 @@ Tween& TweenEngine::To(GameObject& target, std::function<Vec3()> get, std::funct
   return t;
 }
 
-Tween& TweenEngine::ToFloat(GameObject& target, std::function<float()> get,
-                            std::function<void(float)> set, float to, float duration) {
+Tween& TweenEngine::ToFloat(GameObject& target, std::function<float()> get, std::function<void(float)> set, float to,
+                            float duration) {
   Tween& t = Create(target, Tween::Kind::FloatValue, duration);
   t.getFloat_ = std::move(get);
   t.setFloat_ = std::move(set);
@@ -350,8 +372,12 @@ bool TweenEngine::Advance(Tween& t, double dt) {
 void TweenEngine::Begin(Tween& t) {
   Transform& tr = t.target_->transform();
   switch (t.kind_) {
-    case Tween::Kind::Move: t.from_ = tr.Position(); break;
-    case Tween::Kind::Rotate: t.fromRot_ = tr.Rotation(); break;
+    case Tween::Kind::Move:
+      t.from_ = tr.Position();
+      break;
+    case Tween::Kind::Rotate:
+      t.fromRot_ = tr.Rotation();
+      break;
     case Tween::Kind::LookAt: {
       t.fromRot_ = tr.Rotation();
       const Vec3 dir = t.lookPoint_ - tr.Position();
@@ -359,16 +385,24 @@ void TweenEngine::Begin(Tween& t) {
       break;
     }
     case Tween::Kind::Scale:
-    case Tween::Kind::ShakeScale: t.from_ = tr.LocalScale(); break;
-    case Tween::Kind::Vec3Value: t.from_ = t.getVec_ ? t.getVec_() : t.to_; break;
-    case Tween::Kind::FloatValue: t.fromFloat_ = t.getFloat_ ? t.getFloat_() : t.toFloat_; break;
+    case Tween::Kind::ShakeScale:
+      t.from_ = tr.LocalScale();
+      break;
+    case Tween::Kind::Vec3Value:
+      t.from_ = t.getVec_ ? t.getVec_() : t.to_;
+      break;
+    case Tween::Kind::FloatValue:
+      t.fromFloat_ = t.getFloat_ ? t.getFloat_() : t.toFloat_;
+      break;
   }
 }
 
 void TweenEngine::Apply(Tween& t, float e, float u) {
   Transform& tr = t.target_->transform();
   switch (t.kind_) {
-    case Tween::Kind::Move: tr.SetPosition(t.from_ + (t.to_ - t.from_) * e); break;
+    case Tween::Kind::Move:
+      tr.SetPosition(t.from_ + (t.to_ - t.from_) * e);
+      break;
     case Tween::Kind::Rotate:
     case Tween::Kind::LookAt: {
       // Turn the short way: q and -q are the same rotation, pick the nearer one.
@@ -376,7 +410,9 @@ void TweenEngine::Apply(Tween& t, float e, float u) {
       tr.SetRotation(glm::slerp(t.fromRot_, to, e));
       break;
     }
-    case Tween::Kind::Scale: tr.SetLocalScale(t.from_ + (t.to_ - t.from_) * e); break;
+    case Tween::Kind::Scale:
+      tr.SetLocalScale(t.from_ + (t.to_ - t.from_) * e);
+      break;
     case Tween::Kind::ShakeScale: {
       // A polyline through the shake points, starting and ending on the rest scale.
       const std::size_t segments = t.shakePoints_.size() + 1;
@@ -400,11 +436,19 @@ void TweenEngine::Apply(Tween& t, float e, float u) {
 void TweenEngine::ApplyExact(Tween& t, bool atEnd) {
   Transform& tr = t.target_->transform();
   switch (t.kind_) {
-    case Tween::Kind::Move: tr.SetPosition(atEnd ? t.to_ : t.from_); break;
+    case Tween::Kind::Move:
+      tr.SetPosition(atEnd ? t.to_ : t.from_);
+      break;
     case Tween::Kind::Rotate:
-    case Tween::Kind::LookAt: tr.SetRotation(atEnd ? t.toRot_ : t.fromRot_); break;
-    case Tween::Kind::Scale: tr.SetLocalScale(atEnd ? t.to_ : t.from_); break;
-    case Tween::Kind::ShakeScale: tr.SetLocalScale(t.from_); break;
+    case Tween::Kind::LookAt:
+      tr.SetRotation(atEnd ? t.toRot_ : t.fromRot_);
+      break;
+    case Tween::Kind::Scale:
+      tr.SetLocalScale(atEnd ? t.to_ : t.from_);
+      break;
+    case Tween::Kind::ShakeScale:
+      tr.SetLocalScale(t.from_);
+      break;
     case Tween::Kind::Vec3Value:
       if (t.setVec_) t.setVec_(atEnd ? t.to_ : t.from_);
       break;

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/SmallFunction.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/core/SmallFunction.h"
 #include "platform/core/World.h"
 
 namespace zv {
@@ -19,12 +19,23 @@ class World;
 // the back curves overshoot by 1.70158, the elastic ones ring around the end (or start) value.
 enum class Ease {
   Linear,
-  InSine, OutSine, InOutSine,
-  InQuad, OutQuad, InOutQuad,
-  InCubic, OutCubic, InOutCubic,
-  InBack, OutBack, InOutBack,
-  InBounce, OutBounce, InOutBounce,
-  InElastic, OutElastic,
+  InSine,
+  OutSine,
+  InOutSine,
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  InCubic,
+  OutCubic,
+  InOutCubic,
+  InBack,
+  OutBack,
+  InOutBack,
+  InBounce,
+  OutBounce,
+  InOutBounce,
+  InElastic,
+  OutElastic,
 };
 float Evaluate(Ease e, float t);
 
@@ -142,14 +153,12 @@ class TweenEngine final : public WorldSystem {
   // randomness (0..180 degrees): how far each new shake direction may stray from pointing straight
   // back across the rest scale; 0 shakes along one line. fadeOut: amplitude falls to zero.
   // The shake runs at even speed; the ease is not used.
-  Tween& ShakeScale(GameObject& target, float duration, Vec3 strength, int vibrato,
-                    float randomness, bool fadeOut);
+  Tween& ShakeScale(GameObject& target, float duration, Vec3 strength, int vibrato, float randomness, bool fadeOut);
   // Any other value, through a getter and a setter. The tween belongs to `target`: it is killed
   // with KillTarget and dropped when that object is destroyed.
-  Tween& To(GameObject& target, std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 to,
-            float duration);
-  Tween& ToFloat(GameObject& target, std::function<float()> get, std::function<void(float)> set,
-                 float to, float duration);
+  Tween& To(GameObject& target, std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 to, float duration);
+  Tween& ToFloat(GameObject& target, std::function<float()> get, std::function<void(float)> set, float to,
+                 float duration);
 
   // Stop without applying the end value or running completions; return how many were live.
   int Kill(TweenKey id);

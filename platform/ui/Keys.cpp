@@ -48,7 +48,8 @@ KeyBinding* KeyTarget(World& world, UiKey key, Vec2 screenSize) {
   std::erase_if(roots, [](Canvas* c) { return !c->Enabled() || ui_detail::HasCanvasAbove(c->gameObject()); });
   // As the hit test orders them: by sort order, the later canvas on top among equals.
   for (std::size_t i = 1; i < roots.size(); ++i)
-    for (std::size_t j = i; j > 0 && roots[j]->sortOrder < roots[j - 1]->sortOrder; --j) std::swap(roots[j], roots[j - 1]);
+    for (std::size_t j = i; j > 0 && roots[j]->sortOrder < roots[j - 1]->sortOrder; --j)
+      std::swap(roots[j], roots[j - 1]);
   KeyBinding* top = nullptr;
   for (Canvas* c : roots) Collect(c->gameObject(), key, screenSize, top);
   return top;

@@ -46,9 +46,7 @@ Rect RectTransform::LayoutIn(const Rect& parent) const {
   return Rect{min, min + own};
 }
 
-Rect ComputeCanvasRect(const GameObject& obj, Vec2 screenSize) {
-  return ResolveFrame(obj, screenSize).CanvasRect();
-}
+Rect ComputeCanvasRect(const GameObject& obj, Vec2 screenSize) { return ResolveFrame(obj, screenSize).CanvasRect(); }
 
 Rect ComputeScreenRect(const GameObject& obj, Vec2 screenSize) {
   const Rect r = ComputeCanvasRect(obj, screenSize);
@@ -58,13 +56,10 @@ Rect ComputeScreenRect(const GameObject& obj, Vec2 screenSize) {
 
 Rect RectTransform::ComputeRect(Vec2 screenSize) const { return ComputeCanvasRect(gameObject(), screenSize); }
 
-Rect RectTransform::ComputeScreenRect(Vec2 screenSize) const {
-  return zv::ComputeScreenRect(gameObject(), screenSize);
-}
+Rect RectTransform::ComputeScreenRect(Vec2 screenSize) const { return zv::ComputeScreenRect(gameObject(), screenSize); }
 
 float Canvas::ScaleFactor(Vec2 screenSize) const {
-  if (!(screenSize.x > 0.0f && screenSize.y > 0.0f && referenceResolution.x > 0.0f &&
-        referenceResolution.y > 0.0f))
+  if (!(screenSize.x > 0.0f && screenSize.y > 0.0f && referenceResolution.x > 0.0f && referenceResolution.y > 0.0f))
     return 1.0f;
   const float w = std::log2(screenSize.x / referenceResolution.x);
   const float h = std::log2(screenSize.y / referenceResolution.y);
@@ -116,9 +111,7 @@ bool HasCanvasAbove(const GameObject& obj) {
   return false;
 }
 
-UiFrame CanvasFrame(const Canvas& canvas, Vec2 screenSize) {
-  return UiFrame{canvas.CanvasRect(screenSize), UiMap{}};
-}
+UiFrame CanvasFrame(const Canvas& canvas, Vec2 screenSize) { return UiFrame{canvas.CanvasRect(screenSize), UiMap{}}; }
 
 }  // namespace ui_detail
 

@@ -19,8 +19,7 @@ struct Rect {
   Vec2 Center() const { return (min + max) * 0.5f; }
   // Edges count as inside; an empty or inverted rect contains nothing.
   bool Contains(Vec2 p) const {
-    return max.x > min.x && max.y > min.y && p.x >= min.x && p.x <= max.x && p.y >= min.y &&
-           p.y <= max.y;
+    return max.x > min.x && max.y > min.y && p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
   }
   friend bool operator==(const Rect&, const Rect&) = default;
 };

@@ -37,8 +37,7 @@ Graphic* HitNode(const GameObject& obj, const UiFrame& frame, const GroupState& 
   for (std::size_t i = children.size(); i-- > 0;) {
     const GameObject& child = *children[i];
     if (!child.ActiveInHierarchy()) continue;
-    if (Graphic* g = HitNode(child, ui_detail::ChildFrame(frame, child), Combine(groups, child), p))
-      return g;
+    if (Graphic* g = HitNode(child, ui_detail::ChildFrame(frame, child), Combine(groups, child), p)) return g;
   }
   if (!groups.blocksTouches) return nullptr;
   for (const auto& c : obj.Components()) {
@@ -82,19 +81,24 @@ bool IsVisible(const GameObject& obj) {
 
 std::string_view ToString(ClickBlocker b) {
   switch (b) {
-    case ClickBlocker::None: return "None";
-    case ClickBlocker::Inactive: return "Inactive";
-    case ClickBlocker::Hidden: return "Hidden";
-    case ClickBlocker::NotInteractable: return "NotInteractable";
-    case ClickBlocker::Covered: return "Covered";
-    case ClickBlocker::Unreachable: return "Unreachable";
+    case ClickBlocker::None:
+      return "None";
+    case ClickBlocker::Inactive:
+      return "Inactive";
+    case ClickBlocker::Hidden:
+      return "Hidden";
+    case ClickBlocker::NotInteractable:
+      return "NotInteractable";
+    case ClickBlocker::Covered:
+      return "Covered";
+    case ClickBlocker::Unreachable:
+      return "Unreachable";
   }
   return "?";
 }
 
 bool CanClick(const Button& button) {
-  return button.IsActiveAndEnabled() && button.interactable &&
-         GroupStateOf(button.gameObject()).interactable;
+  return button.IsActiveAndEnabled() && button.interactable && GroupStateOf(button.gameObject()).interactable;
 }
 
 ClickBlocker WhyNotClickable(const Button& button) {
@@ -123,12 +127,12 @@ Graphic* HitTest(World& world, Vec2 screenPoint, Vec2 screenSize) {
   std::erase_if(roots, [](Canvas* c) { return !c->Enabled() || ui_detail::HasCanvasAbove(c->gameObject()); });
   // Creation order within equal sort orders: the later canvas draws on top.
   for (std::size_t i = 1; i < roots.size(); ++i)
-    for (std::size_t j = i; j > 0 && roots[j]->sortOrder < roots[j - 1]->sortOrder; --j) std::swap(roots[j], roots[j - 1]);
+    for (std::size_t j = i; j > 0 && roots[j]->sortOrder < roots[j - 1]->sortOrder; --j)
+      std::swap(roots[j], roots[j - 1]);
   for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
     const Canvas& c = **it;
     const Vec2 p = c.ScreenToCanvas(screenPoint, screenSize);
-    if (Graphic* g = HitNode(c.gameObject(), ui_detail::CanvasFrame(c, screenSize),
-                             GroupStateOf(c.gameObject()), p))
+    if (Graphic* g = HitNode(c.gameObject(), ui_detail::CanvasFrame(c, screenSize), GroupStateOf(c.gameObject()), p))
       return g;
   }
   return nullptr;

@@ -162,22 +162,23 @@ std::string ReadFile(const std::string& path) {
 // frame also hears the game as the window build does.
 TEST(HotPaths, AWholeLevelPlayedThroughTheSimulatorAllocatesInNoFrame) {
   for (const bool sounds : {false, true}) {
-  SCOPED_TRACE(sounds ? "with sounds" : "without sounds");
-  const std::string root = ZV_SOURCE_DIR;
-  std::istringstream in(ReadFile(root + "/tests/scenarios/level98.sim") + "dump\n");
-  std::ostringstream out, err;
-  PlayFrames watch;
-  std::vector<std::string> args{"--set", "Level no=98", "--trace"};
-  if (sounds) args.push_back("--sounds");
-  ASSERT_EQ(zorvane::sim::Run(args, in, out, err, root + "/content", &watch), 0) << err.str();
-  if (sounds) {
-    EXPECT_NE(out.str().find("] sound park\n"), std::string::npos) << "the sounds were heard";
-  }
-  ASSERT_NE(out.str().find("] win\n"), std::string::npos) << "the script wins the level";
-  EXPECT_GT(watch.framesOfPlay, 5000);
-  std::ostringstream where;
-  for (const auto& s : watch.spots) where << " frame " << s.frame << " (" << s.time << " s): " << s.allocations << ";";
-  EXPECT_TRUE(watch.spots.empty()) << watch.spots.size() << " frames allocate:" << where.str();
+    SCOPED_TRACE(sounds ? "with sounds" : "without sounds");
+    const std::string root = ZV_SOURCE_DIR;
+    std::istringstream in(ReadFile(root + "/tests/scenarios/level98.sim") + "dump\n");
+    std::ostringstream out, err;
+    PlayFrames watch;
+    std::vector<std::string> args{"--set", "Level no=98", "--trace"};
+    if (sounds) args.push_back("--sounds");
+    ASSERT_EQ(zorvane::sim::Run(args, in, out, err, root + "/content", &watch), 0) << err.str();
+    if (sounds) {
+      EXPECT_NE(out.str().find("] sound park\n"), std::string::npos) << "the sounds were heard";
+    }
+    ASSERT_NE(out.str().find("] win\n"), std::string::npos) << "the script wins the level";
+    EXPECT_GT(watch.framesOfPlay, 5000);
+    std::ostringstream where;
+    for (const auto& s : watch.spots)
+      where << " frame " << s.frame << " (" << s.time << " s): " << s.allocations << ";";
+    EXPECT_TRUE(watch.spots.empty()) << watch.spots.size() << " frames allocate:" << where.str();
   }
 }
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/defaults/DefaultServices.h"
 #include "app/assembly/GameApp.h"
 #include "platform/core/RunState.h"
+#include "platform/defaults/DefaultServices.h"
 #include "platform/store/MemoryStore.h"
 
 namespace zorvane::assembly {

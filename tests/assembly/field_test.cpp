@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/defaults/DefaultServices.h"
 #include "Source/Scripts/CarManager.h"
 #include "Source/Scripts/Cars/CarCollisionHandler.h"
 #include "Source/Scripts/Parking Point/Customer.h"
 #include "app/assembly/GameApp.h"
 #include "app/assembly/LotFraming.h"
 #include "platform/core/RunState.h"
+#include "platform/defaults/DefaultServices.h"
 #include "platform/input/ScenePointerRouter.h"
 #include "platform/physics/Physics.h"
 #include "platform/presentation/Camera.h"
@@ -64,7 +64,8 @@ zv::Rect Ground(const zv::OrientedBox& box) {
 // its press area then reaches another's, or the road (ground rects in `walls`), on both sides.
 // The screen's x runs along world z, its y along world x.
 void ExpectFingerWide(const std::vector<std::pair<std::string, zv::Rect>>& presses,
-                      const std::vector<zv::Rect>& screenPresses, float scale, const std::vector<zv::Rect>& walls = {}) {
+                      const std::vector<zv::Rect>& screenPresses, float scale,
+                      const std::vector<zv::Rect>& walls = {}) {
   auto boxedIn = [&](std::size_t i, int axis) {
     const zv::Rect& a = presses[i].second;
     bool below = false, above = false;
@@ -109,8 +110,10 @@ struct Screen {
 
 // Portrait phones from 9:16 to 9:21.5 and a 3:4 tablet, as their players hold them.
 const Screen kScreens[] = {
-    {"9:16 phone", {390, 693}, 3}, {"9:19.5 phone", {390, 844}, 3},
-    {"9:21.5 phone", {390, 932}, 3}, {"3:4 tablet", {768, 1024}, 2},
+    {"9:16 phone", {390, 693}, 3},
+    {"9:19.5 phone", {390, 844}, 3},
+    {"9:21.5 phone", {390, 932}, 3},
+    {"3:4 tablet", {768, 1024}, 2},
 };
 
 // On every screen shape, for a small, a middle and the largest lot: the lot fills the width or the
@@ -179,14 +182,16 @@ TEST(Field, TheLotFillsTheFieldWithRoomyTouchAreasAndNothingOverIt) {
       if (sc.scale == 3) ExpectFingerWide(presses, screenPresses, sc.scale, Roads(world));
       for (const zv::GameObject* p : lv->points)
         if (p->ActiveInHierarchy())
-          seen.push_back({"point " + p->Name(), OnScreen(*cam, {p->transform().Position(), zv::Vec3(1.0f, 0.1f, 1.0f)}, px)});
+          seen.push_back(
+              {"point " + p->Name(), OnScreen(*cam, {p->transform().Position(), zv::Vec3(1.0f, 0.1f, 1.0f)}, px)});
       std::vector<const zv::GameObject*> people;
       for (Customer* c : world.FindActive<Customer>()) people.push_back(&c->gameObject());
       ASSERT_FALSE(people.empty());
       if (const zv::GameObject* spot = lv->manager->customerTarget.get()) people.push_back(spot);
       for (const zv::GameObject* o : people)
-        seen.push_back({o->Name(), OnScreen(*cam, {o->transform().Position() + zv::Vec3(0, 0.8f, 0),
-                                                   zv::Vec3(0.5f, 0.8f, 0.5f)}, px)});
+        seen.push_back(
+            {o->Name(),
+             OnScreen(*cam, {o->transform().Position() + zv::Vec3(0, 0.8f, 0), zv::Vec3(0.5f, 0.8f, 0.5f)}, px)});
 
       const zv::Rect field = framing->Field(px);
       const zv::Rect all = OnScreen(*cam, {(lv->viewMin + lv->viewMax) * 0.5f, (lv->viewMax - lv->viewMin) * 0.5f}, px);
@@ -204,12 +209,11 @@ TEST(Field, TheLotFillsTheFieldWithRoomyTouchAreasAndNothingOverIt) {
       for (std::size_t i = 0; i < presses.size(); ++i)
         for (std::size_t j = i + 1; j < presses.size(); ++j)
           EXPECT_FALSE(Overlap(Inset(presses[i].second), Inset(presses[j].second)))
-              << "the press areas of " << presses[i].first << " and " << presses[j].first << " overlap: "
-              << Show(presses[i].second) << " and " << Show(presses[j].second);
+              << "the press areas of " << presses[i].first << " and " << presses[j].first
+              << " overlap: " << Show(presses[i].second) << " and " << Show(presses[j].second);
     }
   }
 }
-
 
 // Every car of every shipped level, on each phone shape and the tablet: its press area holds the
 // car, overlaps no other car's and no road, is a finger's width on a phone unless boxed in, and a
@@ -265,11 +269,13 @@ TEST(Field, EveryShippedCarHasAFingersWidthOrAllTheRoomBetweenItsNeighbours) {
         // Taps at the middle and near each corner of the area's top, as the pointer router casts them.
         const zv::OrientedBox box = h->_inputCollider->WorldBox();
         const float top = box.center.y + box.halfExtents.y * std::abs(box.axes[1].y);
-        for (const zv::Vec2 f : {zv::Vec2(0.5f), zv::Vec2(0.03f), zv::Vec2(0.97f), zv::Vec2(0.03f, 0.97f), zv::Vec2(0.97f, 0.03f)}) {
+        for (const zv::Vec2 f :
+             {zv::Vec2(0.5f), zv::Vec2(0.03f), zv::Vec2(0.97f), zv::Vec2(0.03f, 0.97f), zv::Vec2(0.97f, 0.03f)}) {
           const zv::Vec2 g = press.min + press.Size() * f;
           const zv::Vec2 at = cam->WorldToScreenPoint({g.x, top - 1e-3f, g.y}, px);
           const zv::Ray ray = cam->ScreenPointToRay(at, px);
-          const auto hit = world.Physics().Raycast(ray.origin, ray.direction, cam->farClip, router.layerMask, router.hitTriggers);
+          const auto hit =
+              world.Physics().Raycast(ray.origin, ray.direction, cam->farClip, router.layerMask, router.hitTriggers);
           EXPECT_TRUE(hit && hit->collider == h->_inputCollider.get())
               << "car " << id << ": a tap at (" << g.x << ", " << g.y << ") of its press area goes to "
               << (hit ? hit->collider->gameObject().Name() : std::string("nothing"));

@@ -3,9 +3,9 @@
 #include <set>
 #include <string>
 
-#include "platform/defaults/DefaultServices.h"
 #include "app/assembly/GameApp.h"
 #include "platform/core/RunState.h"
+#include "platform/defaults/DefaultServices.h"
 #include "platform/services/HouseAdService.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/ui/Layout.h"

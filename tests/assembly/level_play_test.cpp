@@ -36,8 +36,8 @@ TEST(LevelPlay, ACarOfTheFirstLevelDrivesRoundTheRingAndParks) {
     zv::Ref<zv::GameObject> car = built.cars.at(id);
     t.Tap(*car->Find<CarCollisionHandler>()->_inputCollider);
     // Parked, then boarded at once (the front group wants this colour), then gone at "End".
-    ASSERT_TRUE(t.StepUntil([&] { return !car; }, 30.0)) << id << " still at " << car->transform().Position().x
-                                                         << "," << car->transform().Position().z;
+    ASSERT_TRUE(t.StepUntil([&] { return !car; }, 30.0))
+        << id << " still at " << car->transform().Position().x << "," << car->transform().Position().z;
   }
   EXPECT_EQ(built.manager->currentLevelCars, 3);
   EXPECT_EQ(built.manager->carsOnPoint, 0);

@@ -2,12 +2,12 @@
 // file that leaves one out, or names a title badly, stops the launch with file and place.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
-#include <unistd.h>
 
 #include "Scripts/UiText.h"
 #include "app/assembly/GameApp.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/content/LevelData.h"
 #include "app/assembly/Palette.h"
+#include "app/content/LevelData.h"
 
 namespace zorvane {
 namespace {
@@ -24,20 +24,19 @@ using Matrix = std::array<Rgb, 3>;
 double Linear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
 
 // Machado, Oliveira and Fernandes (2009), severity 1.0, on linear RGB.
-const Matrix kProtanopia{{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216},
-                          {-0.003882, -0.048116, 1.051998}}};
-const Matrix kDeuteranopia{{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413},
-                            {-0.011820, 0.042940, 0.968881}}};
-const Matrix kTritanopia{{{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602},
-                          {0.004733, 0.691367, 0.303900}}};
+const Matrix kProtanopia{
+    {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}};
+const Matrix kDeuteranopia{
+    {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}};
+const Matrix kTritanopia{
+    {{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}};
 const Matrix kNormal{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 
 // sRGB through a vision matrix to CIELAB (D65).
 Lab Seen(const zv::Vec4& c, const Matrix& m) {
   const Rgb lin{Linear(c.x), Linear(c.y), Linear(c.z)};
   Rgb s{};
-  for (int i = 0; i < 3; ++i)
-    s[i] = std::clamp(m[i][0] * lin[0] + m[i][1] * lin[1] + m[i][2] * lin[2], 0.0, 1.0);
+  for (int i = 0; i < 3; ++i) s[i] = std::clamp(m[i][0] * lin[0] + m[i][1] * lin[1] + m[i][2] * lin[2], 0.0, 1.0);
   const double x = 0.4124564 * s[0] + 0.3575761 * s[1] + 0.1804375 * s[2];
   const double y = 0.2126729 * s[0] + 0.7151522 * s[1] + 0.0721750 * s[2];
   const double z = 0.0193339 * s[0] + 0.1191920 * s[1] + 0.9503041 * s[2];
@@ -109,11 +108,14 @@ static_assert(palette::kMinDifference >= 20.0, "the bar the palette was chosen f
 
 TEST(Palette, EveryPairStaysApartForColourBlindPlayers) {
   std::vector<std::pair<std::string, zv::Vec4>> colours;
-  for (int i = 0; i < palette::kCheckedColours; ++i) colours.push_back({"colour " + std::to_string(i), palette::CarColour(i)});
+  for (int i = 0; i < palette::kCheckedColours; ++i)
+    colours.push_back({"colour " + std::to_string(i), palette::CarColour(i)});
   colours.push_back({"black", palette::BlockedBlack()});
   colours.push_back({"ground", palette::Ground()});
-  const std::pair<const char*, const Matrix*> visions[] = {
-      {"normal vision", &kNormal}, {"protanopia", &kProtanopia}, {"deuteranopia", &kDeuteranopia}, {"tritanopia", &kTritanopia}};
+  const std::pair<const char*, const Matrix*> visions[] = {{"normal vision", &kNormal},
+                                                           {"protanopia", &kProtanopia},
+                                                           {"deuteranopia", &kDeuteranopia},
+                                                           {"tritanopia", &kTritanopia}};
   double smallest = 1e9;
   for (const auto& [vision, m] : visions)
     for (std::size_t i = 0; i < colours.size(); ++i)

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/defaults/DefaultServices.h"
 #include "app/assembly/GameApp.h"
 #include "platform/core/RunState.h"
+#include "platform/defaults/DefaultServices.h"
 #include "platform/services/HouseAdService.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/ui/Layout.h"
@@ -44,8 +44,8 @@ TEST(SettingsLayout, TheResetEntryKeepsClearOfTheOtherControlsAndTheBanner) {
   world.Frame(0.02f);
 
   std::vector<const zv::GameObject*> controls;
-  for (const char* name : {"SoundToggle", "VibrationToggle", "rateUsButton", "privicyButton", "backButton",
-                           "resetProgressButton"}) {
+  for (const char* name :
+       {"SoundToggle", "VibrationToggle", "rateUsButton", "privicyButton", "backButton", "resetProgressButton"}) {
     const zv::GameObject* o = world.FindObject(name);
     ASSERT_TRUE(o) << name;
     controls.push_back(o);

@@ -2,9 +2,9 @@
 // load, and shared by every level and every later load.
 #include <gtest/gtest.h>
 
-#include "platform/defaults/DefaultServices.h"
 #include "app/assembly/GameApp.h"
 #include "platform/core/RunState.h"
+#include "platform/defaults/DefaultServices.h"
 #include "platform/path/RoadPathObject.h"
 
 namespace zorvane::assembly {

@@ -44,19 +44,18 @@ TEST_P(CalloutPlace, SitsBesideTheCarNeverOnItAndStaysOnScreen) {
   EXPECT_NEAR(out.fingertip.x, out.hand.Center().x, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cars, CalloutPlace,
-    ::testing::Values(Case{"mid-screen", {{480, 830}, {540, 940}}, true},
-                      Case{"at the bottom: over it", {{480, 40}, {540, 150}}, false},
-                      Case{"at the left edge", {{40, 830}, {100, 940}}, true},
-                      Case{"at the right edge", {{980, 830}, {1040, 940}}, true},
-                      Case{"low, but room below", {{480, 260}, {540, 370}}, true}),
-    [](const ::testing::TestParamInfo<Case>& info) {
-      std::string name;
-      for (const char* p = info.param.what; *p; ++p)
-        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cars, CalloutPlace,
+                         ::testing::Values(Case{"mid-screen", {{480, 830}, {540, 940}}, true},
+                                           Case{"at the bottom: over it", {{480, 40}, {540, 150}}, false},
+                                           Case{"at the left edge", {{40, 830}, {100, 940}}, true},
+                                           Case{"at the right edge", {{980, 830}, {1040, 940}}, true},
+                                           Case{"low, but room below", {{480, 260}, {540, 370}}, true}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           std::string name;
+                           for (const char* p = info.param.what; *p; ++p)
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           return name;
+                         });
 
 // A car right in the bottom corner of a short screen still gets its hand and line beside it.
 TEST(CalloutPlace, ACarInTheCornerOfAShortScreen) {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/defaults/DefaultServices.h"
 #include "app/assembly/GameApp.h"
 #include "platform/core/RunState.h"
 #include "platform/core/Wiring.h"
+#include "platform/defaults/DefaultServices.h"
 #include "platform/services/HouseAdService.h"
 #include "platform/store/MemoryStore.h"
 

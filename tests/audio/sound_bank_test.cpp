@@ -10,8 +10,8 @@
 namespace zorvane::audio {
 namespace {
 
-constexpr SoundId kAll[] = {SoundId::Tap, SoundId::Bounce, SoundId::Park, SoundId::Board,
-                            SoundId::Coin, SoundId::Win, SoundId::Loss, SoundId::Depart, SoundId::Step};
+constexpr SoundId kAll[] = {SoundId::Tap, SoundId::Bounce, SoundId::Park,   SoundId::Board, SoundId::Coin,
+                            SoundId::Win, SoundId::Loss,   SoundId::Depart, SoundId::Step};
 
 // Rough pitch: swings through zero per second over [from, to) of the sound's length, ignoring
 // what is too quiet to hear.

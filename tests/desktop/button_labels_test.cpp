@@ -29,8 +29,8 @@ const Font& TestFont() {
 const zv::Vec2 kScreens[] = {{1080, 1920}, {1080, 2340}, {1080, 2580}, {1536, 2048}};
 
 std::string Show(const zv::Rect& r) {
-  return "(" + std::to_string(int(r.min.x)) + "," + std::to_string(int(r.min.y)) + ")-(" + std::to_string(int(r.max.x)) +
-         "," + std::to_string(int(r.max.y)) + ")";
+  return "(" + std::to_string(int(r.min.x)) + "," + std::to_string(int(r.min.y)) + ")-(" +
+         std::to_string(int(r.max.x)) + "," + std::to_string(int(r.max.y)) + ")";
 }
 bool Inside(const zv::Rect& in, const zv::Rect& out, float slack) {
   return in.min.x >= out.min.x - slack && in.min.y >= out.min.y - slack && in.max.x <= out.max.x + slack &&
@@ -78,8 +78,8 @@ class ButtonLabels : public ::testing::Test {
         ++seen;
         float px = 0.0f;
         const zv::Rect ink = Ink(*t, screen, &px);
-        const std::string what = o.Name() + " \"" + t->text + "\" at " + std::to_string(int(screen.x)) + "x" +
-                                 std::to_string(int(screen.y));
+        const std::string what =
+            o.Name() + " \"" + t->text + "\" at " + std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y));
         EXPECT_TRUE(Inside(ink, button, 1.0f)) << what << ": " << Show(ink) << " outside " << Show(button);
         EXPECT_LT(ink.Height(), 1.4f * px) << what << ": more than one line";
         // Shrunk to fit, but still of reading size: the line drawn at least 55 % as wide as at its size.

@@ -96,8 +96,10 @@ TEST(HouseAdsLayout, EveryPromotionsWordsKeepClearOfEachOther) {
     banner->Load({});
     std::unique_ptr<zv::AdInterstitial> interstitial;
     std::unique_ptr<zv::AdRewarded> rewarded;
-    house.LoadInterstitial(unit, {}, [&](std::unique_ptr<zv::AdInterstitial> a, const zv::AdError*) { interstitial = std::move(a); });
-    house.LoadRewarded(unit, {}, [&](std::unique_ptr<zv::AdRewarded> a, const zv::AdError*) { rewarded = std::move(a); });
+    house.LoadInterstitial(
+        unit, {}, [&](std::unique_ptr<zv::AdInterstitial> a, const zv::AdError*) { interstitial = std::move(a); });
+    house.LoadRewarded(unit, {},
+                       [&](std::unique_ptr<zv::AdRewarded> a, const zv::AdError*) { rewarded = std::move(a); });
     run(0.5);
     ASSERT_TRUE(interstitial && rewarded);
     banner->Show();

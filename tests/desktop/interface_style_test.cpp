@@ -58,10 +58,10 @@ TEST(InterfaceStyleTest, EachStyleDrawsAroundItsRectInItsOwnColours) {
     bool showsColour;   // the image's own colour shows
   };
   const Case cases[] = {
-      {zv::ImageStyle::Backdrop, 0.0f, true, true},  {zv::ImageStyle::Card, 60.0f, true, true},
-      {zv::ImageStyle::Button, 30.0f, true, true},   {zv::ImageStyle::Tile, 30.0f, true, true},
-      {zv::ImageStyle::Bar, 0.0f, true, true},       {zv::ImageStyle::Badge, 12.0f, false, true},
-      {zv::ImageStyle::Locked, 0.0f, false, false},  {zv::ImageStyle::Logo, 70.0f, true, true},
+      {zv::ImageStyle::Backdrop, 0.0f, true, true}, {zv::ImageStyle::Card, 60.0f, true, true},
+      {zv::ImageStyle::Button, 30.0f, true, true},  {zv::ImageStyle::Tile, 30.0f, true, true},
+      {zv::ImageStyle::Bar, 0.0f, true, true},      {zv::ImageStyle::Badge, 12.0f, false, true},
+      {zv::ImageStyle::Locked, 0.0f, false, false}, {zv::ImageStyle::Logo, 70.0f, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.style));
@@ -98,7 +98,8 @@ TEST(InterfaceStyleTest, EachStyleDrawsAroundItsRectInItsOwnColours) {
 
 // A locked thing reads as locked whatever colour its builder gave it: grey with a light padlock.
 TEST(InterfaceStyleTest, LockedShowsGreyAndAPadlockAlsoForALevelsLockedPicture) {
-  for (const auto& [style, sprite] : {std::pair{zv::ImageStyle::Locked, "lock"}, std::pair{zv::ImageStyle::Button, "level-locked"}}) {
+  for (const auto& [style, sprite] :
+       {std::pair{zv::ImageStyle::Locked, "lock"}, std::pair{zv::ImageStyle::Button, "level-locked"}}) {
     StyledImage s;
     s.image->style = style;
     s.image->sprite = sprite;
@@ -139,10 +140,12 @@ TEST(InterfaceStyleTest, AFittedLabelShrinksToOneLineInsideItsRect) {
   s.text->shadow = true;
   const auto out = s.Draw();
   ASSERT_FALSE(out.empty());
-  const auto [l, r] = std::minmax_element(out.begin(), out.end(), [](auto& a, auto& b) { return a.position.x < b.position.x; });
+  const auto [l, r] =
+      std::minmax_element(out.begin(), out.end(), [](auto& a, auto& b) { return a.position.x < b.position.x; });
   EXPECT_GT(r->position.x - l->position.x, 0.8f * s.rect.Width());
-  EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](const UiVertex& v) { return v.colour.x < 0.01f && v.colour.w > 0.0f; }))
-      << "no shadow drawn";
+  EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](const UiVertex& v) {
+    return v.colour.x < 0.01f && v.colour.w > 0.0f;
+  })) << "no shadow drawn";
 }
 
 TEST(FontTest, DashesQuotesAndEllipsisHaveGlyphsOfTheirOwn) {

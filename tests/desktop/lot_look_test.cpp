@@ -249,7 +249,8 @@ TEST(LotLook, ABounceShowsFacesASparkAndAShake) {
     zv::Vec3 sum(0.0f);
     int n = 0;
     for (const SceneVertex& v : g.drawn)
-      if (v.colour.w == 1.0f && v.position.y > 0.1f && glm::length(zv::Vec2(v.position.x - rest.x, v.position.z - rest.z)) < 1.5f) {
+      if (v.colour.w == 1.0f && v.position.y > 0.1f &&
+          glm::length(zv::Vec2(v.position.x - rest.x, v.position.z - rest.z)) < 1.5f) {
         sum += v.position;
         ++n;
       }
@@ -300,7 +301,8 @@ struct Lot {
       zv::GameObject& body = t.world.CreateObject("Body", &o);
       auto& mesh = body.AddComponent<zv::MeshRenderer>();
       mesh.mesh = reserve ? "car-reserve" : "car";
-      mesh.materials = {zv::Material{"paint", palette::CarColour(colour)}, zv::Material{"glass", {0.75f, 0.85f, 0.95f, 1}}};
+      mesh.materials = {zv::Material{"paint", palette::CarColour(colour)},
+                        zv::Material{"glass", {0.75f, 0.85f, 0.95f, 1}}};
       out = &o;
     });
     return *out;

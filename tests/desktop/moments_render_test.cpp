@@ -3,10 +3,10 @@
 
 #include "Source/Scripts/Parking Point/ParkingPoint.h"
 #include "app/assembly/Moment.h"
-#include "platform/physics/Physics.h"
-#include "platform/presentation/Camera.h"
 #include "app/render/Font.h"
 #include "app/render/InterfaceGeometry.h"
+#include "platform/physics/Physics.h"
+#include "platform/presentation/Camera.h"
 #include "platform/testing/TestWorld.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Widgets.h"

@@ -95,9 +95,8 @@ TEST(InterfaceGeometryTest, CanvasGroupsFadeAndHide) {
     ASSERT_FALSE(out.empty());
     for (const UiVertex& v : out) EXPECT_FLOAT_EQ(v.colour.w, 0.8f * alpha);
     // The panel covers the middle half of the screen.
-    const auto [minX, maxX] = std::minmax_element(out.begin(), out.end(), [](auto& a, auto& b) {
-      return a.position.x < b.position.x;
-    });
+    const auto [minX, maxX] =
+        std::minmax_element(out.begin(), out.end(), [](auto& a, auto& b) { return a.position.x < b.position.x; });
     EXPECT_NEAR(minX->position.x, 270.0f, 1.0f);
     EXPECT_NEAR(maxX->position.x, 810.0f, 1.0f);
   }
@@ -181,8 +180,8 @@ TEST(FontTest, DecodesUtf8AndRejectsBrokenSequences) {
     std::uint32_t first;
     std::size_t consumed;
   } cases[] = {
-      {"A", 'A', 1}, {"\xC3\xA9", 0xE9, 2}, {"\xE2\x82\xAC", 0x20AC, 3}, {"\xC3", 0xFFFD, 1}, {"\xA9x", 0xFFFD, 1},
-      {"\xE2\x82x", 0xFFFD, 2},
+      {"A", 'A', 1},       {"\xC3\xA9", 0xE9, 2}, {"\xE2\x82\xAC", 0x20AC, 3},
+      {"\xC3", 0xFFFD, 1}, {"\xA9x", 0xFFFD, 1},  {"\xE2\x82x", 0xFFFD, 2},
   };
   for (const Case& c : cases) {
     std::size_t i = 0;

@@ -8,11 +8,11 @@
 #include <sstream>
 
 #include "Scripts/UiText.h"
-#include "platform/defaults/DefaultServices.h"
 #include "app/assembly/GameApp.h"
 #include "app/render/Font.h"
 #include "app/sim/Simulator.h"
 #include "platform/core/RunState.h"
+#include "platform/defaults/DefaultServices.h"
 #include "platform/services/HouseAdService.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/ui/Widgets.h"
@@ -84,8 +84,9 @@ TEST(FontSubset, EveryTextInTheScenesHasItsGlyphs) {
 
 // Texts put together while playing (counts, timers, prices) on the screens a player goes through.
 TEST(FontSubset, TextsOnScreenWhilePlayingHaveTheirGlyphs) {
-  const std::string intoLevel = "wait 2\ndump\nclick PlayButton\ndump\nclick LevelButton 1\nclick Play\nwait 1\ndump\n"
-                                "click StartGame\n";
+  const std::string intoLevel =
+      "wait 2\ndump\nclick PlayButton\ndump\nclick LevelButton 1\nclick Play\nwait 1\ndump\n"
+      "click StartGame\n";
   const std::vector<std::pair<std::vector<std::string>, std::string>> runs = {
       {{}, intoLevel + "tap red2\nidle\ntap red1\nidle\ntap red3\nidle\nwait 4\ndump\n"},
       {{"--levels", kRoot + "/tests/scenarios/one-spot.json"}, intoLevel + "tap blue\nidle\nframes 2\ndump\n"},

@@ -16,8 +16,8 @@
 //           its centre passes z = 8.1.
 //
 // Every car: an object at local scale kCarScale (the size a car comes back at when it returns to
-// the lot; the punch and release shakes of strength 10 are sized for it), with a RigidBody (both horizontal position axes frozen, as the lot
-// expects), Car, CarMover, CarCollisionHandler, a trigger volume (1.8 x 1 x 3.8 in world units,
+// the lot; the punch and release shakes of strength 10 are sized for it), with a RigidBody (both horizontal position
+// axes frozen, as the lot expects), Car, CarMover, CarCollisionHandler, a trigger volume (1.8 x 1 x 3.8 in world units,
 // the car's length along its local Z) and a press collider. The press collider sits on
 // CarCollisionHandler::kPressLayer, a layer that pairs with nothing, so the trigger volume alone
 // meets other cars and markers: a car-to-car contact reaches each car once. Child "Body" carries
@@ -72,16 +72,16 @@ struct CarOptions {
   float x = 0.0f;
   float z = 0.0f;
   float y = 0.0f;
-  bool alongZ = true;                   // isMoveLeftRight
-  bool left = false;                    // isLeftMove for Z lanes, backwordLeft for X lanes
+  bool alongZ = true;  // isMoveLeftRight
+  bool left = false;   // isLeftMove for Z lanes, backwordLeft for X lanes
   zv::Vec3 direction{0.0f, 0.0f, 1.0f};
   float speed = 20.0f;
   float pathSpeed = 10.0f;
-  float yaw = 0.0f;                     // initial heading; 0 faces +Z
+  float yaw = 0.0f;  // initial heading; 0 faces +Z
   zv::Vec3 pointOffset{0.0f};
   int colour = 0;
   bool reserve = false;
-  bool blocked = false;                 // isBlockCar
+  bool blocked = false;  // isBlockCar
   std::string name = {};
 };
 
@@ -156,8 +156,8 @@ class CarScene {
                      {{kStopX, 0, kRoadZ}, {kStopX, 0, 16}, {px, 0, 16}, {px, 0, kPointZ}}, rig.obj);
     rig.left = Path("Approach left " + std::to_string(i),
                     {{-kStopX, 0, kRoadZ}, {-kStopX, 0, 16}, {px, 0, 16}, {px, 0, kPointZ}}, rig.obj);
-    rig.outside = Path("Outside " + std::to_string(i),
-                       {{px, 0, kPointZ}, {px, 0, kOutsideZ}, {30, 0, kOutsideZ}}, rig.obj);
+    rig.outside =
+        Path("Outside " + std::to_string(i), {{px, 0, kPointZ}, {px, 0, kOutsideZ}, {30, 0, kOutsideZ}}, rig.obj);
     rig.point->rightPath = rig.right;
     rig.point->leftPath = rig.left;
     rig.point->outSidePath = rig.outside;
@@ -253,8 +253,7 @@ class CarScene {
     return &c;
   }
 
-  zv::RoadPathObject* Path(const std::string& name, const std::vector<zv::Vec3>& vertices,
-                           zv::GameObject* parent) {
+  zv::RoadPathObject* Path(const std::string& name, const std::vector<zv::Vec3>& vertices, zv::GameObject* parent) {
     zv::GameObject& obj = t.world.CreateObject(name, parent ? parent : root);
     zv::RoadPathObject& p = obj.AddComponent<zv::RoadPathObject>();
     p.path = zv::RoadPath::FromPolyline(vertices);

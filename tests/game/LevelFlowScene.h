@@ -24,12 +24,31 @@ namespace zorvane::testing {
 // screens.
 inline void WireRemainingFields(zv::World& w, LevelManager& lm) {
   using L = LevelManager;
-  for (zv::Ref<zv::GameObject> L::*f :
-       {&L::levelCompletePanel, &L::levelFailPanel, &L::notNowButton, &L::restartButton, &L::settingButton,
-        &L::settingPanel, &L::restartPanel, &L::tryagainbtn, &L::giveupbtn, &L::tryagainbtnrestar_p,
-        &L::giveupbtnrestart_p, &L::videoIcon, &L::doubleCoinButton, &L::doubleCoinAnimation,
-        &L::animationCoinTarget, &L::countinuButton, &L::noLivePanel, &L::reverseButton, &L::pParkingButton,
-        &L::tParkingButton, &L::reverseLock, &L::pParkingLock, &L::tParkingLock, &L::hintButton, &L::hintLock})
+  for (zv::Ref<zv::GameObject> L::*f : {&L::levelCompletePanel,
+                                        &L::levelFailPanel,
+                                        &L::notNowButton,
+                                        &L::restartButton,
+                                        &L::settingButton,
+                                        &L::settingPanel,
+                                        &L::restartPanel,
+                                        &L::tryagainbtn,
+                                        &L::giveupbtn,
+                                        &L::tryagainbtnrestar_p,
+                                        &L::giveupbtnrestart_p,
+                                        &L::videoIcon,
+                                        &L::doubleCoinButton,
+                                        &L::doubleCoinAnimation,
+                                        &L::animationCoinTarget,
+                                        &L::countinuButton,
+                                        &L::noLivePanel,
+                                        &L::reverseButton,
+                                        &L::pParkingButton,
+                                        &L::tParkingButton,
+                                        &L::reverseLock,
+                                        &L::pParkingLock,
+                                        &L::tParkingLock,
+                                        &L::hintButton,
+                                        &L::hintLock})
     if (!(lm.*f)) {
       zv::GameObject& o = w.CreateObject("Stand-in");
       o.SetActive(false);
@@ -195,13 +214,13 @@ struct LevelFlowScene {
   MainSlotManager* slots = nullptr;
   zv::Camera* camera = nullptr;
   std::vector<zv::GameObject*> levelRoots, poses, coins;
-  zv::GameObject *levelCompletePanel, *levelFailPanel, *notNowButton, *restartButton, *settingButton,
-      *levelBar, *coinBar, *settingPanel, *restartPanel, *tryagainbtn, *giveupbtn, *tryagainbtnrestar_p,
-      *giveupbtnrestart_p, *doubleGroup, *videoIcon, *doubleCoinButton, *coinGroup, *coinTarget,
-      *continueButton, *noLivePanel, *reverseButton, *pParkingButton, *tParkingButton, *reverseLock,
-      *pParkingLock, *tParkingLock, *tPlusIcon = nullptr;
-  zv::Text *levelText, *winCoins, *winDouble, *winTotal, *failTotal, *hudCoins, *hudTimer, *hudLives,
-      *panelTimer, *tSlotText = nullptr, *pSlotText = nullptr;
+  zv::GameObject *levelCompletePanel, *levelFailPanel, *notNowButton, *restartButton, *settingButton, *levelBar,
+      *coinBar, *settingPanel, *restartPanel, *tryagainbtn, *giveupbtn, *tryagainbtnrestar_p, *giveupbtnrestart_p,
+      *doubleGroup, *videoIcon, *doubleCoinButton, *coinGroup, *coinTarget, *continueButton, *noLivePanel,
+      *reverseButton, *pParkingButton, *tParkingButton, *reverseLock, *pParkingLock, *tParkingLock,
+      *tPlusIcon = nullptr;
+  zv::Text *levelText, *winCoins, *winDouble, *winTotal, *failTotal, *hudCoins, *hudTimer, *hudLives, *panelTimer,
+      *tSlotText = nullptr, *pSlotText = nullptr;
 };
 
 }  // namespace zorvane::testing

@@ -40,9 +40,7 @@ class ParkingPlay {
   static float LaneX(int i) { return -7.0f + 2.0f * static_cast<float>(i); }
   static float QueueX(int k) { return LaneX(7 - k); }
 
-  ParkingPlay() {
-    t.store.SetInt("CurrentLives", 5);
-  }
+  ParkingPlay() { t.store.SetInt("CurrentLives", 5); }
 
   // Call inside Build: the lot with `points` free points, the level manager and the reverse-move
   // display.
@@ -77,10 +75,8 @@ class ParkingPlay {
     level->levelFailPanel = failPanel;
     WireRemainingFields(t.world, *level);
 
-    s.reverse->reverseMovesText = movesText =
-        &t.world.CreateObject("Moves").AddComponent<zv::Text>();
-    s.reverse->buyStatusText = statusText =
-        &t.world.CreateObject("Status").AddComponent<zv::Text>();
+    s.reverse->reverseMovesText = movesText = &t.world.CreateObject("Moves").AddComponent<zv::Text>();
+    s.reverse->buyStatusText = statusText = &t.world.CreateObject("Status").AddComponent<zv::Text>();
     s.reverse->coinText = coinText = &t.world.CreateObject("Coins").AddComponent<zv::Text>();
     plus = &t.world.CreateObject("Plus");
     plus->SetActive(false);
@@ -105,8 +101,7 @@ class ParkingPlay {
     q.placed = &t.world.CreateObject("Placed " + std::to_string(k), s.root);
     q.placed->transform().SetPosition({QueueX(k), 0.0f, 0.0f});
     q.spawner->placedPoint = q.placed;
-    q.label =
-        &t.world.CreateObject("Label " + std::to_string(k), s.root).AddComponent<zv::TextLabel3D>();
+    q.label = &t.world.CreateObject("Label " + std::to_string(k), s.root).AddComponent<zv::TextLabel3D>();
     q.spawner->text = q.label;
     for (std::size_t i = 0; i < colours.size(); ++i) {
       CarOptions o;
@@ -127,9 +122,7 @@ class ParkingPlay {
   }
 
   // Call inside Build, after the queues: numbers them from 1.
-  void NumberQueues() {
-    t.world.CreateObject("Queue numbers", s.root).AddComponent<CarSpawnerIdAssign>();
-  }
+  void NumberQueues() { t.world.CreateObject("Queue numbers", s.root).AddComponent<CarSpawnerIdAssign>(); }
 
   CarRig AddCar(int lane, int colour, bool reserve = false, float z = 0.0f) {
     CarOptions o;
@@ -147,9 +140,7 @@ class ParkingPlay {
     Drive(car);
     return t.StepUntil([&] { return car.mover->addToPointCheck; }, 20.0);
   }
-  bool StepUntil(const std::function<bool()>& pred, double seconds = 30.0) {
-    return t.StepUntil(pred, seconds);
-  }
+  bool StepUntil(const std::function<bool()>& pred, double seconds = 30.0) { return t.StepUntil(pred, seconds); }
 
   CarManager& manager() const { return *s.manager; }
   ReverseManager& reverse() const { return *s.reverse; }

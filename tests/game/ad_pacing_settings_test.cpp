@@ -48,7 +48,8 @@ TEST(AdPacingSettings, ABadRuleIsNamedByFileAndPlace) {
       {R"({"interstitialsFromLevel": 0})", "/adPacing/interstitialsFromLevel", "a whole number of at least 1"},
       {R"({"interstitialsFromLevel": 2.5})", "/adPacing/interstitialsFromLevel", "a whole number"},
       {R"({"levelEndsBetweenInterstitials": "3"})", "/adPacing/levelEndsBetweenInterstitials", "found string"},
-      {R"({"secondsBetweenInterstitials": -1})", "/adPacing/secondsBetweenInterstitials", "0 or more and at most 1000000"},
+      {R"({"secondsBetweenInterstitials": -1})", "/adPacing/secondsBetweenInterstitials",
+       "0 or more and at most 1000000"},
       {R"({"lossRetryWindowSeconds": 1e9})", "/adPacing/lossRetryWindowSeconds", "at most 1000000"},
       {R"({"secondsBetween": 60})", "/adPacing/secondsBetween", "unknown pacing rule"},
   };

@@ -39,10 +39,8 @@ class AdsTest : public ::testing::Test {
   void StartWithAdsLoaded() {
     t.SetOnline(true);
     scene.AddLives();
-    if (controllersInScene)
-      AddAdsController();
-    else
-      scene.AddServices();
+    if (controllersInScene) AddAdsController();
+    else scene.AddServices();
     scene.Load();
     t.StepSeconds(3.5);
   }

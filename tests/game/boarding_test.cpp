@@ -13,9 +13,7 @@ constexpr int kLeadIn = 99;  // colour no car has
 
 zv::Animator* AnimOf(zv::GameObject& customer) { return customer.Find<Customer>()->animat.get(); }
 
-std::vector<zv::Ref<zv::GameObject>> Customers(const AllCustomers& group) {
-  return group.customers;
-}
+std::vector<zv::Ref<zv::GameObject>> Customers(const AllCustomers& group) { return group.customers; }
 
 // A whole level played from the first press to the level-completion call: three groups after
 // the lead-in group, the last of them hidden until it steps into the second row.
@@ -102,9 +100,9 @@ TEST(Boarding, PlaysALevelFromFirstPressToCompletion) {
       watch();
       return car.mover->addToPointCheck;
     })) << car.obj->Name()
-        << " at " << car.Position().x << "," << car.Position().z << " moving "
-        << car.mover->IsMoving() << " road " << car.handler->onRoad << " target "
-        << car.mover->target.IsSet() << " free " << p.FreePoints() << " t " << p.t.world.Time();
+        << " at " << car.Position().x << "," << car.Position().z << " moving " << car.mover->IsMoving() << " road "
+        << car.handler->onRoad << " target " << car.mover->target.IsSet() << " free " << p.FreePoints() << " t "
+        << p.t.world.Time();
   }
   ASSERT_TRUE(p.StepUntil([&] {
     watch();

@@ -26,9 +26,7 @@ constexpr float kEps = 1e-3f;
 // 50 frames a second: exactly one fixed step per frame, so a frame is 0.02 s of driving.
 class CarsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    LevelManager::isTouch = true;
-  }
+  void SetUp() override { LevelManager::isTouch = true; }
   void TearDown() override { LevelManager::isTouch = false; }
 
   void Build(const std::function<void()>& fn) { tw.Build(fn); }
@@ -442,8 +440,7 @@ TEST_P(CarsTrip, StopTurnsOntoTheApproachOnceAndTheCarParksOnce) {
   CarRig car;
   Build([&] {
     scene.AddLot(3);
-    car = scene.AddCar({.x = 0, .z = 0, .alongZ = side.alongZ, .left = side.left,
-                        .pointOffset = {0.5f, 7.0f, -1.0f}});
+    car = scene.AddCar({.x = 0, .z = 0, .alongZ = side.alongZ, .left = side.left, .pointOffset = {0.5f, 7.0f, -1.0f}});
     // A second "Stop" on the approach paths: the turn and the list entry happen once per trip.
     scene.Volume("Stop again", {CarScene::PointX(0), 0, 18}, {1, 2, 1})->gameObject().SetTag("Stop");
   });
@@ -468,8 +465,7 @@ TEST_P(CarsTrip, StopTurnsOntoTheApproachOnceAndTheCarParksOnce) {
   ASSERT_TRUE(StepUntil([&] { return car.mover->addToPointCheck; }, 10.0));
   Step();  // the zero-length placement tweens take effect at the next tween step
   const zv::Vec3 rest{point.x + 0.5f, 0.0f, point.z - 1.0f};
-  EXPECT_TRUE(Near(car.Position(), rest)) << car.Position().x << " " << car.Position().y << " "
-                                          << car.Position().z;
+  EXPECT_TRUE(Near(car.Position(), rest)) << car.Position().x << " " << car.Position().y << " " << car.Position().z;
   EXPECT_NEAR(Yaw(car), 270.0f, 0.1f);
   EXPECT_FALSE(car.mover->IsMoving());
   EXPECT_EQ(car.mover->_activePath.get(), scene.points[0].outside);
@@ -583,8 +579,7 @@ TEST_F(CarsLeave, WinningZoneCountsCollectsAndRaisesLevelPassedOnce) {
   CarRig hidden;
   Build([&] {
     scene.AddLot(3);
-    for (float x : {-4.0f, 4.0f})
-      cars.push_back(scene.AddCar({.x = x, .z = 0, .direction = {0, 0, -1}, .yaw = 180}));
+    for (float x : {-4.0f, 4.0f}) cars.push_back(scene.AddCar({.x = x, .z = 0, .direction = {0, 0, -1}, .yaw = 180}));
     hidden = scene.AddCar({.x = 0, .z = -30});
     hidden.obj->SetActive(false);  // waiting in a queue: not one of the container's cars
     zone = scene.AddWinningZone({0, 0, -8}, {20, 2, 1});

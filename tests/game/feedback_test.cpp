@@ -24,8 +24,7 @@ TEST(CarFeedback, PressAndBounceVibrateOnlyWithVibrationOn) {
     t.Tap(*back.press);
     ASSERT_TRUE(t.StepUntil([&] { return back.mover->IsBouncing(); }, 2.0));
     const std::vector<int> expected =
-        vibration ? std::vector<int>{Haptics::kPressMs, Haptics::kBounceMs, Haptics::kBounceMs}
-                  : std::vector<int>{};
+        vibration ? std::vector<int>{Haptics::kPressMs, Haptics::kBounceMs, Haptics::kBounceMs} : std::vector<int>{};
     // Both cars of the contact bounce, so the bounce buzzes once a side.
     EXPECT_EQ(t.haptics.Calls(), expected) << "Vibration " << vibration;
   }

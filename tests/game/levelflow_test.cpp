@@ -38,9 +38,14 @@ TEST_F(LevelFlowTest, FreshInstallWritesEveryDefaultAndPlaysTheFirstLevel) {
   scene.AddLives();
   scene.Load();
 
-  for (const auto& [key, value] :
-       {std::pair{"Level no", 1}, {"Level", 0}, {"Old Level", 1}, {"Coin", 0}, {"CurrentLives", 5},
-        {"UnlimitedLives", 0}, {"PSlot", 1}, {"TSlot", 1}}) {
+  for (const auto& [key, value] : {std::pair{"Level no", 1},
+                                   {"Level", 0},
+                                   {"Old Level", 1},
+                                   {"Coin", 0},
+                                   {"CurrentLives", 5},
+                                   {"UnlimitedLives", 0},
+                                   {"PSlot", 1},
+                                   {"TSlot", 1}}) {
     EXPECT_TRUE(t.store.HasKey(key)) << key;
     EXPECT_EQ(Int(key), value) << key;
   }
@@ -89,11 +94,16 @@ TEST_F(LevelFlowTest, ChoosesTheLevelAndPointsTheCamera) {
     int expected;
   };
   const Case cases[] = {
-      {1, 0, false, 0, 0},    {2, 17, false, 0, 1},  {30, 7, false, 0, 29},
-      {31, 7, false, 0, 7},   {45, 12, false, 0, 12}, {8, 0, true, 3, 3},
+      {1, 0, false, 0, 0},
+      {2, 17, false, 0, 1},
+      {30, 7, false, 0, 29},
+      {31, 7, false, 0, 7},
+      {45, 12, false, 0, 12},
+      {8, 0, true, 3, 3},
       {40, 20, true, 3, 3},
       // A replay index saved by a build with more levels still plays a replay level.
-      {31, 40, false, 0, 15}, {31, 30, false, 0, 5},
+      {31, 40, false, 0, 15},
+      {31, 30, false, 0, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("Level no " + std::to_string(c.levelNo) + ", Level " + std::to_string(c.replay));
@@ -110,8 +120,8 @@ TEST_F(LevelFlowTest, ChoosesTheLevelAndPointsTheCamera) {
     EXPECT_FLOAT_EQ(s.camera->fieldOfView, 40.0f + c.expected);
     const zv::Vec3 pose = s.poses[c.expected]->transform().Position();
     EXPECT_EQ(s.camera->transform().Position(), pose);
-    EXPECT_NEAR(std::abs(glm::dot(s.camera->transform().Rotation(), s.poses[c.expected]->transform().Rotation())),
-                1.0f, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(s.camera->transform().Rotation(), s.poses[c.expected]->transform().Rotation())), 1.0f,
+                1e-5f);
   }
 }
 
@@ -316,7 +326,8 @@ TEST_F(LevelFlowTest, PayingFliesTheCoinsThenOffersContinue) {
   EXPECT_TRUE(t.world.Tweens().IsTweening(*scene.coins[0]));
   EXPECT_FALSE(t.world.Tweens().IsTweening(*scene.coins[1]));
   t.StepSeconds(2.0);
-  for (zv::GameObject* coin : scene.coins) EXPECT_EQ(coin->transform().Position(), scene.coinTarget->transform().Position());
+  for (zv::GameObject* coin : scene.coins)
+    EXPECT_EQ(coin->transform().Position(), scene.coinTarget->transform().Position());
   // Three seconds after the last coin left (at 0.3 s), the group goes and continue grows in.
   t.StepSeconds(1.3);
   EXPECT_TRUE(scene.coinGroup->ActiveSelf());

@@ -18,9 +18,7 @@ using zv::LocalDateTime;
 
 constexpr std::int64_t kMinute = 60 * 1000;
 
-std::int64_t Utc(const LocalDateTime& t, int offsetSeconds = 0) {
-  return *zv::UnixMillisFromCivil(t, offsetSeconds);
-}
+std::int64_t Utc(const LocalDateTime& t, int offsetSeconds = 0) { return *zv::UnixMillisFromCivil(t, offsetSeconds); }
 
 TEST(BinaryDateTest, WorkedExampleRoundTrips) {
   // 12:00 local, two hours ahead of UTC.
@@ -33,8 +31,8 @@ TEST(BinaryDateTest, WorkedExampleRoundTrips) {
 }
 
 TEST(BinaryDateTest, KeepsMillisecondsAndEveryWrittenTextIsNegative) {
-  for (const std::int64_t instant : {std::int64_t{0}, std::int64_t{1}, Utc({2031, 7, 9, 23, 59, 58, 999}),
-                                     Utc({1969, 12, 31, 23, 59, 59, 999})}) {
+  for (const std::int64_t instant :
+       {std::int64_t{0}, std::int64_t{1}, Utc({2031, 7, 9, 23, 59, 58, 999}), Utc({1969, 12, 31, 23, 59, 59, 999})}) {
     const std::string text = BinaryDate::Encode(instant);
     EXPECT_EQ(text.front(), '-') << text;
     EXPECT_EQ(BinaryDate::DecodeUtcMillis(text), std::optional<std::int64_t>(instant)) << text;
@@ -42,9 +40,8 @@ TEST(BinaryDateTest, KeepsMillisecondsAndEveryWrittenTextIsNegative) {
 }
 
 TEST(BinaryDateTest, RejectsWhatIsNotASigned64BitDecimal) {
-  for (const char* text : {"", "-", "abc", "+638397000000000000", " -8584975036854775808",
-                           "-8584975036854775808 ", "-8584975036854775808x", "1,000", "12.5",
-                           "-9223372036854775809", "99999999999999999999",
+  for (const char* text : {"", "-", "abc", "+638397000000000000", " -8584975036854775808", "-8584975036854775808 ",
+                           "-8584975036854775808x", "1,000", "12.5", "-9223372036854775809", "99999999999999999999",
                            // Tick count past the last calendar day.
                            "-4611686018427387905"}) {
     EXPECT_FALSE(BinaryDate::DecodeUtcMillis(text).has_value()) << '"' << text << '"';
@@ -56,8 +53,8 @@ TEST(CountdownTextTest, PadsMinutesAndSeconds) {
     float seconds;
     const char* text;
   };
-  for (const Case& c : {Case{1800.0f, "30:00"}, Case{425.0f, "07:05"}, Case{0.0f, "00:00"},
-                        Case{0.99f, "00:00"}, Case{59.5f, "00:59"}, Case{6000.0f, "100:00"}}) {
+  for (const Case& c : {Case{1800.0f, "30:00"}, Case{425.0f, "07:05"}, Case{0.0f, "00:00"}, Case{0.99f, "00:00"},
+                        Case{59.5f, "00:59"}, Case{6000.0f, "100:00"}}) {
     char out[24];
     LifeManager::FormatCountdown(c.seconds, out);
     EXPECT_STREQ(out, c.text) << c.seconds;
@@ -91,9 +88,7 @@ struct LivesRig {
   }
   int Stock() const { return t.store.GetInt("CurrentLives"); }
   // The saved loss moment of `minutesAgo` before now.
-  std::string LossText(int minutesAgo) const {
-    return BinaryDate::Encode(t.clock.UnixMillis() - minutesAgo * kMinute);
-  }
+  std::string LossText(int minutesAgo) const { return BinaryDate::Encode(t.clock.UnixMillis() - minutesAgo * kMinute); }
   void Seconds(double s) { t.clock.Advance(s); }
 
   zv::testing::TestWorld t;
@@ -341,9 +336,8 @@ TEST_F(LivesTest, RewardedLifeSetsOneAndReopensPlay) {
 }
 
 TEST_F(LivesTest, OneManagerSurvivesReloadsAndACopyStaysInert) {
-  t.world.RegisterScene(1, "Game with lives", [](zv::World& w) {
-    w.CreateObject("Scene lives").AddComponent<LifeManager>();
-  });
+  t.world.RegisterScene(1, "Game with lives",
+                        [](zv::World& w) { w.CreateObject("Scene lives").AddComponent<LifeManager>(); });
   Start();
   lives->TakeLife(1);  // loads the scene, which brings its own copy
   t.Step();

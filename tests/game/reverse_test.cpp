@@ -458,8 +458,7 @@ TEST(SendBackAll, ReviveSendsEveryCarBackAndOpensTheGate) {
   p.reverse().LevelFailRevive();
   EXPECT_TRUE(LevelManager::isTouch);
   p.t.Step();
-  for (const CarRig& c : cars)
-    EXPECT_LT(c.obj->transform().LocalScale().x, scale);  // shrinking together
+  for (const CarRig& c : cars) EXPECT_LT(c.obj->transform().LocalScale().x, scale);  // shrinking together
   p.t.StepSeconds(kShrink);
   for (std::size_t i = 0; i < cars.size(); ++i) EXPECT_EQ(cars[i].Position(), starts[i]) << i;
   EXPECT_EQ(p.manager().carsOnPoint, 0);

@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "Source/Scripts/LevelManager.h"
+#include "platform/tween/Tween.h"
 #include "tests/game/CarScene.h"
 #include "tests/game/ParkingPlay.h"
-#include "platform/tween/Tween.h"
 
 namespace zorvane {
 namespace {

@@ -12,6 +12,7 @@
 #include "Source/Scripts/Triggers/WinningZoneTrigger.h"
 #include "Source/Scripts/UI/Menu & Levels/ConfirmPanel.h"
 #include "Source/Scripts/UI/Menu & Levels/LevelButton.h"
+#include "Source/Scripts/UI/Score/ScoreCounter.h"
 #include "Source/Scripts/UI/Screens/CanvasGroupExtension.h"
 #include "Source/Scripts/UI/Screens/GameButtonScreen.h"
 #include "Source/Scripts/UI/Screens/LevelCompletedScreen.h"
@@ -19,11 +20,10 @@
 #include "Source/Scripts/UI/Screens/MainMenu.h"
 #include "Source/Scripts/UI/Screens/MenuGameScreen.h"
 #include "Source/Scripts/UI/Screens/PauseGameScreen.h"
-#include "Source/Scripts/UI/Score/ScoreCounter.h"
+#include "platform/physics/Physics.h"
 #include "platform/store/Store.h"
 #include "platform/testing/TestWorld.h"
 #include "platform/ui/UiQuery.h"
-#include "platform/physics/Physics.h"
 #include "platform/ui/Widgets.h"
 
 namespace zorvane {
@@ -147,10 +147,8 @@ TEST(GameScreensTest, HomeButtonsLoadTheFirstSceneAtOnceEvenDuringTheFade) {
     s.PassLevelInNextFrame();
     ASSERT_LT(s.CompletedGroup().alpha, 1.0f);
     const int loads = s.t.world.SceneLoadCount();
-    if (fromCompletedScreen)
-      s.completed->_button->Click();
-    else
-      s.homeButton->Click();
+    if (fromCompletedScreen) s.completed->_button->Click();
+    else s.homeButton->Click();
     s.t.Step();
     EXPECT_EQ(s.t.world.SceneLoadCount(), loads + 1) << fromCompletedScreen;
     EXPECT_EQ(s.t.world.ActiveSceneIndex(), 0) << fromCompletedScreen;
@@ -215,8 +213,7 @@ double FadeSeconds(float frameTime, float rate, bool in) {
   owner->once = [&] {
     // The first step adds the time of the frame it runs in, so the fade began with that frame.
     begin = t.world.Time() - t.world.DeltaTime();
-    owner->StartSequence(in ? CanvasGroupExtensions::FadeIn(group, rate)
-                            : CanvasGroupExtensions::FadeOut(group, rate));
+    owner->StartSequence(in ? CanvasGroupExtensions::FadeIn(group, rate) : CanvasGroupExtensions::FadeOut(group, rate));
   };
   const bool done = t.StepUntil([&] { return in ? group->alpha >= 1.0f : group->alpha <= 0.0f; }, 10.0);
   EXPECT_TRUE(done);
@@ -237,9 +234,8 @@ TEST(CanvasGroupFadeTest, RateNotDurationAtAnyFrameRate) {
     double seconds;
   };
   const Case cases[] = {
-      {1.0f / 30.0f, 2.0f, true, 0.5},  {1.0f / 60.0f, 2.0f, true, 0.5},
-      {1.0f / 144.0f, 2.0f, true, 0.5}, {0.1f, 2.0f, true, 0.5},
-      {1.0f / 60.0f, 4.0f, false, 0.25},
+      {1.0f / 30.0f, 2.0f, true, 0.5}, {1.0f / 60.0f, 2.0f, true, 0.5},   {1.0f / 144.0f, 2.0f, true, 0.5},
+      {0.1f, 2.0f, true, 0.5},         {1.0f / 60.0f, 4.0f, false, 0.25},
   };
   for (const Case& c : cases) {
     const double took = FadeSeconds(c.frameTime, c.rate, c.in);
@@ -342,8 +338,7 @@ struct LevelMap {
         b._activeSprite = "level-open";
         b._lockedSprite = "level-locked";
         b._levelText = &t.world.CreateObject("Label", &o).AddComponent<zv::Text>();
-        for (int i = 0; i < 3; ++i)
-          b._stars.emplace_back(&t.world.CreateObject("Star", &o).AddComponent<zv::Image>());
+        for (int i = 0; i < 3; ++i) b._stars.emplace_back(&t.world.CreateObject("Star", &o).AddComponent<zv::Image>());
         buttons.push_back(&b);
       }
     });

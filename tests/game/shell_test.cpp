@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -78,9 +78,7 @@ struct SettingsPanel {
       };
       soundKnob = knob("Sound knob");
       vibrationKnob = knob("Vibration knob");
-      auto button = [&](const char* name) {
-        return &w.CreateObject(name, panel).AddComponent<zv::Button>();
-      };
+      auto button = [&](const char* name) { return &w.CreateObject(name, panel).AddComponent<zv::Button>(); };
       back = button("Back");
       policy = button("Privacy");
       rate = button("Rate us");

@@ -75,8 +75,9 @@ TEST(WinMoments, InterfaceCoinsFlyOnScreenToTheTargetAndVanishIntoIt) {
   t.StepSeconds(0.75);
   EXPECT_GT(glm::length(zv::ComputeScreenRect(*coins[0], screen).Center() - start), 1.0f) << "on its way";
   t.StepSeconds(0.8);  // the first has landed
-  EXPECT_LT(glm::length(zv::ComputeScreenRect(*coins[0], screen).Center() - zv::ComputeScreenRect(*target, screen).Center()),
-            0.5f);
+  EXPECT_LT(
+      glm::length(zv::ComputeScreenRect(*coins[0], screen).Center() - zv::ComputeScreenRect(*target, screen).Center()),
+      0.5f);
   t.StepSeconds(0.5);
   EXPECT_FLOAT_EQ(coins[0]->transform().LocalScale().x, 0.0f) << "gone into the counter";
   EXPECT_FLOAT_EQ(coins[1]->transform().LocalScale().x, 0.0f);

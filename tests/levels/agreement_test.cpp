@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/content/Solver.h"
 #include "app/sim/Simulator.h"
 #include "tools/levels/LevelTool.h"
-#include "app/content/Solver.h"
 
 namespace zorvane::levels {
 namespace {
@@ -56,7 +56,8 @@ TEST(ModelAndGame, PlaysChosenInTheModelEndTheSameWayInTheGame) {
       std::ostringstream out, err;
       ASSERT_EQ(sim::Run({"--levels", file, "--trace"}, in, out, err, kContent), 0) << err.str();
       const std::string trace = out.str();
-      const std::string what = std::string(level) + ", seed " + std::to_string(seed) + ":\n" + SimScript(c.model, play.order);
+      const std::string what =
+          std::string(level) + ", seed " + std::to_string(seed) + ":\n" + SimScript(c.model, play.order);
       for (int car : play.order) {
         const std::string& id = c.model.cars[static_cast<std::size_t>(car)].id;
         EXPECT_NE(trace.find("] drive " + id + "\n"), std::string::npos) << what << "did not drive: " << id;

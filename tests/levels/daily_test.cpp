@@ -3,14 +3,14 @@
 // and won in the game by its solution from a cold launch; the shipped fallback when no try fits.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
-#include "app/sim/Simulator.h"
 #include "app/content/Daily.h"
+#include "app/sim/Simulator.h"
 #include "tools/levels/LevelTool.h"
 
 namespace zorvane::levels {
@@ -53,12 +53,12 @@ TEST(DailyStreak, GrowsOnConsecutiveDaysAndStartsOverAfterAGap) {
     CalendarDate win;
     int lastWon, days;
   };
-  for (const Case& c : {Case{{0, 0}, {2026, 12, 24}, 20261224, 1},                // the first
-                        Case{{20261223, 4}, {2026, 12, 24}, 20261224, 5},         // the next day
-                        Case{{20261224, 5}, {2026, 12, 24}, 20261224, 5},         // again the same day
-                        Case{{20261222, 5}, {2026, 12, 24}, 20261224, 1},         // after a gap
-                        Case{{20261231, 2}, {2027, 1, 1}, 20270101, 3},           // over the new year
-                        Case{{20240228, 2}, {2024, 3, 1}, 20240301, 1}}) {        // 29 February missed
+  for (const Case& c : {Case{{0, 0}, {2026, 12, 24}, 20261224, 1},          // the first
+                        Case{{20261223, 4}, {2026, 12, 24}, 20261224, 5},   // the next day
+                        Case{{20261224, 5}, {2026, 12, 24}, 20261224, 5},   // again the same day
+                        Case{{20261222, 5}, {2026, 12, 24}, 20261224, 1},   // after a gap
+                        Case{{20261231, 2}, {2027, 1, 1}, 20270101, 3},     // over the new year
+                        Case{{20240228, 2}, {2024, 3, 1}, 20240301, 1}}) {  // 29 February missed
     const Streak s = AfterDailyWin(c.before, c.win);
     EXPECT_EQ(s.lastWon, c.lastWon) << c.before.lastWon;
     EXPECT_EQ(s.days, c.days) << c.before.lastWon;
@@ -76,15 +76,21 @@ Made MakeAndCheck(CalendarDate d, int attempts) {
   const Checked standard = CheckFile(kContent + "/daily/fallback.json", kContent);
   EXPECT_TRUE(standard.ok()) << "the shipped fallback must be a good level";
   const DailyLevel level = MakeDaily(d, *standard.lot, ReadAll(kContent + "/daily/fallback.json"), attempts);
-  const std::string path = (std::filesystem::temp_directory_path() / ("zv-daily-" + std::to_string(d.Number()) + "-" + std::to_string(attempts) + "-" + std::to_string(::getpid()) + ".json")).string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("zv-daily-" + std::to_string(d.Number()) + "-" +
+                                                 std::to_string(attempts) + "-" + std::to_string(::getpid()) + ".json"))
+          .string();
   std::ofstream(path, std::ios::binary) << level.text;
   Made m{level, CheckFile(path, kContent)};
   std::filesystem::remove(path);
   return m;
 }
 
-void ExpectWonInTheGame(const std::string& text, const Lot& lot, const std::vector<int>& order, const std::string& what) {
-  const std::string path = (std::filesystem::temp_directory_path() / ("zv-daily-play-" + what + "-" + std::to_string(::getpid()) + ".json")).string();
+void ExpectWonInTheGame(const std::string& text, const Lot& lot, const std::vector<int>& order,
+                        const std::string& what) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("zv-daily-play-" + what + "-" + std::to_string(::getpid()) + ".json"))
+          .string();
   std::ofstream(path, std::ios::binary) << text;
   std::istringstream in(SimScript(lot, order));
   std::ostringstream out, err;
@@ -110,7 +116,8 @@ TEST(DailyLevel, ADateMakesOneLevelInsideItsBandThatTheGameWins) {
     EXPECT_GE(m.level.rating.score, band.minScore) << what;
     EXPECT_LE(m.level.rating.score, band.maxScore) << what;
     EXPECT_EQ(Fnv(m.level.text), c.hash) << what << ": " << std::hex << Fnv(m.level.text);
-    EXPECT_EQ(MakeDaily(c.date, *m.checked.lot, "", 32).text, m.level.text) << what << ": the same date, the same bytes";
+    EXPECT_EQ(MakeDaily(c.date, *m.checked.lot, "", 32).text, m.level.text)
+        << what << ": the same date, the same bytes";
     ExpectWonInTheGame(m.level.text, m.checked.model, m.level.order, what);
   }
   EXPECT_NE(MakeAndCheck({2026, 12, 24}, 32).level.text, MakeAndCheck({2026, 12, 25}, 32).level.text);

@@ -7,12 +7,12 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "app/sim/Simulator.h"
 #include "app/content/Generator.h"
-#include "tools/levels/LevelTool.h"
 #include "app/content/Random.h"
 #include "app/content/Rating.h"
 #include "app/content/Solver.h"
+#include "app/sim/Simulator.h"
+#include "tools/levels/LevelTool.h"
 
 namespace zorvane::levels {
 namespace {
@@ -155,7 +155,8 @@ TEST(Generate, EachShapeAndMotifShowsInTheLotAndTheLevelWinsInTheGame) {
            if (std::abs(double(c["at"][0]) - 1.25) < 1.0) return false;
          return true;
        }},
-      {"picture", &standard, Shape::Plain, Motif::Picture, [](const nlohmann::json& l) { return l["cars"].size() > 0; }},
+      {"picture", &standard, Shape::Plain, Motif::Picture,
+       [](const nlohmann::json& l) { return l["cars"].size() > 0; }},
       {"wide lot, mirror", &wide, Shape::Plain, Motif::Mirror,
        [](const nlohmann::json& l) {
          // The camera rises to keep the wider ring in view.

@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "app/assembly/Hint.h"
+#include "app/content/Solver.h"
 #include "app/sim/Simulator.h"
 #include "tools/levels/LevelTool.h"
-#include "app/content/Solver.h"
 
 namespace zorvane::levels {
 namespace {

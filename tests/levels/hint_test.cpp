@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/content/Solver.h"
 #include "app/sim/Simulator.h"
 #include "tools/levels/LevelTool.h"
-#include "app/content/Solver.h"
 
 namespace zorvane::levels {
 namespace {
@@ -20,7 +20,8 @@ const std::string kContent = std::string(ZV_SOURCE_DIR) + "/content";
 std::string Padded(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 std::string IntoLevel(int n) {
-  return "wait 2\nclick PlayButton\nclick LevelButton " + std::to_string(n) + "\nclick Play\nwait 1\nclick StartGame\nidle\n";
+  return "wait 2\nclick PlayButton\nclick LevelButton " + std::to_string(n) +
+         "\nclick Play\nwait 1\nclick StartGame\nidle\n";
 }
 
 std::string Taps(const Lot& lot, const std::vector<int>& order) {
@@ -30,8 +31,9 @@ std::string Taps(const Lot& lot, const std::vector<int>& order) {
 }
 
 json LastState(int level, const std::string& script, const std::vector<std::string>& more = {}) {
-  std::vector<std::string> args{"--set", "Level no=" + std::to_string(level), "--set", "Coin=1000", "--set",
-                                "Reverse Moves=5", "--set", "TSlot=2"};
+  std::vector<std::string> args{
+      "--set",  "Level no=" + std::to_string(level), "--set", "Coin=1000", "--set", "Reverse Moves=5", "--set",
+      "TSlot=2"};
   args.insert(args.end(), more.begin(), more.end());
   std::istringstream in(script + "dump\n");
   std::ostringstream out, err;
@@ -72,7 +74,8 @@ Line PlayInModel(const Lot& lot, unsigned seed, int taps, bool keepWinnable) {
       if (!rules.CanLeave(line.play, i)) continue;
       Play next = line.play;
       rules.Leave(next, i);
-      if ((SolveFrom(lot, next) == Verdict::Won) == keepWinnable && rules.Judge(next) != Outcome::Won) cars.push_back(i);
+      if ((SolveFrom(lot, next) == Verdict::Won) == keepWinnable && rules.Judge(next) != Outcome::Won)
+        cars.push_back(i);
     }
     if (cars.empty()) break;
     x = x * 1664525u + 1013904223u;
@@ -125,8 +128,8 @@ TEST(HintAgainstTheModel, CountsASpotSwitchedOnInPlay) {
   wider.points += 1;
   const Rules rules(wider);
   const Line line = PlayInModel(wider, 4242u, 4, true);
-  const std::string script = IntoLevel(level) + "click tParkingButton\nidle\n" + Taps(wider, line.order) +
-                             "click hintButton\nidle\n";
+  const std::string script =
+      IntoLevel(level) + "click tParkingButton\nidle\n" + Taps(wider, line.order) + "click hintButton\nidle\n";
   const json s = LastState(level, script);
   ASSERT_EQ(s["hint"]["state"], "shown") << script;
   const int car = IndexOf(wider, s["hint"]["car"]);

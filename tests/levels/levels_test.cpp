@@ -3,17 +3,17 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
-#include "app/sim/Simulator.h"
 #include "app/content/Generator.h"
-#include "tools/levels/LevelTool.h"
 #include "app/content/Rating.h"
 #include "app/content/Solver.h"
+#include "app/sim/Simulator.h"
+#include "tools/levels/LevelTool.h"
 
 namespace zorvane::levels {
 namespace {
@@ -68,7 +68,8 @@ std::vector<std::string> Gate(const std::string& file) {
     return problems;
   }
   const std::string trace = SimTrace(file, SimScript(c.model, r.order));
-  if (trace.find("] win\n") == std::string::npos) problems.push_back(file + ": the solved order does not win in the game");
+  if (trace.find("] win\n") == std::string::npos)
+    problems.push_back(file + ": the solved order does not win in the game");
   if (trace.find("] fail\n") != std::string::npos) problems.push_back(file + ": the game calls the solved order lost");
   if (trace.find("] bounce") != std::string::npos) problems.push_back(file + ": a tap of the solved order bounced");
   return problems;
@@ -205,8 +206,8 @@ Lot MakeLot(std::vector<std::tuple<float, float, content::Facing, int, bool>> ca
     lv.cars.push_back(cd);
   }
   content::LotTemplate tpl;
-  tpl.roadVolumes = {{{16, 1, 0}, {3, 2, 29}}, {{-10, 1, 0}, {3, 2, 29}}, {{3, 1, -13}, {29, 2, 3}},
-                     {{3, 1, 13}, {29, 2, 3}}};
+  tpl.roadVolumes = {
+      {{16, 1, 0}, {3, 2, 29}}, {{-10, 1, 0}, {3, 2, 29}}, {{3, 1, -13}, {29, 2, 3}}, {{3, 1, 13}, {29, 2, 3}}};
   std::vector<content::ContentError> errors;
   Lot lot = BuildLot(lv, tpl, errors);
   // Hand-made lots may hold fewer cars than passengers; nothing else may be wrong.
@@ -248,7 +249,8 @@ TEST(Rules, AFullLotIsLostWhenNoParkedCarCanBoard) {
   EXPECT_EQ(rules.Judge(reserve), Outcome::Lost);
   EXPECT_FALSE(rules.CanLeave(reserve, 2)) << "no free point";
 
-  const Lot lot2 = MakeLot({{-6, 0, F::North, 2, false}, {0, 0, F::North, 0, false}}, {{{0, false}, {0, false}, {0, false}}}, 1);
+  const Lot lot2 =
+      MakeLot({{-6, 0, F::North, 2, false}, {0, 0, F::North, 0, false}}, {{{0, false}, {0, false}, {0, false}}}, 1);
   const Rules rules2(lot2);
   Play p = rules2.Start();
   rules2.Leave(p, 0);
@@ -364,7 +366,8 @@ TEST_P(Validate, ReportsTheFaultWithFileAndPlace) {
   const BadLevel& b = GetParam();
   const std::string text = std::string(R"({"template": "standard",
     "camera": {"position": [-4, 62, 0], "rotation": [90, 270, 0], "fieldOfView": 60},
-    "points": [0, 1, 2], "customers": [[0, 0, 0], [0, 0, 0]], )") + b.extra + R"("cars": [)" + b.cars + "]}";
+    "points": [0, 1, 2], "customers": [[0, 0, 0], [0, 0, 0]], )") +
+                           b.extra + R"("cars": [)" + b.cars + "]}";
   const std::string file = WriteTemp(std::string(b.name) + ".json", text);
   std::ostringstream out, err;
   EXPECT_EQ(levels::Run({"validate", file}, out, err, kContent), 1);
@@ -377,30 +380,32 @@ const std::string kTwoFree = R"({"id": "y", "at": [-8, -8], "facing": "north", "
                                 {"id": "z", "at": [8, -8], "facing": "north", "color": 0})";
 INSTANTIATE_TEST_SUITE_P(
     Geometry, Validate,
-    ::testing::Values(
-        BadLevel{"overlap", R"({"id": "a", "at": [0, 0], "facing": "north", "color": 0},
+    ::testing::Values(BadLevel{"overlap", R"({"id": "a", "at": [0, 0], "facing": "north", "color": 0},
                                {"id": "b", "at": [1, 2.5], "facing": "east", "color": 0},
                                {"id": "c", "at": [-8, 0], "facing": "north", "color": 0})",
-                 "", "/cars/1: overlaps /cars/0", "\"a\""},
-        BadLevel{"cone", R"({"id": "a", "at": [0, 0], "facing": "north", "color": 0}, )" + kTwoFree,
-                 R"("obstacles": [{"at": [0.5, 6], "size": [1, 1]}], )", "/cars/0/facing", "shut by the cone /obstacles/0"},
-        BadLevel{"offlot", R"({"id": "a", "at": [13, 0], "facing": "north", "color": 0}, )" + kTwoFree,
-                 "", "/cars/0/at", "off the lot"},
-        BadLevel{"loop", R"({"id": "a", "at": [0, 0], "facing": "north", "color": 0, "blockedBy": "y"},
+                               "", "/cars/1: overlaps /cars/0", "\"a\""},
+                      BadLevel{"cone", R"({"id": "a", "at": [0, 0], "facing": "north", "color": 0}, )" + kTwoFree,
+                               R"("obstacles": [{"at": [0.5, 6], "size": [1, 1]}], )", "/cars/0/facing",
+                               "shut by the cone /obstacles/0"},
+                      BadLevel{"offlot", R"({"id": "a", "at": [13, 0], "facing": "north", "color": 0}, )" + kTwoFree,
+                               "", "/cars/0/at", "off the lot"},
+                      BadLevel{"loop", R"({"id": "a", "at": [0, 0], "facing": "north", "color": 0, "blockedBy": "y"},
                             {"id": "y", "at": [-8, -8], "facing": "north", "color": 0, "blockedBy": "a"},
                             {"id": "z", "at": [8, -8], "facing": "north", "color": 0})",
-                 "", "/cars/1/blockedBy", "is released by \"a\", which waits for it in turn"},
-        BadLevel{"queueloop", kTwoFree,
-                 R"("queues": [{"id": "q", "at": [0, 0], "facing": "north", "cars": [
+                               "", "/cars/1/blockedBy", "is released by \"a\", which waits for it in turn"},
+                      BadLevel{"queueloop", kTwoFree,
+                               R"("queues": [{"id": "q", "at": [0, 0], "facing": "north", "cars": [
                       {"id": "q1", "color": 0, "blockedBy": "q2"}, {"id": "q2", "color": 1}]}], )",
-                 "/queues/0/cars/1: rolls in after \"q1\"", "neither is ever released"},
-        BadLevel{"rollin", R"({"id": "a", "at": [0, -5], "facing": "east", "color": 0})",
-                 R"("queues": [{"id": "q", "at": [0, 1], "facing": "north", "cars": [
+                               "/queues/0/cars/1: rolls in after \"q1\"", "neither is ever released"},
+                      BadLevel{"rollin", R"({"id": "a", "at": [0, -5], "facing": "east", "color": 0})",
+                               R"("queues": [{"id": "q", "at": [0, 1], "facing": "north", "cars": [
                       {"id": "q1", "color": 0}, {"id": "q2", "color": 0}]}], )",
-                 "/queues/0/at", "roll in through /cars/0 (\"a\")"},
-        BadLevel{"fewcars", kTwoFree, "", "/customers", "3 passengers of colour 0 but only 2 such cars"},
-        BadLevel{"noreleaser", R"({"id": "a", "at": [0, 0], "facing": "north", "color": 0, "blockedBy": "nobody"}, )" + kTwoFree,
-                 "", "/cars/0/blockedBy", "nobody"}),
+                               "/queues/0/at", "roll in through /cars/0 (\"a\")"},
+                      BadLevel{"fewcars", kTwoFree, "", "/customers", "3 passengers of colour 0 but only 2 such cars"},
+                      BadLevel{"noreleaser",
+                               R"({"id": "a", "at": [0, 0], "facing": "north", "color": 0, "blockedBy": "nobody"}, )" +
+                                   kTwoFree,
+                               "", "/cars/0/blockedBy", "nobody"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LevelTool, CommandsAnswerWithTheirStatus) {
@@ -529,16 +534,25 @@ TEST(Generate, PutsInTheAskedFeaturesAndStaysWinnable) {
     return n;
   };
   const std::vector<Case> cases = {
-      {"cones", opts([](GenerateOptions& o) { o.cones = 3; }), [](const nlohmann::json& l) { return static_cast<int>(l["obstacles"].size()); }, 3},
-      {"black cars", opts([](GenerateOptions& o) { o.black = 2; }), [&](const nlohmann::json& l) { return countIf(l["cars"], "blockedBy"); }, 2},
-      {"queues", opts([](GenerateOptions& o) { o.queues = 2; }), [](const nlohmann::json& l) { return static_cast<int>(l["queues"].size()); }, 2},
-      {"reserve", opts([](GenerateOptions& o) { o.reserve = 3; }), [&](const nlohmann::json& l) {
+      {"cones", opts([](GenerateOptions& o) { o.cones = 3; }),
+       [](const nlohmann::json& l) { return static_cast<int>(l["obstacles"].size()); }, 3},
+      {"black cars", opts([](GenerateOptions& o) { o.black = 2; }),
+       [&](const nlohmann::json& l) { return countIf(l["cars"], "blockedBy"); }, 2},
+      {"queues", opts([](GenerateOptions& o) { o.queues = 2; }),
+       [](const nlohmann::json& l) { return static_cast<int>(l["queues"].size()); }, 2},
+      {"reserve", opts([](GenerateOptions& o) { o.reserve = 3; }),
+       [&](const nlohmann::json& l) {
          int n = countIf(l["cars"], "reserve");
          if (l.contains("queues"))
            for (const auto& q : l["queues"]) n += countIf(q["cars"], "reserve");
          return n;
-       }, 3},
-      {"extra slots", opts([](GenerateOptions& o) { o.points = 4; o.extraSlots = 3; }), [](const nlohmann::json& l) { return static_cast<int>(l["extraSlots"].size()); }, 3},
+       },
+       3},
+      {"extra slots", opts([](GenerateOptions& o) {
+         o.points = 4;
+         o.extraSlots = 3;
+       }),
+       [](const nlohmann::json& l) { return static_cast<int>(l["extraSlots"].size()); }, 3},
   };
   for (const auto& c : cases) {
     const auto text = Generate(c.o, *base.lot);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tools/levels/LevelTool.h"
 #include "app/content/Screen.h"
 #include "app/content/Solver.h"
+#include "tools/levels/LevelTool.h"
 
 namespace zorvane::levels {
 namespace {

@@ -48,20 +48,25 @@ TEST(AdPacing, TheRulesDecideEveryInterstitial) {
       {"the first five levels", defaults, EndsFrom(1, 5, 10), 13, false, Verdict::Refuse},
       {"level 6 after five early ends", defaults, EndsFrom(1, 6, 10), 13, false, Verdict::Show},
       {"a veteran's sixth level, three ends in", defaults, EndsFrom(6, 8, 10), 13, false, Verdict::Show},
-      {"two ends since the last", defaults, EndsFrom(1, 6, 0) + std::vector<Step>{{Step::Interstitial, 0, 3}} + EndsFrom(7, 8, 300),
-       303, false, Verdict::Refuse},
-      {"three ends since the last", defaults, EndsFrom(1, 6, 0) + std::vector<Step>{{Step::Interstitial, 0, 3}} + EndsFrom(7, 9, 300),
-       303, false, Verdict::Show},
+      {"two ends since the last", defaults,
+       EndsFrom(1, 6, 0) + std::vector<Step>{{Step::Interstitial, 0, 3}} + EndsFrom(7, 8, 300), 303, false,
+       Verdict::Refuse},
+      {"three ends since the last", defaults,
+       EndsFrom(1, 6, 0) + std::vector<Step>{{Step::Interstitial, 0, 3}} + EndsFrom(7, 9, 300), 303, false,
+       Verdict::Show},
       {"three ends, but 119 s since the last", defaults,
-       EndsFrom(1, 6, 0) + std::vector<Step>{{Step::Interstitial, 0, 3}} + EndsFrom(7, 9, 100), 122, false, Verdict::Refuse},
+       EndsFrom(1, 6, 0) + std::vector<Step>{{Step::Interstitial, 0, 3}} + EndsFrom(7, 9, 100), 122, false,
+       Verdict::Refuse},
       {"three ends and 120 s since the last", defaults,
-       EndsFrom(1, 6, 0) + std::vector<Step>{{Step::Interstitial, 0, 3}} + EndsFrom(7, 9, 100), 123, false, Verdict::Show},
+       EndsFrom(1, 6, 0) + std::vector<Step>{{Step::Interstitial, 0, 3}} + EndsFrom(7, 9, 100), 123, false,
+       Verdict::Show},
       {"a rewarded video 60 s ago counts as an ad", defaults,
-       EndsFrom(1, 8, 0) + std::vector<Step>{{Step::Rewarded, 0, 240}, {Step::Won, 9, 297}}, 300, false, Verdict::Refuse},
+       EndsFrom(1, 8, 0) + std::vector<Step>{{Step::Rewarded, 0, 240}, {Step::Won, 9, 297}}, 300, false,
+       Verdict::Refuse},
       {"a rewarded video does not reset the level count", defaults,
        EndsFrom(1, 8, 0) + std::vector<Step>{{Step::Rewarded, 0, 100}, {Step::Won, 9, 297}}, 300, false, Verdict::Show},
-      {"right after a loss: waits for a retry", defaults, EndsFrom(1, 8, 0) + EndsFrom(9, 9, 300, Step::Lost), 300, false,
-       Verdict::Wait},
+      {"right after a loss: waits for a retry", defaults, EndsFrom(1, 8, 0) + EndsFrom(9, 9, 300, Step::Lost), 300,
+       false, Verdict::Wait},
       {"a retry within the window drops it", defaults,
        EndsFrom(1, 8, 0) + EndsFrom(9, 9, 300, Step::Lost) + std::vector<Step>{{Step::Start, 9, 305}}, 305, true,
        Verdict::Refuse},
@@ -82,12 +87,24 @@ TEST(AdPacing, TheRulesDecideEveryInterstitial) {
     AdPacing pacing(c.rules);
     for (const Step& s : c.steps) {
       switch (s.kind) {
-        case Step::Start: pacing.Note(PlayMoment::LevelStarted, s.level, s.at); break;
-        case Step::Won: pacing.Note(PlayMoment::LevelWon, s.level, s.at); break;
-        case Step::Lost: pacing.Note(PlayMoment::LevelLost, s.level, s.at); break;
-        case Step::Resumed: pacing.Note(PlayMoment::PlayResumed, s.level, s.at); break;
-        case Step::Interstitial: pacing.Shown(true, s.at); break;
-        case Step::Rewarded: pacing.Shown(false, s.at); break;
+        case Step::Start:
+          pacing.Note(PlayMoment::LevelStarted, s.level, s.at);
+          break;
+        case Step::Won:
+          pacing.Note(PlayMoment::LevelWon, s.level, s.at);
+          break;
+        case Step::Lost:
+          pacing.Note(PlayMoment::LevelLost, s.level, s.at);
+          break;
+        case Step::Resumed:
+          pacing.Note(PlayMoment::PlayResumed, s.level, s.at);
+          break;
+        case Step::Interstitial:
+          pacing.Shown(true, s.at);
+          break;
+        case Step::Rewarded:
+          pacing.Shown(false, s.at);
+          break;
       }
     }
     const AdPacing::Decision d = c.recheck ? pacing.Recheck(c.askAt) : pacing.Ask(c.askAt);
@@ -118,7 +135,8 @@ struct PacedFixture {
     Run(0.1);
     if (ad) {
       ad->FullScreenOpened.Subscribe(this, &kOpened, [this] { seen.push_back("opened"); });
-      ad->FullScreenFailed.Subscribe(this, &kFailed, [this](const AdError& e) { seen.push_back("failed: " + e.message); });
+      ad->FullScreenFailed.Subscribe(this, &kFailed,
+                                     [this](const AdError& e) { seen.push_back("failed: " + e.message); });
     }
     return ad;
   }

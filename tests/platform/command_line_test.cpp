@@ -62,8 +62,8 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputAndStop) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.out.rfind("usage: prog [options] FILE...\n", 0), 0u) << help.out;
-  for (const char* row : {"-v, --verbose", "--out FILE", "write here", "--pair A B", "-h, --help", "--version",
-                          "Exit status: 0 fine."})
+  for (const char* row :
+       {"-v, --verbose", "--out FILE", "write here", "--pair A B", "-h, --help", "--version", "Exit status: 0 fine."})
     EXPECT_NE(help.out.find(row), std::string::npos) << row << " missing from:\n" << help.out;
   EXPECT_EQ(Parse(p, {"-h"}).out, help.out);
 

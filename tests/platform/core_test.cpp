@@ -184,7 +184,7 @@ TEST(Transform, EulerAnglesRoundTripAndNormalise) {
     Vec3 in, out;
   };
   const Case cases[] = {
-      {{0, -90, 0}, {0, 270, 0}},   {{0, 450, 0}, {0, 90, 0}},     {{30, 45, 60}, {30, 45, 60}},
+      {{0, -90, 0}, {0, 270, 0}},     {{0, 450, 0}, {0, 90, 0}}, {{30, 45, 60}, {30, 45, 60}},
       {{-10, 200, 5}, {350, 200, 5}}, {{0, 0, 0}, {0, 0, 0}},
   };
   for (const auto& c : cases) {
@@ -247,8 +247,7 @@ TEST(Sequences, RunToFirstWaitInsideStartThenResumeAfterTheWait) {
     int framesToResume;
   };
   // Zero waits a frame; 0.2 s is 12 frames at 60 fps and 10 at 50 fps although 0.02 is not exact.
-  for (const Case c : {Case{1 / 60.0f, 0.0, 1}, Case{1 / 60.0f, 0.2, 12}, Case{0.02f, 0.2, 10},
-                       Case{0.1f, 0.25, 3}}) {
+  for (const Case c : {Case{1 / 60.0f, 0.0, 1}, Case{1 / 60.0f, 0.2, 12}, Case{0.02f, 0.2, 10}, Case{0.1f, 0.25, 3}}) {
     World world;
     world.SetFrameTime(c.dt);
     auto& r = world.CreateObject("r").AddComponent<Runner>();
@@ -403,8 +402,8 @@ TEST(Application, ResumeOnceAfterStartThenPauseResumeQuit) {
     world.Quit();
   }
   gLog = nullptr;
-  EXPECT_EQ(log, (std::vector<std::string>{"a:first", "a:resume", "a:pause", "a:resume", "a:quit",
-                                           "a:disable", "a:destroyed"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"a:first", "a:resume", "a:pause", "a:resume", "a:quit", "a:disable",
+                                           "a:destroyed"}));
 }
 
 // ---- events
@@ -425,8 +424,8 @@ TEST(Events, UnsubscribeRemovesTheMostRecentEqualPairOnly) {
   e.Subscribe(&b, &Listener::Hit);
   e.Subscribe(&a, &Listener::Hit);
   e.Subscribe(&a, &Listener::Other);
-  e.Unsubscribe(&a, &Listener::Hit);  // the third entry goes
-  e.Unsubscribe(&b, &Listener::Other); // not subscribed: nothing
+  e.Unsubscribe(&a, &Listener::Hit);    // the third entry goes
+  e.Unsubscribe(&b, &Listener::Other);  // not subscribed: nothing
   e.Raise();
   EXPECT_EQ(out, (std::vector<std::string>{"a", "b", "a-other"}));
   e.Unsubscribe(&a, &Listener::Hit);

@@ -65,22 +65,27 @@ TEST(HookLists, ChangesMadeDuringTheWalkActAsOnAWalkOverEveryComponent) {
   };
   const std::vector<Case> cases = {
       {"disabling a later one skips it at once",
-       [](Scene& s) { s.t[0]->onFrame = [&s] { s.t[2]->SetEnabled(false); }; }, {"a", "b", "d"}, {"a", "b", "d"}},
+       [](Scene& s) { s.t[0]->onFrame = [&s] { s.t[2]->SetEnabled(false); }; },
+       {"a", "b", "d"},
+       {"a", "b", "d"}},
       {"disabling an earlier one takes effect next frame",
-       [](Scene& s) { s.t[2]->onFrame = [&s] { s.t[0]->SetEnabled(false); }; }, {"a", "b", "c", "d"},
+       [](Scene& s) { s.t[2]->onFrame = [&s] { s.t[0]->SetEnabled(false); }; },
+       {"a", "b", "c", "d"},
        {"b", "c", "d"}},
       {"re-enabling a later one reaches it in the same walk",
        [](Scene& s) {
          s.t[3]->SetEnabled(false);
          s.t[1]->onFrame = [&s] { s.t[3]->SetEnabled(true); };
        },
-       {"a", "b", "c", "d"}, {"a", "b", "c", "d"}},
+       {"a", "b", "c", "d"},
+       {"a", "b", "c", "d"}},
       {"an object activated ahead of the walk is reached in creation order",
        [](Scene& s) {
          s.t[2]->gameObject().SetActive(false);
          s.t[0]->onFrame = [&s] { s.t[2]->gameObject().SetActive(true); };
        },
-       {"a", "b", "c", "d"}, {"a", "b", "c", "d"}},
+       {"a", "b", "c", "d"},
+       {"a", "b", "c", "d"}},
       {"a component made during the walk first runs next frame",
        [](Scene& s) {
          s.t[1]->onFrame = [&s] {
@@ -89,9 +94,11 @@ TEST(HookLists, ChangesMadeDuringTheWalkActAsOnAWalkOverEveryComponent) {
            k.log = &s.log;
          };
        },
-       {"a", "b", "c", "d"}, {"a", "b", "c", "d", "new"}},
+       {"a", "b", "c", "d"},
+       {"a", "b", "c", "d", "new"}},
       {"destroying a later object still runs it this frame, as before its removal",
-       [](Scene& s) { s.t[0]->onFrame = [&s] { s.world.Destroy(s.t[3]->gameObject()); }; }, {"a", "b", "c", "d"},
+       [](Scene& s) { s.t[0]->onFrame = [&s] { s.world.Destroy(s.t[3]->gameObject()); }; },
+       {"a", "b", "c", "d"},
        {"a", "b", "c"}},
   };
   for (const Case& c : cases) {
@@ -109,12 +116,10 @@ TEST(HookLists, ComponentsOffAndOnAgainKeepCreationOrderInBothHooks) {
   s.FrameLog();
   s.t[0]->gameObject().SetActive(true);
   s.t[1]->SetEnabled(true);
-  EXPECT_EQ(s.FrameLog(World::kFixedStep),
-            (Log{"fixed a", "fixed b", "fixed c", "fixed d", "a", "b", "c", "d"}));
+  EXPECT_EQ(s.FrameLog(World::kFixedStep), (Log{"fixed a", "fixed b", "fixed c", "fixed d", "a", "b", "c", "d"}));
   // Many frames on, the hookless components were dropped and nothing else changed.
   for (int i = 0; i < 5; ++i) s.FrameLog();
-  EXPECT_EQ(s.FrameLog(World::kFixedStep),
-            (Log{"fixed a", "fixed b", "fixed c", "fixed d", "a", "b", "c", "d"}));
+  EXPECT_EQ(s.FrameLog(World::kFixedStep), (Log{"fixed a", "fixed b", "fixed c", "fixed d", "a", "b", "c", "d"}));
 }
 
 }  // namespace

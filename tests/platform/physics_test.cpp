@@ -38,8 +38,7 @@ class PhysicsTest : public ::testing::Test {
   void TearDown() override { gLog = nullptr; }
 
   // A unit box with a contact log, optionally with a kinematic body on the same object.
-  BoxCollider& Box(const std::string& name, Vec3 pos, bool trigger, bool body = true,
-                   GameObject* parent = nullptr) {
+  BoxCollider& Box(const std::string& name, Vec3 pos, bool trigger, bool body = true, GameObject* parent = nullptr) {
     GameObject& o = world.CreateObject(name, parent);
     o.transform().SetPosition(pos);
     o.AddComponent<ContactLog>();
@@ -70,8 +69,8 @@ TEST_F(PhysicsTest, FreezeFlagsHoldAxesOfNonKinematicBodies) {
     Vec3 expected;
   };
   const Vec3 start{1, 0, -1};
-  const Vec3 target{4, 0, 3};            // a diagonal move
-  const Vec3 velocity{150, 0, 200};      // the same move in one 0.02 s step
+  const Vec3 target{4, 0, 3};        // a diagonal move
+  const Vec3 velocity{150, 0, 200};  // the same move in one 0.02 s step
   const Case cases[] = {
       {"nothing frozen", 0, false, false, {}, {4, 0, 3}},
       {"X frozen (2)", 2, false, false, {}, {1, 0, 3}},
@@ -96,10 +95,8 @@ TEST_F(PhysicsTest, FreezeFlagsHoldAxesOfNonKinematicBodies) {
     RigidBody& rb = o.AddComponent<RigidBody>();
     rb.constraints = c.constraints;
     rb.isKinematic = c.kinematic;
-    if (c.byVelocity)
-      rb.velocity = velocity;
-    else
-      rb.MovePosition(target);
+    if (c.byVelocity) rb.velocity = velocity;
+    else rb.MovePosition(target);
     w.Frame(0.02f);
     ExpectNear(rb.Position(), c.expected, c.what);
   }
@@ -152,8 +149,8 @@ TEST_F(PhysicsTest, ContactsGoOutInCreationOrderAndAlsoToAnAncestorsBody) {
   BoxCollider& shell = Box("shell", {-0.2f, 0, 0}, true, false, &car);
   EXPECT_EQ(shell.AttachedBody(), car.Find<RigidBody>());
 
-  EXPECT_EQ(Step(), (Log{"x<y", "y<x",                     //
-                         "x<shell", "shell<x", "car<x",    //
+  EXPECT_EQ(Step(), (Log{"x<y", "y<x",                   //
+                         "x<shell", "shell<x", "car<x",  //
                          "y<shell", "shell<y", "car<y"}));
 }
 
@@ -161,8 +158,8 @@ TEST_F(PhysicsTest, PairRulesDecideWhatCounts) {
   struct Case {
     const char* what;
     bool aTrigger, aBody, bTrigger, bBody;
-    bool shareBody;     // both boxes are children of one body
-    int offA, offB;     // a layer pair switched off (-1: none)
+    bool shareBody;  // both boxes are children of one body
+    int offA, offB;  // a layer pair switched off (-1: none)
     bool expected;
   };
   const Case cases[] = {
@@ -279,10 +276,24 @@ TEST_F(PhysicsTest, ContactsFollowTheRotatedBoxesNotTheirBounds) {
       {"a rotated long box reaches in", yaw45, {4, 0.2f, 0.2f}, one, {}, none, yaw45 * Vec3(1.5f, 0, 0), one, true},
       {"crossed edges apart", lower, one, one, {}, upper, turn * Vec3(0, 1.6f, 0), one, false},
       {"crossed edges cut in", lower, one, one, {}, upper, turn * Vec3(0, 1.3f, 0), one, true},
-      {"scaled, offset collider where it is", yaw45, one, Vec3(2), {1, 0, 0}, none, yaw45 * Vec3(2, 0, 0),
-       Vec3(0.2f), true},
-      {"scaled, offset collider not where unrotated", yaw45, one, Vec3(2), {1, 0, 0}, none, {2, 0, 0},
-       Vec3(0.2f), false},
+      {"scaled, offset collider where it is",
+       yaw45,
+       one,
+       Vec3(2),
+       {1, 0, 0},
+       none,
+       yaw45 * Vec3(2, 0, 0),
+       Vec3(0.2f),
+       true},
+      {"scaled, offset collider not where unrotated",
+       yaw45,
+       one,
+       Vec3(2),
+       {1, 0, 0},
+       none,
+       {2, 0, 0},
+       Vec3(0.2f),
+       false},
   };
   for (const Case& c : cases) {
     World w;
@@ -356,8 +367,8 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestBoxItMayHit) {
   place("trigger", {0, 0, 3}, {}, {1, 1, 0.2f}, 2, true);
   BoxCollider* near = place("near", {0, 0, 5}, {}, Vec3(1), 0, false);
   place("far", {0, 0, 10}, {}, Vec3(1), 1, false);
-  place("yawed", {4, 0, 5}, {0, 45, 0}, Vec3(1), 0, false);    // a corner faces the ray
-  place("rolled", {8, 0, 5}, {0, 0, 45}, Vec3(1), 0, false);   // a diamond seen along Z
+  place("yawed", {4, 0, 5}, {0, 45, 0}, Vec3(1), 0, false);   // a corner faces the ray
+  place("rolled", {8, 0, 5}, {0, 0, 45}, Vec3(1), 0, false);  // a diamond seen along Z
 
   struct Case {
     const char* what;

@@ -33,7 +33,9 @@ TEST_F(PresentationCamera, WorldToScreenAndBackPassesThroughThePoint) {
   const Transform& t = cam->transform();
   const Vec3 points[] = {t.Position() + t.Forward() * 20.0f,
                          t.Position() + t.Forward() * 10.0f + t.Right() * 3.0f - t.Up() * 2.0f,
-                         {0, 0, 0}, {-4, 0, 6}, {7, 1, 2}};
+                         {0, 0, 0},
+                         {-4, 0, 6},
+                         {7, 1, 2}};
   const Mat4 vp = cam->ViewProjection(kScreen);
   for (const Vec3& p : points) {
     float depth = 0;

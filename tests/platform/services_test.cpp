@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +13,6 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/core/World.h"
@@ -120,17 +120,16 @@ TEST(ScriptedAds, RewardOnlyWhenWatchedToTheEnd) {
     ads.Initialize([](const AdInitStatus*) {});
     ads.DispatchEvents(0.0);
     std::unique_ptr<AdRewarded> rewarded;
-    ads.LoadRewarded("rew", AdRequest{}, [&](std::unique_ptr<AdRewarded> ad, const AdError*) { rewarded = std::move(ad); });
+    ads.LoadRewarded("rew", AdRequest{},
+                     [&](std::unique_ptr<AdRewarded> ad, const AdError*) { rewarded = std::move(ad); });
     ads.DispatchEvents(0.0);
     ASSERT_TRUE(rewarded);
     AdTrace trace;
     trace.Watch(*rewarded);
     rewarded->Show(trace.Reward());
     ads.DispatchEvents(0.0);
-    if (watch)
-      EXPECT_THAT(trace.seen, ElementsAre("opened", "impression", "reward", "closed"));
-    else
-      EXPECT_THAT(trace.seen, ElementsAre("opened", "impression", "closed"));
+    if (watch) EXPECT_THAT(trace.seen, ElementsAre("opened", "impression", "reward", "closed"));
+    else EXPECT_THAT(trace.seen, ElementsAre("opened", "impression", "closed"));
   }
 }
 
@@ -206,15 +205,14 @@ struct HouseFixture {
   std::unique_ptr<Ad> Load(const std::string& unit) {
     std::unique_ptr<Ad> out;
     auto done = [&](std::unique_ptr<Ad> ad, const AdError*) { out = std::move(ad); };
-    if constexpr (std::is_same_v<Ad, AdInterstitial>)
-      house.LoadInterstitial(unit, AdRequest{}, done);
-    else
-      house.LoadRewarded(unit, AdRequest{}, done);
+    if constexpr (std::is_same_v<Ad, AdInterstitial>) house.LoadInterstitial(unit, AdRequest{}, done);
+    else house.LoadRewarded(unit, AdRequest{}, done);
     StepSeconds(house.GetTiming().loadSeconds + 0.1);
     return out;
   }
   Button* CloseButton() {
-    GameObject* panel = house.Root() ? house.Root()->transform().Child(house.Root()->transform().ChildCount() - 1) : nullptr;
+    GameObject* panel =
+        house.Root() ? house.Root()->transform().Child(house.Root()->transform().ChildCount() - 1) : nullptr;
     GameObject* close = panel ? panel->ChildNamed("Close") : nullptr;
     return close ? close->Find<Button>() : nullptr;
   }

@@ -17,15 +17,23 @@ TEST(TransformCache, AChangeAnywhereUpTheChainShowsInTheWorldPose) {
   };
   // root at (1,0,0), mid at (0,2,0) under it, leaf at (0,0,3) under mid: leaf at (1,2,3).
   const Case cases[] = {
-      {"root moved", [](GameObject& r, GameObject&, GameObject&, GameObject&) { r.transform().SetPosition({5, 0, 0}); },
+      {"root moved",
+       [](GameObject& r, GameObject&, GameObject&, GameObject&) {
+         r.transform().SetPosition({5, 0, 0});
+       },
        {5, 2, 3}},
       {"mid moved locally",
-       [](GameObject&, GameObject& m, GameObject&, GameObject&) { m.transform().SetLocalPosition({0, 4, 0}); },
+       [](GameObject&, GameObject& m, GameObject&, GameObject&) {
+         m.transform().SetLocalPosition({0, 4, 0});
+       },
        {1, 4, 3}},
-      {"root scaled", [](GameObject& r, GameObject&, GameObject&, GameObject&) { r.transform().SetLocalScale(Vec3(2)); },
+      {"root scaled",
+       [](GameObject& r, GameObject&, GameObject&, GameObject&) { r.transform().SetLocalScale(Vec3(2)); },
        {1, 4, 6}},
       {"root turned",
-       [](GameObject& r, GameObject&, GameObject&, GameObject&) { r.transform().SetLocalEulerAngles({0, 90, 0}); },
+       [](GameObject& r, GameObject&, GameObject&, GameObject&) {
+         r.transform().SetLocalEulerAngles({0, 90, 0});
+       },
        {4, 2, 0}},
       {"leaf moved to another parent, keeping its world pose",
        [](GameObject&, GameObject&, GameObject& l, GameObject& o) {

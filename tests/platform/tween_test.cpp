@@ -31,19 +31,14 @@ TEST(EaseTest, CurvesStartAtZeroEndAtOneAndHitKnownPoints) {
     float t, want;
   };
   const Case cases[] = {
-      {Ease::Linear, 0.5f, 0.5f},        {Ease::InSine, 0.5f, 0.2928932f},
-      {Ease::OutSine, 0.5f, 0.7071068f}, {Ease::InOutSine, 0.5f, 0.5f},
-      {Ease::InOutSine, 0.25f, 0.1464466f},
-      {Ease::InQuad, 0.5f, 0.25f},       {Ease::OutQuad, 0.5f, 0.75f},
-      {Ease::InOutQuad, 0.5f, 0.5f},     {Ease::InOutQuad, 0.25f, 0.125f},
-      {Ease::InOutQuad, 0.75f, 0.875f},
-      {Ease::InCubic, 0.5f, 0.125f},     {Ease::OutCubic, 0.5f, 0.875f},
-      {Ease::InOutCubic, 0.5f, 0.5f},    {Ease::InOutCubic, 0.25f, 0.0625f},
-      {Ease::InBack, 0.5f, -0.0876975f}, {Ease::OutBack, 0.5f, 1.0876975f},
-      {Ease::InOutBack, 0.5f, 0.5f},     {Ease::InOutBack, 0.25f, -0.0996818f},
-      {Ease::InBounce, 0.5f, 0.234375f}, {Ease::OutBounce, 0.5f, 0.765625f},
-      {Ease::OutBounce, 0.2f, 0.3025f},  {Ease::OutBounce, 0.9f, 0.988125f},
-      {Ease::InOutBounce, 0.5f, 0.5f},   {Ease::InOutBounce, 0.25f, 0.1171875f},
+      {Ease::Linear, 0.5f, 0.5f},          {Ease::InSine, 0.5f, 0.2928932f},     {Ease::OutSine, 0.5f, 0.7071068f},
+      {Ease::InOutSine, 0.5f, 0.5f},       {Ease::InOutSine, 0.25f, 0.1464466f}, {Ease::InQuad, 0.5f, 0.25f},
+      {Ease::OutQuad, 0.5f, 0.75f},        {Ease::InOutQuad, 0.5f, 0.5f},        {Ease::InOutQuad, 0.25f, 0.125f},
+      {Ease::InOutQuad, 0.75f, 0.875f},    {Ease::InCubic, 0.5f, 0.125f},        {Ease::OutCubic, 0.5f, 0.875f},
+      {Ease::InOutCubic, 0.5f, 0.5f},      {Ease::InOutCubic, 0.25f, 0.0625f},   {Ease::InBack, 0.5f, -0.0876975f},
+      {Ease::OutBack, 0.5f, 1.0876975f},   {Ease::InOutBack, 0.5f, 0.5f},        {Ease::InOutBack, 0.25f, -0.0996818f},
+      {Ease::InBounce, 0.5f, 0.234375f},   {Ease::OutBounce, 0.5f, 0.765625f},   {Ease::OutBounce, 0.2f, 0.3025f},
+      {Ease::OutBounce, 0.9f, 0.988125f},  {Ease::InOutBounce, 0.5f, 0.5f},      {Ease::InOutBounce, 0.25f, 0.1171875f},
       {Ease::InElastic, 0.5f, -0.015625f}, {Ease::OutElastic, 0.5f, 1.015625f},
   };
   for (const Case& c : cases)
@@ -139,8 +134,7 @@ TEST_F(TweenTest, ZeroDurationTakesEffectAtTheNextStep) {
 }
 
 TEST_F(TweenTest, DelayHoldsOffTheStartValueAndTheTimer) {
-  tweens.Move(obj, Vec3(10.0f, 0.0f, 0.0f), 0.2f).SetEase(Ease::Linear).SetDelay(0.1f).OnComplete(
-      Note("done"));
+  tweens.Move(obj, Vec3(10.0f, 0.0f, 0.0f), 0.2f).SetEase(Ease::Linear).SetDelay(0.1f).OnComplete(Note("done"));
   tweens.Step(0.05f);
   EXPECT_EQ(X(), 0.0f);
   obj.transform().SetPosition(Vec3(6.0f, 0.0f, 0.0f));  // still waiting: this becomes the start
@@ -159,11 +153,12 @@ TEST_F(TweenTest, DelayHoldsOffTheStartValueAndTheTimer) {
 TEST_F(TweenTest, KillByIdAndByTargetStopWithoutCompleting) {
   GameObject& other = world.CreateObject("other");
   const TweenKey pulse = TweenKeyOf("pulse");
-  tweens.Move(obj, Vec3(10.0f, 0.0f, 0.0f), 1.0f).SetEase(Ease::Linear).SetId(pulse).OnComplete(
-      Note("move"));
+  tweens.Move(obj, Vec3(10.0f, 0.0f, 0.0f), 1.0f).SetEase(Ease::Linear).SetId(pulse).OnComplete(Note("move"));
   tweens.Scale(other, 3.0f, 1.0f).SetId(pulse).OnComplete(Note("scale"));
   float count = 0.0f;
-  tweens.ToFloat(obj, [&] { return count; }, [&](float v) { count = v; }, 100.0f, 1.0f)
+  tweens
+      .ToFloat(
+          obj, [&] { return count; }, [&](float v) { count = v; }, 100.0f, 1.0f)
       .SetEase(Ease::Linear)
       .SetId(TweenKeyOf(obj))
       .OnComplete(Note("count"));
@@ -180,7 +175,7 @@ TEST_F(TweenTest, KillByIdAndByTargetStopWithoutCompleting) {
   EXPECT_TRUE(tweens.IsTweening(other));
 
   tweens.Step(1.0f);
-  EXPECT_FLOAT_EQ(X(), 5.0f);       // left where it was, not sent to the end
+  EXPECT_FLOAT_EQ(X(), 5.0f);  // left where it was, not sent to the end
   EXPECT_FLOAT_EQ(count, 50.0f);
   EXPECT_EQ(log, std::vector<std::string>{"other"});
   EXPECT_EQ(other.transform().LocalScale(), Vec3(5.0f));
@@ -212,7 +207,7 @@ TEST_F(TweenTest, CallbackMayKillItselfAndOthers) {
     EXPECT_EQ(tweens.KillTarget(b), 1);
     EXPECT_EQ(tweens.KillTarget(obj), 0);
   });
-  tweens.Scale(b, 2.0f, 0.1f).OnComplete(Note("b"));          // would finish in this step
+  tweens.Scale(b, 2.0f, 0.1f).OnComplete(Note("b"));  // would finish in this step
   tweens.Move(c, Vec3(4.0f), 1.0f).SetId(group).OnComplete(Note("c"));
   tweens.Step(0.1f);
   EXPECT_EQ(log, std::vector<std::string>{"a"});
@@ -259,10 +254,9 @@ TEST_F(TweenTest, FiniteLoopsCompleteAfterTheLastLoopOnly) {
     SCOPED_TRACE(c.loops);
     obj.transform().SetPosition(Vec3(0.0f));
     int done = 0;
-    tweens.Move(obj, Vec3(1.0f, 0.0f, 0.0f), 0.2f)
-        .SetEase(Ease::Linear)
-        .SetLoops(c.loops, c.kind)
-        .OnComplete([&] { ++done; });
+    tweens.Move(obj, Vec3(1.0f, 0.0f, 0.0f), 0.2f).SetEase(Ease::Linear).SetLoops(c.loops, c.kind).OnComplete([&] {
+      ++done;
+    });
     const int steps = c.loops * 12;  // 0.2 s at 60 fps per loop
     for (int i = 0; i < steps - 1; ++i) tweens.Step(1.0f / 60.0f);
     EXPECT_EQ(done, 0);
@@ -358,7 +352,9 @@ TEST(TweenShakeTest, StaysWithinStrengthPerAxisAndRepeatsForASeed) {
 TEST_F(TweenTest, TweenOfADestroyedObjectIsDroppedSilently) {
   int set = 0;
   tweens.Move(obj, Vec3(1.0f), 0.5f).OnComplete(Note("move"));
-  tweens.To(obj, [&] { return Vec3(0.0f); }, [&](Vec3) { ++set; }, Vec3(1.0f), 0.5f)
+  tweens
+      .To(
+          obj, [&] { return Vec3(0.0f); }, [&](Vec3) { ++set; }, Vec3(1.0f), 0.5f)
       .SetLoops(-1)
       .OnComplete(Note("to"));
   world.Frame(0.1f);

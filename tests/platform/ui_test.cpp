@@ -80,8 +80,8 @@ TEST(UiCanvasScale, MatchWidthOrHeight) {
     float scale;
   };
   const Case cases[] = {
-      {{1080, 1920}, 0.5f, 1.0f},    {{540, 960}, 0.0f, 0.5f},      {{540, 960}, 1.0f, 0.5f},
-      {{1080, 1080}, 0.0f, 1.0f},    {{1080, 1080}, 1.0f, 0.5625f}, {{1080, 1080}, 0.5f, 0.75f},
+      {{1080, 1920}, 0.5f, 1.0f},     {{540, 960}, 0.0f, 0.5f},      {{540, 960}, 1.0f, 0.5f},
+      {{1080, 1080}, 0.0f, 1.0f},     {{1080, 1080}, 1.0f, 0.5625f}, {{1080, 1080}, 0.5f, 0.75f},
       {{2160, 1920}, 0.5f, 1.41421f}, {{0, 0}, 0.5f, 1.0f},
   };
   World world;
@@ -354,8 +354,7 @@ TEST(UiWhyNotClickable, Reasons) {
       {"object inactive", [](ClickScene& s) { s.parent->SetActive(false); }, ClickBlocker::Inactive},
       {"button disabled", [](ClickScene& s) { s.button->SetEnabled(false); }, ClickBlocker::Inactive},
       {"group alpha 0", [](ClickScene& s) { s.parent->Find<CanvasGroup>()->alpha = 0; }, ClickBlocker::Hidden},
-      {"button not interactable", [](ClickScene& s) { s.button->interactable = false; },
-       ClickBlocker::NotInteractable},
+      {"button not interactable", [](ClickScene& s) { s.button->interactable = false; }, ClickBlocker::NotInteractable},
       {"group not interactable", [](ClickScene& s) { s.parent->Find<CanvasGroup>()->interactable = false; },
        ClickBlocker::NotInteractable},
       {"sibling drawn over it", [](ClickScene& s) { s.sibling->transform().SetSiblingIndex(5); },

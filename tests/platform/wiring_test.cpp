@@ -54,7 +54,8 @@ TEST(WiringDeathTest, ASceneBuiltWithAnUnsetFieldStopsAndNamesIt) {
   t.world.RegisterScene(3, "Dials", [](World& w) { w.CreateObject("Speed").AddComponent<Gauge>(); });
   t.world.LoadScene(3);
   t.Step();
-  EXPECT_DEATH(AssertSceneWired(UnsetSceneFields(t.world), "dials"), "dials scene was built with required fields unset:\\s+Speed: Gauge.needle");
+  EXPECT_DEATH(AssertSceneWired(UnsetSceneFields(t.world), "dials"),
+               "dials scene was built with required fields unset:\\s+Speed: Gauge.needle");
 }
 
 TEST(WiringDeathTest, CreatingUnderADestroyedParentStops) {

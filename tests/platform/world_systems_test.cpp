@@ -70,8 +70,9 @@ TEST(WorldSystems, EachWorldHasItsOwn) {
 
 TEST(WorldServicesDeathTest, AServiceNobodyGaveStopsWithWhatToDo) {
   World world(WorldServices{});
-  EXPECT_DEATH(world.Store(), "this world was given no store service: set WorldServices::store, or fill the empty "
-                              "ones with zv::DefaultServices");
+  EXPECT_DEATH(world.Store(),
+               "this world was given no store service: set WorldServices::store, or fill the empty "
+               "ones with zv::DefaultServices");
   EXPECT_DEATH(world.Analytics(), "given no analytics service");
 }
 
@@ -82,9 +83,9 @@ TEST(DefaultServices, FillOnlyWhatWasNotGiven) {
   const WorldServices s = defaults.Fill({.store = &store, .ads = &ads});
   EXPECT_EQ(s.store, &store);
   EXPECT_EQ(s.ads, &ads);
-  for (const void* filled : {static_cast<const void*>(s.clock), static_cast<const void*>(s.network),
-                             static_cast<const void*>(s.urls), static_cast<const void*>(s.random),
-                             static_cast<const void*>(s.haptics), static_cast<const void*>(s.analytics)})
+  for (const void* filled :
+       {static_cast<const void*>(s.clock), static_cast<const void*>(s.network), static_cast<const void*>(s.urls),
+        static_cast<const void*>(s.random), static_cast<const void*>(s.haptics), static_cast<const void*>(s.analytics)})
     EXPECT_NE(filled, nullptr);
   // The stand-ins never reach the real device: offline, and a clock that stays where it is set.
   World world(s);

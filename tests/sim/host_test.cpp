@@ -90,7 +90,8 @@ TEST_P(HostTest, TheSnapshotsCentresTakeTheTapsOfButtonsAndCars) {
   host.reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, HostTest, ::testing::Values(zv::Vec2{1080, 1920}, zv::Vec2{540, 960}, zv::Vec2{1200, 900}));
+INSTANTIATE_TEST_SUITE_P(Screens, HostTest,
+                         ::testing::Values(zv::Vec2{1080, 1920}, zv::Vec2{540, 960}, zv::Vec2{1200, 900}));
 
 }  // namespace
 }  // namespace zorvane::host

@@ -3,16 +3,16 @@
 // streak grows on the next day and starts over after a day missed.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <unistd.h>
 
-#include "app/sim/Simulator.h"
-#include "tests/sim/SimDumps.h"
 #include "app/content/Daily.h"
 #include "app/content/Lot.h"
+#include "app/sim/Simulator.h"
+#include "tests/sim/SimDumps.h"
 
 namespace zorvane::sim {
 namespace {
@@ -61,14 +61,16 @@ TEST(DailyJourney, TheMenusDailyLevelIsWonAndCountsForTheStreak) {
   script += "clock +172800\nrelaunch\nwait 2\ndump\n" + playDaily + WinningTaps({2026, 12, 27}) + afterWin;
   std::istringstream in(script);
   std::ostringstream out, err;
-  ASSERT_EQ(sim::Run({"--clock", "2026-12-24 10:00:00", "--set", "Level no=7"}, in, out, err, kContent), 0) << err.str();
+  ASSERT_EQ(sim::Run({"--clock", "2026-12-24 10:00:00", "--set", "Level no=7"}, in, out, err, kContent), 0)
+      << err.str();
   const std::vector<json> d = Dumps(out.str());
   ASSERT_EQ(d.size(), 6u) << out.str();
   struct Expect {
     std::string menuStreak;
     int lastWon, streak;
   };
-  const Expect days[] = {{"Day streak: 0", 20261224, 1}, {"Day streak: 1", 20261225, 2}, {"Day streak: 0", 20261227, 1}};
+  const Expect days[] = {
+      {"Day streak: 0", 20261224, 1}, {"Day streak: 1", 20261225, 2}, {"Day streak: 0", 20261227, 1}};
   for (int day = 0; day < 3; ++day) {
     const json& menu = d[static_cast<std::size_t>(2 * day)];
     const json& won = d[static_cast<std::size_t>(2 * day + 1)];

@@ -32,9 +32,7 @@ Result RunSim(std::vector<std::string> args, const std::string& script,
 
 using testing::Dumps;
 
-bool Has(const json& list, const std::string& name) {
-  return std::find(list.begin(), list.end(), name) != list.end();
-}
+bool Has(const json& list, const std::string& name) { return std::find(list.begin(), list.end(), name) != list.end(); }
 
 std::string Text(const json& state, const std::string& name) {
   const auto it = state["texts"].find(name);
@@ -104,8 +102,8 @@ TEST(LaunchJourney, LivesComeBackAfterTheGameWasKilled) {
     int lives;
   };
   for (const Case c : {Case{1, 120, 4}, Case{5, 65 * 60, 3}, Case{3, 10000, 5}}) {
-    const auto r = RunSim({"--trace"}, kIntoLevel1 + Retries(c.retries) + "clock +" + std::to_string(c.away) +
-                                           "\nkill\nwait 2\ndump\n");
+    const auto r = RunSim(
+        {"--trace"}, kIntoLevel1 + Retries(c.retries) + "clock +" + std::to_string(c.away) + "\nkill\nwait 2\ndump\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto dumps = Dumps(r.out);
     ASSERT_EQ(dumps.size(), 1u);
@@ -124,7 +122,8 @@ TEST(LaunchJourney, ALongPauseThatFillsTheLivesShowsThemAtOnce) {
     int retries;
   };
   for (const Case c : {Case{2}, Case{5}}) {
-    const auto r = RunSim({"--trace"}, kIntoLevel1 + Retries(c.retries) + "dump\npause\nclock +10000\nresume\nframes 1\ndump\n");
+    const auto r =
+        RunSim({"--trace"}, kIntoLevel1 + Retries(c.retries) + "dump\npause\nclock +10000\nresume\nframes 1\ndump\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto dumps = Dumps(r.out);
     ASSERT_EQ(dumps.size(), 2u);
@@ -142,8 +141,8 @@ TEST(LaunchJourney, ALongPauseThatFillsTheLivesShowsThemAtOnce) {
 // Out of lives and offline: the panel counts down to the next life, the life comes back on its own
 // and play opens; and the panel leads back to the menu.
 TEST(LaunchJourney, TheNoLivesPanelCountsDownAndLeadsBackToTheMenu) {
-  const auto r = RunSim({"--trace"}, kIntoLevel1 + Retries(5) +
-                                         "dump\nclock +65\nframes 1\ndump\nclock +1735\nframes 2\ndump\n");
+  const auto r =
+      RunSim({"--trace"}, kIntoLevel1 + Retries(5) + "dump\nclock +65\nframes 1\ndump\nclock +1735\nframes 2\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto dumps = Dumps(r.out);
   ASSERT_EQ(dumps.size(), 3u);
@@ -189,8 +188,9 @@ TEST(LaunchJourney, AReplayedLevelKeepsProgressAndItsRetriesReplayIt) {
   EXPECT_EQ(Dumps(newest.out).back()["prefs"]["Level no"], 3) << "winning the newest level still moves on";
 
   const auto retried = RunSim({"--trace", "--set", "Level no=5", "--online"},
-                              intoLevel2 + Retries(1) + "dump\n" + Retries(4) + "wait 3\ndump\n"
-                              "click GetLifeThroughRewardedAd\nwait 1\nidle\ndump\n");
+                              intoLevel2 + Retries(1) + "dump\n" + Retries(4) +
+                                  "wait 3\ndump\n"
+                                  "click GetLifeThroughRewardedAd\nwait 1\nidle\ndump\n");
   ASSERT_EQ(retried.status, 0) << retried.err;
   const auto dumps = Dumps(retried.out);
   ASSERT_EQ(dumps.size(), 3u);
@@ -206,10 +206,11 @@ TEST(LaunchJourney, AReplayedLevelKeepsProgressAndItsRetriesReplayIt) {
 // token comes once, also over a retry, and the start-up pair goes out once per launch, even while
 // the service answers late.
 TEST(LaunchJourney, OneLaunchGrantsOneTokenAndSendsTheStartUpPairOnce) {
-  const auto r = RunSim({"--trace", "--online", "--analytics", "late:4", "--set", "Level no=11", "--set", "Old Level=10"},
-                        "wait 2\nclick PlayButton\nclick LevelButton 11\nclick Play\nwait 0.5\ndump\n" + kRetry +
-                            "wait 3\ndump\nrelaunch\nwait 2\nclick PlayButton\nclick LevelButton 11\nclick Play\n"
-                            "wait 5\ndump\n");
+  const auto r =
+      RunSim({"--trace", "--online", "--analytics", "late:4", "--set", "Level no=11", "--set", "Old Level=10"},
+             "wait 2\nclick PlayButton\nclick LevelButton 11\nclick Play\nwait 0.5\ndump\n" + kRetry +
+                 "wait 3\ndump\nrelaunch\nwait 2\nclick PlayButton\nclick LevelButton 11\nclick Play\n"
+                 "wait 5\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto dumps = Dumps(r.out);
   ASSERT_EQ(dumps.size(), 3u);

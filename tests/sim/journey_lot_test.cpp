@@ -175,8 +175,8 @@ TEST_P(RandomQueuePlay, NeverStacksCarsOrLosesCount) {
     const auto dumps = Dumps(r.out);
     for (std::size_t i = 0; i < dumps.size(); ++i) {
       const std::string faults = LotFaults(dumps[i]);
-      ASSERT_EQ(faults, "") << "level " << n << ", seed " << seed << ", settled moment " << i
-                            << "; the script:\n" << script;
+      ASSERT_EQ(faults, "") << "level " << n << ", seed " << seed << ", settled moment " << i << "; the script:\n"
+                            << script;
     }
   }
 }

@@ -42,7 +42,8 @@ const json& CarById(const json& state, const std::string& id) {
 }
 
 TEST(JourneyMoments, TheWinPanelNamesTheLevelWon) {
-  const auto dumps = Play({"--set", "Level no=3"}, IntoLevel(1) + "tap red2\nidle\ntap red1\nidle\ntap red3\nidle\ndump\n");
+  const auto dumps =
+      Play({"--set", "Level no=3"}, IntoLevel(1) + "tap red2\nidle\ntap red1\nidle\ntap red3\nidle\ndump\n");
   ASSERT_EQ(dumps.size(), 1u);
   ASSERT_TRUE(Shows(dumps[0], "levelCompletePanel"));
   EXPECT_TRUE(Shows(dumps[0], "levelCompleteNameText"));

@@ -137,9 +137,11 @@ TEST(PacingJourney, TheSettingsFileSetsThePacing) {
     std::vector<int> after;  // wins the interstitials follow
   };
   const Case cases[] = {
-      {"every", R"({"interstitialsFromLevel": 1, "levelEndsBetweenInterstitials": 1, "secondsBetweenInterstitials": 0})",
+      {"every",
+       R"({"interstitialsFromLevel": 1, "levelEndsBetweenInterstitials": 1, "secondsBetweenInterstitials": 0})",
        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
-      {"rare", R"({"interstitialsFromLevel": 2, "levelEndsBetweenInterstitials": 4, "secondsBetweenInterstitials": 1000})",
+      {"rare",
+       R"({"interstitialsFromLevel": 2, "levelEndsBetweenInterstitials": 4, "secondsBetweenInterstitials": 1000})",
        {4}},
   };
   for (const Case& c : cases) {
@@ -182,9 +184,9 @@ TEST(PacingJourney, ALossRetriedWithinSecondsShowsNoInterstitial) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Trip t = Play({"--online", "--levels", kRoot + "/tests/scenarios/one-spot.json", "--set", "Level no=8",
-                         "--set", "Coin=300"},
-                        into + lose + retry + lose + retry + lose + c.afterThirdLoss);
+    const Trip t = Play(
+        {"--online", "--levels", kRoot + "/tests/scenarios/one-spot.json", "--set", "Level no=8", "--set", "Coin=300"},
+        into + lose + retry + lose + retry + lose + c.afterThirdLoss);
     ASSERT_EQ(t.status, 0) << t.err;
     ASSERT_EQ(t.Times("fail").size(), 3u) << t.out;
     EXPECT_EQ(t.Times(kInterstitial).size(), c.interstitials) << t.out;
@@ -204,7 +206,8 @@ namespace {
 // win panel, unless the settings allow one after every level.
 TEST(PacingJourney, TheHouseAdsShowOnlyWhatThePacingAllows) {
   const std::string every = ContentWithPacing(
-      "house", R"({"interstitialsFromLevel": 1, "levelEndsBetweenInterstitials": 1, "secondsBetweenInterstitials": 0})");
+      "house",
+      R"({"interstitialsFromLevel": 1, "levelEndsBetweenInterstitials": 1, "secondsBetweenInterstitials": 0})");
   for (const bool allowed : {false, true}) {
     SCOPED_TRACE(allowed ? "every level" : "shipped pacing");
     const Trip t = Play({"--online", "--ads", "house"}, TenLevels(1) + "dump\n", allowed ? every : kRoot + "/content");

@@ -83,21 +83,24 @@ TEST(JourneyWinPanel, WithoutAVideoThePlainRewardIsOfferedAndPaidOnce) {
   struct Case {
     const char* what;
     std::vector<std::string> args;
-    std::string beforeWin;   // after the level started
-    std::string tryDouble;   // pressing "Double it" and whatever the video does
+    std::string beforeWin;  // after the level started
+    std::string tryDouble;  // pressing "Double it" and whatever the video does
   };
   const std::vector<Case> cases = {
       {"no fill", {"--online", "--ads", "nofill"}, "", ""},
       {"service ready late", {"--online", "--ads", "late:5"}, "", ""},
       {"online after the level started", {"--offline"}, "online on\n", ""},
       {"video closed early", {"--online", "--ads", "early"}, "", "click doubleCoinButton\nframes 3\n"},
-      {"house video closed early", {"--online", "--ads", "house"}, "",
+      {"house video closed early",
+       {"--online", "--ads", "house"},
+       "",
        "click doubleCoinButton\nwait 2\nclick Close\nframes 3\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Journey j = Play(c.args, kIntoLevel1 + c.beforeWin + kWinLevel1 + c.tryDouble +
-                                       "dump\nclick doubleCoinButton\nframes 2\ndump\nclick notNowButton\nwait 1\ndump\n");
+    const Journey j =
+        Play(c.args, kIntoLevel1 + c.beforeWin + kWinLevel1 + c.tryDouble +
+                         "dump\nclick doubleCoinButton\nframes 2\ndump\nclick notNowButton\nwait 1\ndump\n");
     ASSERT_EQ(j.status, 0) << j.err;
     ASSERT_EQ(j.dumps.size(), 3u) << j.out;
     const json& offer = j.dumps[0];
@@ -120,8 +123,9 @@ TEST(JourneyWinPanel, WithoutAVideoThePlainRewardIsOfferedAndPaidOnce) {
 
 // A video watched to the end pays the doubled coins, and "Continue" pays nothing more.
 TEST(JourneyWinPanel, AWatchedVideoPaysTheDoubleOnce) {
-  const Journey j = Play({"--online"}, kIntoLevel1 + kWinLevel1 + "dump\nclick doubleCoinButton\nwait 6\n"
-                                                    "dump\nclick countinuButton\nwait 1\ndump\n");
+  const Journey j = Play({"--online"}, kIntoLevel1 + kWinLevel1 +
+                                           "dump\nclick doubleCoinButton\nwait 6\n"
+                                           "dump\nclick countinuButton\nwait 1\ndump\n");
   ASSERT_EQ(j.status, 0) << j.err;
   ASSERT_EQ(j.dumps.size(), 3u);
   EXPECT_TRUE(Available(j.dumps[0], "doubleCoinButton"));
@@ -135,8 +139,9 @@ TEST(JourneyWinPanel, AWatchedVideoPaysTheDoubleOnce) {
 // The level-completed screen's home button sits above the win panel's dim: it leads home and pays
 // the level's coins, once, when neither reward was taken.
 TEST(JourneyWinPanel, TheLevelCompletedHomeButtonLeadsHomeAndPaysTheCoins) {
-  const Journey j = Play({"--online", "--ads", "nofill"}, kIntoLevel1 + kWinLevel1 + "wait 1\ndump\nclick HomeButton\n"
-                                                                                     "frames 2\ndump\nwait 3\ndump\n");
+  const Journey j = Play({"--online", "--ads", "nofill"}, kIntoLevel1 + kWinLevel1 +
+                                                              "wait 1\ndump\nclick HomeButton\n"
+                                                              "frames 2\ndump\nwait 3\ndump\n");
   ASSERT_EQ(j.status, 0) << j.err;
   ASSERT_EQ(j.dumps.size(), 3u);
   EXPECT_TRUE(Visible(j.dumps[0], "LevelCompletedScreen"));
@@ -169,9 +174,10 @@ TEST(JourneyWinPanel, AWinClosesTheRestartPanelAndThePauseScreenFirst) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Journey j = Play({"--online", "--ads", "nofill"},
-                           kIntoLevel1 + "tap red2\nidle\ntap red1\nidle\ntap red3\nwait 0.3\n" + c.open +
-                               "idle\nwait 0.5\ndump\nclick tryagainbtnrestar_p\nframes 2\nclick notNowButton\nwait 1\ndump\n");
+    const Journey j =
+        Play({"--online", "--ads", "nofill"},
+             kIntoLevel1 + "tap red2\nidle\ntap red1\nidle\ntap red3\nwait 0.3\n" + c.open +
+                 "idle\nwait 0.5\ndump\nclick tryagainbtnrestar_p\nframes 2\nclick notNowButton\nwait 1\ndump\n");
     ASSERT_EQ(j.status, 0) << j.err;
     ASSERT_EQ(j.dumps.size(), 2u);
     const json& won = j.dumps[0];
@@ -191,9 +197,10 @@ TEST(JourneyWinPanel, AWinClosesTheRestartPanelAndThePauseScreenFirst) {
 // The undo shop sells only priced packs (1, 2, 3 for 100, 200, 300); its coin line and the top
 // coin counter show the saved balance on opening and after a purchase.
 TEST(JourneyUndoShop, PricedPacksOnlyAndEveryBalanceShowsTheCoins) {
-  const Journey j = Play({"--set", "Level no=5", "--set", "Coin=350", "--set", "Reverse Moves=0"},
-                         "wait 2\nclick PlayButton\nclick LevelButton 5\nclick Play\nwait 1\nclick StartGame\n"
-                         "click plusIcon\ndump\nclick AddReverseMoves 3\ndump\nclick Continu\nclick restartButton\ndump\n");
+  const Journey j =
+      Play({"--set", "Level no=5", "--set", "Coin=350", "--set", "Reverse Moves=0"},
+           "wait 2\nclick PlayButton\nclick LevelButton 5\nclick Play\nwait 1\nclick StartGame\n"
+           "click plusIcon\ndump\nclick AddReverseMoves 3\ndump\nclick Continu\nclick restartButton\ndump\n");
   ASSERT_EQ(j.status, 0) << j.err;
   ASSERT_EQ(j.dumps.size(), 3u);
   const json& shop = j.dumps[0];
@@ -264,8 +271,9 @@ TEST(JourneyControls, AControlThatCannotActLooksUnavailableAndSaysWhy) {
 
 // A locked level on the map says what opens it; an open one still opens its confirm panel.
 TEST(JourneyMap, ALockedLevelSaysWhatOpensIt) {
-  const Journey j = Play({"--set", "Level no=2"}, "wait 2\nclick PlayButton\nclick LevelButton 3\ndump\n"
-                                                  "click LevelButton 2\nclick Play\nwait 1\ndump\n");
+  const Journey j = Play({"--set", "Level no=2"},
+                         "wait 2\nclick PlayButton\nclick LevelButton 3\ndump\n"
+                         "click LevelButton 2\nclick Play\nwait 1\ndump\n");
   ASSERT_EQ(j.status, 0) << j.err;
   ASSERT_EQ(j.dumps.size(), 2u);
   EXPECT_EQ(TextOf(j.dumps[0], "mapStatusText"), "Win level 2 to open level 3");
@@ -276,8 +284,9 @@ TEST(JourneyMap, ALockedLevelSaysWhatOpensIt) {
 
 // The level map leads back to the menu, and the menu to the map again.
 TEST(JourneyMap, TheMapHasAWayBackToTheMenu) {
-  const Journey j = Play({}, "wait 2\nclick PlayButton\ndump\nclick MapBackButton\ndump\nclick PlayButton\n"
-                             "click LevelButton 1\nclick Play\nwait 1\ndump\n");
+  const Journey j = Play({},
+                         "wait 2\nclick PlayButton\ndump\nclick MapBackButton\ndump\nclick PlayButton\n"
+                         "click LevelButton 1\nclick Play\nwait 1\ndump\n");
   ASSERT_EQ(j.status, 0) << j.err;
   ASSERT_EQ(j.dumps.size(), 3u);
   EXPECT_TRUE(Clickable(j.dumps[0], "MapBackButton"));
@@ -289,9 +298,10 @@ TEST(JourneyMap, TheMapHasAWayBackToTheMenu) {
 
 // A level chosen on the map shows its own number in the level bar, not the furthest level reached.
 TEST(JourneyLevelBar, ShowsTheLevelBeingPlayed) {
-  const auto j = Play({"--set", "Level no=5"}, "wait 2\nclick PlayButton\nclick LevelButton 2\nclick Play\nwait 1\ndump\n"
-                                               "click StartGame\nclick restartButton\nclick giveupbtnrestart_p\n"
-                                               "click tryagainbtnrestar_p\nwait 1\ndump\n");
+  const auto j = Play({"--set", "Level no=5"},
+                      "wait 2\nclick PlayButton\nclick LevelButton 2\nclick Play\nwait 1\ndump\n"
+                      "click StartGame\nclick restartButton\nclick giveupbtnrestart_p\n"
+                      "click tryagainbtnrestar_p\nwait 1\ndump\n");
   ASSERT_EQ(j.status, 0) << j.err;
   ASSERT_EQ(j.dumps.size(), 2u);
   EXPECT_EQ(TextOf(j.dumps[0], "levelText"), "2");
@@ -301,10 +311,11 @@ TEST(JourneyLevelBar, ShowsTheLevelBeingPlayed) {
 // The undo shop opened while the last car drives to its spot closes with the win, so nothing can be
 // bought behind the win panel's balance.
 TEST(JourneyWinPanel, AWinClosesTheUndoShop) {
-  const auto j = Play({"--set", "Level no=6", "--set", "Reverse Moves=0", "--set", "Coin=300"},
-                      "wait 2\nclick PlayButton\nclick LevelButton 5\nclick Play\nwait 1\nclick StartGame\n"
-                      "tap r1\nidle\ntap b1\nidle\ntap r2\nidle\ntap g1\nidle\ntap b2\nidle\ntap g2\nidle\n"
-                      "tap b3\nidle\ntap r3\nidle\ntap g3\nframes 2\nclick plusIcon\nframes 1\ndump\nidle\nwait 1\ndump\n");
+  const auto j =
+      Play({"--set", "Level no=6", "--set", "Reverse Moves=0", "--set", "Coin=300"},
+           "wait 2\nclick PlayButton\nclick LevelButton 5\nclick Play\nwait 1\nclick StartGame\n"
+           "tap r1\nidle\ntap b1\nidle\ntap r2\nidle\ntap g1\nidle\ntap b2\nidle\ntap g2\nidle\n"
+           "tap b3\nidle\ntap r3\nidle\ntap g3\nframes 2\nclick plusIcon\nframes 1\ndump\nidle\nwait 1\ndump\n");
   ASSERT_EQ(j.status, 0) << j.err;
   ASSERT_EQ(j.dumps.size(), 2u);
   ASSERT_TRUE(Visible(j.dumps[0], "buyReversseMovePanel")) << "the shop opens while the last car drives";

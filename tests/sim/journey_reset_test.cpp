@@ -59,7 +59,8 @@ const std::string kProgressThenAsk =
     "click settingButton\nclick SoundToggle\nwait 1\nclick resetProgressButton\ndump\n";
 
 TEST(ResetJourney, AConfirmedResetGivesAFreshInstallsProgressAndKeepsTheSettings) {
-  const Trip t = Play(kProgressThenAsk + "click ConfirmReset\nwait 2.5\ndump\n"
+  const Trip t = Play(kProgressThenAsk +
+                      "click ConfirmReset\nwait 2.5\ndump\n"
                       // Half an hour later no stale countdown has added a life, and a relaunch keeps it all.
                       "clock +1900\nwait 1\ndump\nrelaunch\nwait 2.5\ndump\n"
                       "click PlayButton\ndump\n");
@@ -77,7 +78,7 @@ TEST(ResetJourney, AConfirmedResetGivesAFreshInstallsProgressAndKeepsTheSettings
   const Trip fresh = Play("wait 2.5\ndump\nclock +1900\nwait 1\nrelaunch\nwait 2.5\ndump\n");
   ASSERT_EQ(fresh.status, 0) << fresh.err;
   json expected = fresh.dumps[0]["prefs"];
-  expected["Sound"] = 0;  // the setting stays
+  expected["Sound"] = 0;                                 // the setting stays
   json expectedAfterRelaunch = fresh.dumps[1]["prefs"];  // a quit saves the (stopped) countdown
   expectedAfterRelaunch["Sound"] = 0;
   expectedAfterRelaunch.erase("startTimeUnix");  // the moment of the quit, which nothing reads

@@ -68,8 +68,8 @@ std::string ContentInXx(const std::string& name, void (*edit)(json&) = nullptr) 
   json settings = json::parse(ReadFile(kRoot + "/content/settings.json"));
   settings["language"] = "xx";
   // An interstitial after every win, so that the house ads' words are on show too.
-  settings["adPacing"] = {{"interstitialsFromLevel", 1}, {"levelEndsBetweenInterstitials", 1},
-                          {"secondsBetweenInterstitials", 0}};
+  settings["adPacing"] = {
+      {"interstitialsFromLevel", 1}, {"levelEndsBetweenInterstitials", 1}, {"secondsBetweenInterstitials", 0}};
   std::ofstream(dir / "settings.json") << settings.dump(2);
   return dir.string();
 }
@@ -84,15 +84,16 @@ TEST(StringsJourney, ATranslationIsOneMoreFileAndEveryScreenSpeaksIt) {
   const std::string content = ContentInXx("all");
   // The menu, the map, the confirmation, play, the settings and the reset question, the restart
   // panel, the win panel with the house ads, and the no-lives panel after a relaunch.
-  const Trip t = Play({"--online", "--ads", "house", "--trace"},
-                      "wait 1\ndump\nwait 1\ndump\nclick PlayButton\ndump\nclick LevelButton 2\ndump\n"
-                      "click LevelButton 1\ndump\nclick Play\nwait 4\ndump\nclick settingButton\ndump\n"
-                      "click resetProgressButton\ndump\nclick CancelReset\nclick backButton\nclick StartGame\n"
-                      "click restartButton\ndump\nclick KeepPayingInRestartPanel\n"
-                      "tap red2\nidle\ntap red1\nidle\ntap red3\nidle\nwait 4\ndump\nwait 5\nclick Close\nwait 1\ndump\n"
-                      "set CurrentLives 0\nrelaunch\nwait 2\nclick PlayButton\nclick LevelButton 1\nclick Play\nwait 1\n"
-                      "dump\n",
-                      content);
+  const Trip t =
+      Play({"--online", "--ads", "house", "--trace"},
+           "wait 1\ndump\nwait 1\ndump\nclick PlayButton\ndump\nclick LevelButton 2\ndump\n"
+           "click LevelButton 1\ndump\nclick Play\nwait 4\ndump\nclick settingButton\ndump\n"
+           "click resetProgressButton\ndump\nclick CancelReset\nclick backButton\nclick StartGame\n"
+           "click restartButton\ndump\nclick KeepPayingInRestartPanel\n"
+           "tap red2\nidle\ntap red1\nidle\ntap red3\nidle\nwait 4\ndump\nwait 5\nclick Close\nwait 1\ndump\n"
+           "set CurrentLives 0\nrelaunch\nwait 2\nclick PlayButton\nclick LevelButton 1\nclick Play\nwait 1\n"
+           "dump\n",
+           content);
   fs::remove_all(content);
   ASSERT_EQ(t.status, 0) << t.err;
   ASSERT_EQ(t.dumps.size(), 12u) << t.out;
@@ -102,7 +103,8 @@ TEST(StringsJourney, ATranslationIsOneMoreFileAndEveryScreenSpeaksIt) {
       const std::string s = text.get<std::string>();
       if (!HasLetter(s)) continue;  // numbers, countdowns, dots
       ++checked;
-      EXPECT_EQ(s.front(), '[') << "dump " << i << ": " << name << " shows \"" << s << "\" from outside the strings file";
+      EXPECT_EQ(s.front(), '[') << "dump " << i << ": " << name << " shows \"" << s
+                                << "\" from outside the strings file";
     }
   EXPECT_GT(checked, 60u) << "the screens were on show";
   const auto texts = [&](std::size_t i, const std::string& name) {
@@ -123,8 +125,8 @@ TEST(StringsJourney, ATranslationIsOneMoreFileAndEveryScreenSpeaksIt) {
 TEST(StringsJourney, TheSaveNoticeSpeaksTheTranslation) {
   const std::string content = ContentInXx("save");
   const std::string save = content + "/progress.db";
-  const Trip t = Play({"--save", save}, "wait 2\ndisk full\nset Coin 5\nwait 1\ndisk ok\nset Coin 6\nwait 1\ndump\n",
-                      content);
+  const Trip t =
+      Play({"--save", save}, "wait 2\ndisk full\nset Coin 5\nwait 1\ndisk ok\nset Coin 6\nwait 1\ndump\n", content);
   fs::remove_all(content);
   ASSERT_EQ(t.status, 0) << t.err;
   ASSERT_EQ(t.dumps.size(), 1u);

@@ -123,7 +123,8 @@ TEST(LazyWork, AResizedScreenIsFramedInItsFirstFrame) {
     zv::Vec2 from, to;
   };
   // A tablet, the same shape at half the size, a window taller than any phone.
-  for (const Case& c : {Case{{1080, 1920}, {1200, 900}}, Case{{1080, 1920}, {540, 960}}, Case{{1200, 900}, {700, 1600}}}) {
+  for (const Case& c :
+       {Case{{1080, 1920}, {1200, 900}}, Case{{1080, 1920}, {540, 960}}, Case{{1200, 900}, {700, 1600}}}) {
     SCOPED_TRACE(std::to_string(c.from.x) + "x" + std::to_string(c.from.y) + " to " + std::to_string(c.to.x) + "x" +
                  std::to_string(c.to.y));
     // One game at a time: the game keeps run-wide state.

@@ -1,9 +1,9 @@
 // Saved progress through the assembled game from a cold launch: bad save files, a disk that
 // fills up, a lock held by another program, a second copy of the game, and a crash while saving.
-#include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,7 +74,7 @@ int OnDisk(const std::string& path, const std::string& key) {
 }
 
 class Folder {
-public:
+ public:
   Folder() {
     static int counter = 0;
     path_ = fs::temp_directory_path() / ("zv_simsave_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
@@ -93,7 +93,7 @@ public:
     return names;
   }
 
-private:
+ private:
   fs::path path_;
 };
 
@@ -152,7 +152,7 @@ TEST(SavedProgress, ABadSaveFileNeverStopsTheGame) {
     for (const auto& n : dir.Names())
       if (n.find("progress.") == 0 && n.size() > 3 && n.ends_with(".db") && n != "progress.db") aside = dir.File(n);
     ASSERT_FALSE(aside.empty());
-    EXPECT_NE(notice.find("kept in " + dir.File("") .substr(0, dir.File("").size() - 1) + " as " +
+    EXPECT_NE(notice.find("kept in " + dir.File("").substr(0, dir.File("").size() - 1) + " as " +
                           fs::path(aside).filename().string()),
               std::string::npos)
         << notice;

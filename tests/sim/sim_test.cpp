@@ -54,8 +54,7 @@ TEST_P(ShippedLevel, ItsScriptWinsIt) {
   const std::string n = GetParam();
   const std::string script = kRoot + "/tests/scenarios/level" + n + ".sim";
   ASSERT_TRUE(std::filesystem::exists(script)) << "no winning script " << script;
-  const auto r = RunSim({"--levels", kRoot + "/content/levels/" + n + ".json", "--trace", "--json"},
-                        ReadFile(script));
+  const auto r = RunSim({"--levels", kRoot + "/content/levels/" + n + ".json", "--trace", "--json"}, ReadFile(script));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("] win\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("] fail\n"), std::string::npos);
@@ -76,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::ValuesIn(ShippedLevelN
                          });
 
 TEST(Simulator, IdenticalScriptsGiveIdenticalOutput) {
-  const std::vector<std::string> args{"--levels", kRoot + "/content/levels/08.json", "--trace", "--json",
-                                      "--online", "--seed", "7"};
+  const std::vector<std::string> args{
+      "--levels", kRoot + "/content/levels/08.json", "--trace", "--json", "--online", "--seed", "7"};
   const std::string script = ReadFile(kRoot + "/tests/scenarios/level08.sim");
   const auto a = RunSim(args, script);
   const auto b = RunSim(args, script);
@@ -92,9 +91,10 @@ bool Has(const nlohmann::json& list, const std::string& name) {
 // Through the menu and the level-select map into a chosen level, then the settings switches and
 // links, all by clicking as a player would.
 TEST(Simulator, MenuMapAndSettingsWorkByClicking) {
-  const auto r = RunSim({"--trace", "--set", "Level no=3"}, "wait 2\nclick PlayButton\nclick LevelButton 2\nclick Play\nwait 1\n"
-                                     "click settingButton\nclick SoundToggle\nwait 1\nclick rateUsButton\n"
-                                     "click privicyButton\nclick backButton\ndump\n");
+  const auto r = RunSim({"--trace", "--set", "Level no=3"},
+                        "wait 2\nclick PlayButton\nclick LevelButton 2\nclick Play\nwait 1\n"
+                        "click settingButton\nclick SoundToggle\nwait 1\nclick rateUsButton\n"
+                        "click privicyButton\nclick backButton\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.find("nothing happens"), std::string::npos) << r.out;
   const auto state = LastDump(r.out);
@@ -110,10 +110,11 @@ TEST(Simulator, MenuMapAndSettingsWorkByClicking) {
 // The map comes in pages: it opens on the page of the furthest level reached, and the page
 // buttons lead to the others.
 TEST(Simulator, TheMapOpensOnThePageOfTheFurthestLevelAndTurnsPages) {
-  const auto r = RunSim({"--trace", "--set", "Level no=30"},
-                        "wait 2\nclick PlayButton\nclick LevelButton 2\nclick LevelButton 30\nclick Cancel\n"
-                        "click NextPage\nclick PreviousPage\nclick PreviousPage\nclick PreviousPage\nclick PreviousPage\n"
-                        "click LevelButton 2\nclick Play\nwait 1\ndump\n");
+  const auto r =
+      RunSim({"--trace", "--set", "Level no=30"},
+             "wait 2\nclick PlayButton\nclick LevelButton 2\nclick LevelButton 30\nclick Cancel\n"
+             "click NextPage\nclick PreviousPage\nclick PreviousPage\nclick PreviousPage\nclick PreviousPage\n"
+             "click LevelButton 2\nclick Play\nwait 1\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
   // Level 2 sits on the first page, out of sight at first; level 30 on the third, shown.
   EXPECT_NE(r.out.find("click LevelButton 2: nothing happens"), std::string::npos) << r.out;

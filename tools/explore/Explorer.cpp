@@ -6,11 +6,11 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <set>
 #include <sstream>
 #include <stdexcept>
-#include <nlohmann/json.hpp>
 
 #include "app/sim/Simulator.h"
 
@@ -43,9 +43,7 @@ std::string Text(const json& texts, const std::string& name) {
   return it != texts.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-bool IsEscape(const std::string& line) {
-  return line.rfind("relaunch", 0) == 0 || line.rfind("online", 0) == 0;
-}
+bool IsEscape(const std::string& line) { return line.rfind("relaunch", 0) == 0 || line.rfind("online", 0) == 0; }
 
 struct Problem {
   std::string check, detail;
@@ -103,8 +101,8 @@ class Runner {
     const json& p = state_["prefs"];
     std::ostringstream k;
     k << Int(reach_, "sceneLoads") << '|' << Int(p, "Coin") << '|' << Int(p, "CurrentLives") << '|'
-      << Int(p, "Level no") << '|' << Int(p, "Reverse Moves") << '|' << Int(p, "TSlot") << '|' << Int(p, "PSlot")
-      << '|' << Int(p, "Slot") << '|' << Int(state_, "currentLevelCars") << '|' << Int(state_, "carsOnPoint") << '|'
+      << Int(p, "Level no") << '|' << Int(p, "Reverse Moves") << '|' << Int(p, "TSlot") << '|' << Int(p, "PSlot") << '|'
+      << Int(p, "Slot") << '|' << Int(state_, "currentLevelCars") << '|' << Int(state_, "carsOnPoint") << '|'
       << reach_["lotPoints"].size();
     for (const auto& c : reach_["cars"]) k << '|' << c["state"].get<std::string>();
     return k.str();
@@ -149,10 +147,11 @@ class Runner {
     for (const auto& b : reach_["unclickable"])
       shut += (shut.empty() ? "; shown but not clickable: " : ", ") + b["name"].get<std::string>() + " (" +
               b["why"].get<std::string>() + ")";
-    const Problem dead{"dead-end",
-                   "on" + (on.empty() ? std::string(" the game") : on) + " nothing moves the game on: tried " + (what.empty() ? std::string("no control (none within reach)") : what) +
-                       " on every screen they lead to, a wait of 12 s and 2.6 hours away, and each again after each wait" +
-                       shut};
+    const Problem dead{
+        "dead-end",
+        "on" + (on.empty() ? std::string(" the game") : on) + " nothing moves the game on: tried " +
+            (what.empty() ? std::string("no control (none within reach)") : what) +
+            " on every screen they lead to, a wait of 12 s and 2.6 hours away, and each again after each wait" + shut};
     if (Skipped(dead)) return std::nullopt;
     return dead;
   }
@@ -269,14 +268,15 @@ class Runner {
       const int lives = Int(p, "CurrentLives");
       if (lives < 0 || lives > maxLives)
         out.push_back(Problem{"lives-range", "\"CurrentLives\" is " + std::to_string(lives) + ", the most is " +
-                                          std::to_string(maxLives)});
+                                                 std::to_string(maxLives)});
     }
     int opens = 0;
     for (const auto& e : state_["analytics"])
       if (e == "Zorvane_Open") ++opens;
     if (opens > Int(reach_, "launches"))
-      out.push_back(Problem{"startup-events-repeated", "\"Zorvane_Open\" went out " + std::to_string(opens) + " times in " +
-                                                    std::to_string(Int(reach_, "launches")) + " launch(es)"});
+      out.push_back(Problem{"startup-events-repeated", "\"Zorvane_Open\" went out " + std::to_string(opens) +
+                                                           " times in " + std::to_string(Int(reach_, "launches")) +
+                                                           " launch(es)"});
     const int levelNo = Int(p, "Level no");
     const int tslot = Int(p, "TSlot");
     // The stock starts at one spot; more on its first showing is a token of this level.
@@ -284,18 +284,18 @@ class Runner {
     if (prevTSlot_ >= 0 && tslot > prevTSlot_) {
       if (tslot - prevTSlot_ > 1 || !tokens_.insert(levelNo).second)
         out.push_back(Problem{"token-twice", "\"TSlot\" went from " + std::to_string(prevTSlot_) + " to " +
-                                          std::to_string(tslot) + " with \"Level no\" " + std::to_string(levelNo) +
-                                          ", which had its token already"});
+                                                 std::to_string(tslot) + " with \"Level no\" " +
+                                                 std::to_string(levelNo) + ", which had its token already"});
     }
     const std::string& first = a.lines.front();
     if (first.rfind("click AddReverseMoves", 0) == 0 && Int(p, "Reverse Moves") > prevMoves_ && coin >= prevCoin_)
-      out.push_back(Problem{"free-purchase", first + " raised \"Reverse Moves\" from " + std::to_string(prevMoves_) + " to " +
-                                          std::to_string(Int(p, "Reverse Moves")) + " and \"Coin\" stayed at " +
-                                          std::to_string(coin)});
+      out.push_back(Problem{"free-purchase", first + " raised \"Reverse Moves\" from " + std::to_string(prevMoves_) +
+                                                 " to " + std::to_string(Int(p, "Reverse Moves")) +
+                                                 " and \"Coin\" stayed at " + std::to_string(coin)});
     // The settings' progress reset starts the player over: what was won and paid no longer counts.
-    const bool reset = (p.contains("Level no") && levelNo < prevLevelNo_) || std::any_of(a.lines.begin(), a.lines.end(), [](const std::string& l) {
-                         return l.rfind("click ConfirmReset", 0) == 0;
-                       });
+    const bool reset = (p.contains("Level no") && levelNo < prevLevelNo_) ||
+                       std::any_of(a.lines.begin(), a.lines.end(),
+                                   [](const std::string& l) { return l.rfind("click ConfirmReset", 0) == 0; });
     if (reset) {
       win_.reset();
       tokens_.clear();
@@ -304,14 +304,14 @@ class Runner {
     }
     const int loads = Int(reach_, "sceneLoads");
     if (loads != prevLoads_) {
-      const bool relaunched = std::any_of(a.lines.begin(), a.lines.end(),
-                                          [](const std::string& l) { return l.rfind("relaunch", 0) == 0; });
+      const bool relaunched =
+          std::any_of(a.lines.begin(), a.lines.end(), [](const std::string& l) { return l.rfind("relaunch", 0) == 0; });
       if (win_ && !relaunched) {
         const int paid = coin - win_->coin;
         if (paid != win_->reward && paid != 2 * win_->reward)
-          out.push_back(Problem{"win-coins", "level " + std::to_string(win_->level) + " was won for " +
-                                          std::to_string(win_->reward) + " coins (or twice that), but leaving it paid " +
-                                          std::to_string(paid)});
+          out.push_back(Problem{
+              "win-coins", "level " + std::to_string(win_->level) + " was won for " + std::to_string(win_->reward) +
+                               " coins (or twice that), but leaving it paid " + std::to_string(paid)});
       }
       win_.reset();
       sceneLevelNo_ = levelNo;
@@ -325,11 +325,12 @@ class Runner {
     }
     if (scene > kLevelSceneBase && Int(reach_, "level") >= 0 && texts.contains("levelText") &&
         texts["levelText"] != std::to_string(played))
-      out.push_back(Problem{"level-shown", "level " + std::to_string(played) + " chosen on the map is played and levelText shows " +
+      out.push_back(Problem{"level-shown", "level " + std::to_string(played) +
+                                               " chosen on the map is played and levelText shows " +
                                                texts["levelText"].get<std::string>()});
     if (levelNo > maxWon_ + 1)
-      out.push_back(Problem{"level-no-ahead", "\"Level no\" is " + std::to_string(levelNo) + ", the highest level won is " +
-                                           std::to_string(maxWon_)});
+      out.push_back(Problem{"level-no-ahead", "\"Level no\" is " + std::to_string(levelNo) +
+                                                  ", the highest level won is " + std::to_string(maxWon_)});
   }
 
   // What must hold whenever nothing moves.
@@ -352,27 +353,32 @@ class Runner {
     for (const char* name : {"gamePlayCoin", "levelCompleteTotalCoins", "levelFailTotalCoins", "coinText"}) {
       const auto it = texts.find(name);
       if (it != texts.end() && *it != std::to_string(coin))
-        out.push_back({"balance-shown", std::string(name) + " shows " + it->get<std::string>() + ", \"Coin\" is " +
-                                            std::to_string(coin), true});
+        out.push_back({"balance-shown",
+                       std::string(name) + " shows " + it->get<std::string>() + ", \"Coin\" is " + std::to_string(coin),
+                       true});
     }
     const bool unlimited = Int(p, "UnlimitedLives") != 0;
     const int lives = Int(p, "CurrentLives");
     if (texts.contains("currentLivesText")) {
       const std::string want = unlimited ? "Unlimited" : std::to_string(lives);
       if (texts["currentLivesText"] != want)
-        out.push_back({"lives-shown", "currentLivesText shows " + texts["currentLivesText"].get<std::string>() +
-                                          ", \"CurrentLives\" is " + std::to_string(lives), true});
+        out.push_back({"lives-shown",
+                       "currentLivesText shows " + texts["currentLivesText"].get<std::string>() +
+                           ", \"CurrentLives\" is " + std::to_string(lives),
+                       true});
     }
     if (reach_.contains("lives") && !unlimited && lives < Int(reach_["lives"], "max", 5) &&
         !reach_["lives"]["regenerating"].get<bool>())
-      out.push_back({"no-countdown", std::to_string(lives) + " lives and no countdown to the next (lifeManagerText " +
-                                         Text(texts, "lifeManagerText") + ")", true});
+      out.push_back({"no-countdown",
+                     std::to_string(lives) + " lives and no countdown to the next (lifeManagerText " +
+                         Text(texts, "lifeManagerText") + ")",
+                     true});
 
     if (Int(reach_, "level") < 0) return out;
     std::map<std::string, const json*> reach;
     for (const auto& c : reach_["cars"]) reach[c["id"].get<std::string>()] = &c;
-    static const std::set<std::string> heading = {"reserved", "driving", "bouncing", "road", "approach", "parked",
-                                                  "leaving"};
+    static const std::set<std::string> heading = {"reserved", "driving", "bouncing", "road",
+                                                  "approach", "parked",  "leaving"};
     std::map<std::string, const json*> points;
     for (const auto& pt : state_["points"]) {
       const std::string id = pt["id"].get<std::string>();
@@ -384,14 +390,16 @@ class Runner {
       std::string list;
       for (const auto& t : toward) list += " " + t;
       if (taken && toward.size() != 1)
-        out.push_back({toward.empty() ? "point-without-car" : "point-two-cars",
-                       id + " is taken and " + std::to_string(toward.size()) + " car(s) head for it or stand on it:" + list});
+        out.push_back(
+            {toward.empty() ? "point-without-car" : "point-two-cars",
+             id + " is taken and " + std::to_string(toward.size()) + " car(s) head for it or stand on it:" + list});
       if (!pt["car"].is_null() && std::find(toward.begin(), toward.end(), pt["car"].get<std::string>()) == toward.end())
         out.push_back({"point-car-elsewhere", id + " records " + pt["car"].get<std::string>() +
                                                   ", which neither heads for it nor stands on it"});
       if (!taken)
         for (const auto& t : toward)
-          if ((*reach[t])["state"] == "parked") out.push_back({"car-on-free-point", t + " is parked on " + id + ", which is free"});
+          if ((*reach[t])["state"] == "parked")
+            out.push_back({"car-on-free-point", t + " is parked on " + id + ", which is free"});
     }
     int parked = 0;
     for (const auto& [cid, c] : reach) parked += (*c)["state"] == "parked";
@@ -417,8 +425,9 @@ class Runner {
     bool full = !reach_["lotPoints"].empty() && !front.empty();
     for (const auto& id : reach_["lotPoints"]) {
       const auto it = points.find(id.get<std::string>());
-      const json* car = it == points.end() || (*it->second)["car"].is_null() ? nullptr
-                                                                              : carState[(*it->second)["car"].get<std::string>()];
+      const json* car = it == points.end() || (*it->second)["car"].is_null()
+                            ? nullptr
+                            : carState[(*it->second)["car"].get<std::string>()];
       full = full && car && (*car)["state"] == "parked";
     }
     if (full && !reach_["failPanel"].get<bool>() && !reach_["winPanel"].get<bool>()) {
@@ -426,15 +435,18 @@ class Runner {
       std::string cars, waiting;
       for (const auto& [cid, c] : carState)
         if ((*c)["state"] == "parked") {
-          cars += " " + cid + ":" + std::to_string((*c)["color"].get<int>()) + (((*c)["reserve"].get<bool>()) ? "*" : "");
-          for (const auto& u : front)
-            match = match || (u["color"] == (*c)["color"] && u["reserve"] == (*c)["reserve"]);
+          cars +=
+              " " + cid + ":" + std::to_string((*c)["color"].get<int>()) + (((*c)["reserve"].get<bool>()) ? "*" : "");
+          for (const auto& u : front) match = match || (u["color"] == (*c)["color"] && u["reserve"] == (*c)["reserve"]);
         }
-      for (const auto& u : front) waiting += " " + std::to_string(u["color"].get<int>()) + (u["reserve"].get<bool>() ? "*" : "");
+      for (const auto& u : front)
+        waiting += " " + std::to_string(u["color"].get<int>()) + (u["reserve"].get<bool>() ? "*" : "");
       if (!match)
-        out.push_back({"full-lot-not-lost", "every spot holds a parked car (car:colour" + cars +
-                                                ") and none takes a waiting customer (colours" + waiting +
-                                                "; * marks gold), but no fail panel shows", true});
+        out.push_back({"full-lot-not-lost",
+                       "every spot holds a parked car (car:colour" + cars +
+                           ") and none takes a waiting customer (colours" + waiting +
+                           "; * marks gold), but no fail panel shows",
+                       true});
     }
     return out;
   }
@@ -481,13 +493,15 @@ class Chooser {
     const auto moves = r.Moves();
     for (const std::string& m : moves) {
       int weight = std::max(3, 30 / (1 + static_cast<int>(std::count(recent_.begin(), recent_.end(), m))));
-      if (quitter_ && (m == "click restartButton" || m.rfind("click giveup", 0) == 0 || m.rfind("click tryagain", 0) == 0))
+      if (quitter_ &&
+          (m == "click restartButton" || m.rfind("click giveup", 0) == 0 || m.rfind("click tryagain", 0) == 0))
         weight = 90;
       if (undoer_ && m == "click reverseButton" && recent_.size() && recent_.back().rfind("tap", 0) == 0) weight = 120;
       options.push_back({weight, {{m}}});
     }
     for (const auto& c : r.Reach()["cars"])  // cars a player can press that will not go
-      if (c["reachable"].get<bool>() && c["state"] != "lot") options.push_back({3, {{"tap " + c["id"].get<std::string>()}}});
+      if (c["reachable"].get<bool>() && c["state"] != "lot")
+        options.push_back({3, {{"tap " + c["id"].get<std::string>()}}});
     options.push_back({10, {{"wait 0.5"}}});
     options.push_back({20, {{"idle"}}});
     options.push_back({5, {{"wait 4"}}});
@@ -497,7 +511,8 @@ class Chooser {
     const int back = timeAway_ ? background[Below(3)] : 5;
     options.push_back({4, {{"pause", "clock +" + std::to_string(back), "resume", "wait 0.5"}}});
     Action relaunch{{"relaunch"}, true};
-    if (timeAway_ && Below(2)) relaunch.lines.insert(relaunch.lines.begin(), "clock +" + std::to_string(away[Below(3)]));
+    if (timeAway_ && Below(2))
+      relaunch.lines.insert(relaunch.lines.begin(), "clock +" + std::to_string(away[Below(3)]));
     options.push_back({3, relaunch});
     options.push_back({3, {{online ? "online off" : "online on"}, true}});
     int total = 0;
@@ -531,9 +546,7 @@ class Chooser {
   int timeAway_ = 4;
 };
 
-std::string Quote(const std::string& a) {
-  return a.find(' ') == std::string::npos ? a : "\"" + a + "\"";
-}
+std::string Quote(const std::string& a) { return a.find(' ') == std::string::npos ? a : "\"" + a + "\""; }
 
 Finding Make(const Problem& p, std::uint32_t seed, const std::vector<std::string>& args, const Runner& r) {
   Finding f;
@@ -574,8 +587,8 @@ std::vector<std::string> OptionsFor(std::uint32_t seed) {
   if (c.Below(2)) {
     static const int coins[] = {0, 150, 199, 200, 350, 1000};
     const int level = c.Below(3) ? 1 + static_cast<int>(c.Below(40)) : 5 + static_cast<int>(c.Below(10));
-    args.insert(args.end(), {"--set", "Level no=" + std::to_string(level), "--set",
-                             "Coin=" + std::to_string(coins[c.Below(6)])});
+    args.insert(args.end(),
+                {"--set", "Level no=" + std::to_string(level), "--set", "Coin=" + std::to_string(coins[c.Below(6)])});
   }
   return args;
 }
@@ -674,7 +687,8 @@ Finding Shrink(const Finding& f, const Config& config) {
   for (std::size_t chunk = std::max<std::size_t>(1, moves.size() / 2); chunk >= 1; chunk /= 2) {
     for (std::size_t at = 0; at < moves.size() && Cpu() - start < config.shrinkCpu;) {
       std::vector<Action> candidate(moves.begin(), moves.begin() + static_cast<long>(at));
-      candidate.insert(candidate.end(), moves.begin() + static_cast<long>(std::min(moves.size(), at + chunk)), moves.end());
+      candidate.insert(candidate.end(), moves.begin() + static_cast<long>(std::min(moves.size(), at + chunk)),
+                       moves.end());
       if (!candidate.empty() && holds(candidate)) {
         moves = movesOf(best);
       } else {

@@ -19,19 +19,19 @@ struct Action {
 // A broken promise found while playing.
 struct Finding {
   std::uint32_t seed = 0;
-  std::string check;   // short name, e.g. "stacked-cars"
-  std::string detail;  // what was seen
-  std::vector<std::string> args;  // simulator options
-  std::vector<Action> actions;    // the moves that lead there
+  std::string check;                // short name, e.g. "stacked-cars"
+  std::string detail;               // what was seen
+  std::vector<std::string> args;    // simulator options
+  std::vector<Action> actions;      // the moves that lead there
   std::vector<std::string> script;  // every line run, waits for slow screens included
   int steps = 0;                    // moves played before it, before shrinking
 };
 
 struct Config {
-  std::string content;   // content folder
-  int steps = 300;       // moves per seed
-  double cpuPerSeed = 0;   // seconds of CPU per seed before it stops early; 0: no limit
-  double shrinkCpu = 5;    // seconds of CPU to spend shrinking a finding; 0: no shrinking
+  std::string content;         // content folder
+  int steps = 300;             // moves per seed
+  double cpuPerSeed = 0;       // seconds of CPU per seed before it stops early; 0: no limit
+  double shrinkCpu = 5;        // seconds of CPU to spend shrinking a finding; 0: no shrinking
   std::set<std::string> skip;  // checks to leave out, to look past a fault already known
 };
 

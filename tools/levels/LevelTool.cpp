@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/cli/CommandLine.h"
 #include "app/content/Generator.h"
 #include "app/content/Rating.h"
 #include "app/content/Solver.h"
+#include "platform/cli/CommandLine.h"
 
 namespace zorvane::levels {
 
@@ -166,8 +166,7 @@ int SolveCommand(const Settings& s, const Files& files, const Parser& cli, std::
     else out << Ids(c.model, r.order) << "\n";
     return 0;
   }
-  err << files[0] << ": " << VerdictName(r.verdict) << " (" << r.states << " lots searched in " << r.seconds
-      << " s)\n";
+  err << files[0] << ": " << VerdictName(r.verdict) << " (" << r.states << " lots searched in " << r.seconds << " s)\n";
   return r.verdict == Verdict::NoWin ? 1 : 3;
 }
 
@@ -179,7 +178,8 @@ int RateCommand(const Settings& s, const Files& files, const Parser& cli, std::o
   ro.solve.seconds = s.seconds;
   if (s.table)
     out << "                    random play                         greedy play\n"
-           "level  positions   win      log10  fatal  shows after   win       fatal  shows after  decisions  on screen  score\n";
+           "level  positions   win      log10  fatal  shows after   win       fatal  shows after  decisions  on screen "
+           " score\n";
   for (const auto& f : files) {
     const Checked c = CheckFile(f, s.contentDir);
     if (!c.ok()) {
@@ -193,10 +193,14 @@ int RateCommand(const Settings& s, const Files& files, const Parser& cli, std::o
     if (s.table) {
       char line[256];
       if (r.exact)
-        std::snprintf(line, sizeof line, "%-5s  %9lld  %-8.3g  %6.2f  %5s  %11s   %6.1f %%  %5s  %11s  %9d  %9s  %5.2f\n",
-                      name.c_str(), r.positions, r.random.win, r.randomLog10, MoveNo(r.random.fatalMove).c_str(),
+        std::snprintf(line, sizeof line,
+                      "%-5s  %9lld  %-8.3g  %6.2f  %5s  %11s   %6.1f %%  %5s  %11s  %9d  %9s  %5.2f\n", name.c_str(),
+                      r.positions, r.random.win, r.randomLog10, MoveNo(r.random.fatalMove).c_str(),
                       Delay(r.random.lossDelay).c_str(), 100.0 * r.greedy.win, MoveNo(r.greedy.fatalMove).c_str(),
-                      Delay(r.greedy.lossDelay).c_str(), r.decisions, r.onScreen < 0 ? "?" : r.onScreen ? "yes" : "no",
+                      Delay(r.greedy.lossDelay).c_str(), r.decisions,
+                      r.onScreen < 0 ? "?"
+                      : r.onScreen   ? "yes"
+                                     : "no",
                       r.score);
       else
         std::snprintf(line, sizeof line, "%-5s  %9s  (too many positions to rate exactly; solve: %s)\n", name.c_str(),
@@ -280,8 +284,8 @@ int GenerateCommand(const Settings& s, const Files& files, const Parser& cli, st
 int DailyCommand(const Settings& s, const Files& files, const Parser& cli, std::ostream& out, std::ostream& err) {
   // The day's level as the game would offer it, for a date written YYYY-MM-DD.
   CalendarDate d;
-  if (files.size() != 1 || std::sscanf(files[0].c_str(), "%d-%d-%d", &d.year, &d.month, &d.day) != 3 ||
-      d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31 || d.year < 1970)
+  if (files.size() != 1 || std::sscanf(files[0].c_str(), "%d-%d-%d", &d.year, &d.month, &d.day) != 3 || d.month < 1 ||
+      d.month > 12 || d.day < 1 || d.day > 31 || d.year < 1970)
     return cli.Fail("daily takes one date, YYYY-MM-DD", err);
   std::vector<content::ContentError> errors;
   const auto tpl = FindTemplate("standard", s.contentDir, errors);
@@ -291,8 +295,8 @@ int DailyCommand(const Settings& s, const Files& files, const Parser& cli, std::
     return err << s.contentDir << "/daily/fallback.json: cannot read the file\n", 1;
   const DailyLevel level = MakeDaily(d, *tpl, fallback);
   err << files[0] << ": " << BandOf(d).name << " day, "
-      << (level.fallback ? std::string("the shipped fallback") : "try " + std::to_string(level.attempt))
-      << ", score " << level.rating.score << "\n";
+      << (level.fallback ? std::string("the shipped fallback") : "try " + std::to_string(level.attempt)) << ", score "
+      << level.rating.score << "\n";
   out << level.text;
   return 0;
 }
@@ -328,7 +332,8 @@ std::string CommandsHelp() {
 
 }  // namespace
 
-int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream& err, const std::string& contentDefault) {
+int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream& err,
+        const std::string& contentDefault) {
   Settings s;
   s.contentDir = contentDefault;
   std::vector<std::string> args;
@@ -357,7 +362,8 @@ int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
       .Option("--queues", "Q", "generate: car queues", whole(s.queues, 0, 4, "--queues needs 0 to 4"))
       .Option("--black", "B", "generate: black cars", whole(s.black, 0, 8, "--black needs 0 to 8"))
       .Option("--cones", "K", "generate: cones", whole(s.cones, 0, 12, "--cones needs 0 to 12"))
-      .Option("--reserve", "R", "generate: gold passengers and cars", whole(s.reserve, 0, 33, "--reserve needs 0 to 33"))
+      .Option("--reserve", "R", "generate: gold passengers and cars",
+              whole(s.reserve, 0, 33, "--reserve needs 0 to 33"))
       .Option("--extra-slots", "E", "generate: spots for the slot boosters",
               whole(s.extraSlots, 0, 8, "--extra-slots needs 0 to 8"))
       .Option("--score", "S", "generate: keep the try rated nearest this score",
@@ -372,7 +378,8 @@ int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
               })
       .Option("--motif", "M", "generate: scatter, mirror, streets, rings or picture",
               [&](const std::string& v) {
-                if (!ParseMotif(v, s.motif)) throw UsageError{"--motif needs scatter, mirror, streets, rings or picture"};
+                if (!ParseMotif(v, s.motif))
+                  throw UsageError{"--motif needs scatter, mirror, streets, rings or picture"};
               })
       .Option("--idea", "I", "generate: none, chain, against-obvious or decisions",
               [&](const std::string& v) {

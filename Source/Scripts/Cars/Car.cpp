@@ -8,9 +8,7 @@ namespace zorvane {
 
 int Car::_carScore = 10;
 
-[[maybe_unused]] const bool kStateRegistered = zv::RunState::Register(zv::StateScope::Run, [] {
-  Car::_carScore = 10;
-});
+[[maybe_unused]] const bool kStateRegistered = zv::RunState::Register(zv::StateScope::Run, [] { Car::_carScore = 10; });
 
 void Car::OnCreate() { _collisionHandler = Find<CarCollisionHandler>(); }
 

@@ -42,14 +42,13 @@ void CarCollisionHandler::Leave() {
   // A car that goes while still holding a point gives it back, so the lot keeps its space.
   if (CarMover* mover = _mover.get()) {
     if (mover->HoldsPoint())
-      if (ParkingPoint* p = mover->target->Find<ParkingPoint>(); p && p->car.get() == &gameObject())
-        p->car.Reset();
+      if (ParkingPoint* p = mover->target->Find<ParkingPoint>(); p && p->car.get() == &gameObject()) p->car.Reset();
     mover->GiveBackReservation();
     if (ReverseManager* reverse = ReverseManager::instance.get()) {
       auto& list = reverse->car;
-      list.erase(std::remove_if(list.begin(), list.end(),
-                                [mover](const zv::Ref<CarMover>& r) { return r.get() == mover; }),
-                 list.end());
+      list.erase(
+          std::remove_if(list.begin(), list.end(), [mover](const zv::Ref<CarMover>& r) { return r.get() == mover; }),
+          list.end());
     }
   }
   world().Destroy(gameObject());
@@ -62,8 +61,7 @@ void CarCollisionHandler::Punch(zv::GameObject& otherCar, CarMover& otherMover) 
   otherMover.touchable = false;
   otherMover.SetShaken(true);
   mover->touchable = false;
-  world().Tweens().ShakeScale(otherCar, kPunchSeconds, zv::Vec3(kPunchStrength), kPunchVibrato, kPunchRandomness,
-                              true);
+  world().Tweens().ShakeScale(otherCar, kPunchSeconds, zv::Vec3(kPunchStrength), kPunchVibrato, kPunchRandomness, true);
   // The end of the shake is timed on each car's own handler, not by the tween: the shaken car may
   // leave or be sent back mid-shake (killing its tweens), and this car must still punch again.
   zv::Ref<CarCollisionHandler> self(this);

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/core/Event.h"
-#include "platform/core/World.h"
 #include "platform/core/Wiring.h"
+#include "platform/core/World.h"
 
 namespace zv {
 class BoxCollider;
@@ -33,9 +33,8 @@ class CarCollisionHandler : public zv::Component {
   static constexpr int kPressLayer = 31;
   static constexpr float kPunchSeconds = 0.5f;
 
-  void DeclareRequiredFields(zv::RequiredFields& f) const override {
-    f.Need("_inputCollider", _inputCollider);
-  }
+  void DeclareRequiredFields(zv::RequiredFields& f) const override { f.Need("_inputCollider", _inputCollider); }
+
  protected:
   void OnCreate() override;
   void OnTriggerContact(zv::BoxCollider& other) override;

@@ -1,12 +1,12 @@
 #include "Source/Scripts/Cars/CarMover.h"
 
+#include "Scripts/Haptics.h"
 #include "Source/Scripts/CarManager.h"
 #include "Source/Scripts/Cars/Car.h"
 #include "Source/Scripts/Cars/CarCollisionHandler.h"
 #include "Source/Scripts/LevelManager.h"
 #include "Source/Scripts/MainPaths.h"
 #include "Source/Scripts/Parking Point/ParkingPoint.h"
-#include "Scripts/Haptics.h"
 #include "platform/path/RoadPathObject.h"
 #include "platform/physics/Physics.h"
 #include "platform/tween/Tween.h"

@@ -7,7 +7,7 @@
 namespace zv {
 class RoadPathObject;
 class RigidBody;
-}
+}  // namespace zv
 
 namespace zorvane {
 
@@ -21,35 +21,35 @@ class CarMover : public zv::Component {
  public:
   CarMover();
   zv::Ref<zv::RoadPathObject> _activePath;
-  zv::PathEnd _pathEnd = zv::PathEnd::Stop;          // scene
-  zv::Ref<zv::GameObject> target;                    // reserved parking point, empty when none
-  zv::Ref<ParkingPoint> targetReference;             // point of the latest reservation, never cleared
+  zv::PathEnd _pathEnd = zv::PathEnd::Stop;  // scene
+  zv::Ref<zv::GameObject> target;            // reserved parking point, empty when none
+  zv::Ref<ParkingPoint> targetReference;     // point of the latest reservation, never cleared
   std::vector<zv::Ref<ParkingPoint>> parkingPoints;
   zv::Ref<Car> _car;
   bool _isMoving = false;
   std::vector<zv::Ref<MainPaths>> mainPaths;
-  bool isMoveLeftRight = false;                      // scene: lane along world Z
-  bool isLeftMove = false;                           // scene
-  bool backwordLeft = false;                         // scene
-  zv::Vec3 _direction{0.0f};                         // scene: lane, not normalised
-  float _speed = 20.0f;                              // scene
-  float _pathSpeed = 5.0f;                           // scene
+  bool isMoveLeftRight = false;  // scene: lane along world Z
+  bool isLeftMove = false;       // scene
+  bool backwordLeft = false;     // scene
+  zv::Vec3 _direction{0.0f};     // scene: lane, not normalised
+  float _speed = 20.0f;          // scene
+  float _pathSpeed = 5.0f;       // scene
   float _distanceTraveled = 0.0f;
   bool check = false;
   bool addToPointCheck = false;
   bool pointPathCheck = false;
-  zv::Vec3 pointOffset{0.0f};                        // scene
+  zv::Vec3 pointOffset{0.0f};  // scene
   zv::Vec3 startPos{0.0f};
   zv::Vec3 initiaPos{0.0f};
   zv::Vec3 initialRotation{0.0f};
   bool touchable = false;
-  bool isgrounded = false;                           // scene
-  bool isBlockCar = false;                           // scene, cleared on release
-  zv::Ref<zv::GameObject> blockedCar;                // scene
+  bool isgrounded = false;             // scene
+  bool isBlockCar = false;             // scene, cleared on release
+  zv::Ref<zv::GameObject> blockedCar;  // scene
   int GroundId = 0;
 
   static constexpr float kBounceSeconds = 0.2f;
-  static constexpr float kJoinSeconds = 0.1f;        // each of the two join tweens
+  static constexpr float kJoinSeconds = 0.1f;  // each of the two join tweens
   static constexpr float kParkedYaw = -90.0f;
 
   bool IsMoving() const { return _isMoving; }

@@ -8,9 +8,8 @@ namespace zorvane {
 int WinningZoneTrigger::_collectedCars = 0;
 
 // Each attempt counts its own cars: a count left over would pass the next level part-way.
-[[maybe_unused]] const bool kStateRegistered = zv::RunState::Register(zv::StateScope::Attempt, [] {
-  WinningZoneTrigger::_collectedCars = 0;
-});
+[[maybe_unused]] const bool kStateRegistered =
+    zv::RunState::Register(zv::StateScope::Attempt, [] { WinningZoneTrigger::_collectedCars = 0; });
 
 int WinningZoneTrigger::CollectedCars() { return _collectedCars; }
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/core/Event.h"
-#include "platform/core/World.h"
 #include "platform/core/Wiring.h"
+#include "platform/core/World.h"
 
 namespace zorvane {
 

@@ -67,10 +67,11 @@ void BuildBoosters(GameSceneParts& p) {
     count = ui.Label(countName, b.gameObject(), kTopRight, kBadge.pos, kBadge.size, "0", kBadgeFont);
     ui.Badge(*count, kRed);
     // The plus badge covers the count once the stock is used up; where it can, it opens the shop.
-    plus = plusFn ? ui.Button(plusName, b.gameObject(), kTopRight, kBadge.pos, kBadge.size, Tr(Ui::BoosterPlus), plusOp,
-                              std::move(plusFn), kGreen)
-                        .gameObject()
-                  : ui.Picture(plusName, b.gameObject(), kTopRight, kBadge.pos, kBadge.size, "plus", kGreen).gameObject();
+    plus = plusFn
+               ? ui.Button(plusName, b.gameObject(), kTopRight, kBadge.pos, kBadge.size, Tr(Ui::BoosterPlus), plusOp,
+                           std::move(plusFn), kGreen)
+                     .gameObject()
+               : ui.Picture(plusName, b.gameObject(), kTopRight, kBadge.pos, kBadge.size, "plus", kGreen).gameObject();
     UiKit::Style(*plus, zv::ImageStyle::Badge);
     plus->SetActive(false);
     zv::GameObject& l = ui.Picture(lock, boosters, kCentre, {x, 0}, kBoosterSize, "lock", kGrey).gameObject();
@@ -93,35 +94,37 @@ void BuildBoosters(GameSceneParts& p) {
                                 "tSlotText", slots.tSlotText, "tPlusIcon", slots.tPlusIcon);
   caption("Temporary caption", *tSlot, Tr(Ui::BoosterSpot));
   auto [pSlot, pLock] = booster("pParkingButton", "pParkingLock", kPermanentX, "AddPermanentSlot",
-                                Call(slots, &MainSlotManager::AddPermanentSlot), "spot-forever", "pSlotText", slots.pSlotText,
-                                "pPlusIcon", slots.pPlusIcon);
+                                Call(slots, &MainSlotManager::AddPermanentSlot), "spot-forever", "pSlotText",
+                                slots.pSlotText, "pPlusIcon", slots.pPlusIcon);
   caption("Permanent caption", *pSlot, Tr(Ui::BoosterSpotForever), kLongCaptionFont);
   // A booster that cannot act says why above the row.
   zv::Text& boosterStatus = ui.Label("boosterStatusText", hud, kBottom, kStatus.pos, kStatus.size, "", kStatusFont);
   zv::KeyValueStore& store = world.Store();
   Guard(*rev->Find<zv::Button>(), "Reverse", Call(reverse, &ReverseManager::Reverse), WhyNoUndo(reverse, store),
         boosterStatus);
-  Guard(*tSlot->Find<zv::Button>(), "AddTemporarySlot", Call(slots, &MainSlotManager::AddTemporarySlot),
-        [m = zv::Ref<MainSlotManager>(slots), &store]() -> const char* {
-          if (store.GetInt(keys::kTSlot) <= 0) return Tr(Ui::NoSpotsLeft).c_str();
-          if (const MainSlotManager* s = m.get(); s && !s->LevelHasExtraSlots()) return Tr(Ui::NoRoomForSpot).c_str();
-          return nullptr;
-        },
-        boosterStatus);
+  Guard(
+      *tSlot->Find<zv::Button>(), "AddTemporarySlot", Call(slots, &MainSlotManager::AddTemporarySlot),
+      [m = zv::Ref<MainSlotManager>(slots), &store]() -> const char* {
+        if (store.GetInt(keys::kTSlot) <= 0) return Tr(Ui::NoSpotsLeft).c_str();
+        if (const MainSlotManager* s = m.get(); s && !s->LevelHasExtraSlots()) return Tr(Ui::NoRoomForSpot).c_str();
+        return nullptr;
+      },
+      boosterStatus);
   // The hint: the lot's solver names the next car of a winning order, or says none is left.
   auto& hint = p.controllers->AddComponent<HintController>();
   zv::Ref<zv::Text> hintPrice;
   zv::Ref<zv::GameObject> hintPlus;
-  auto [hintB, hintLock] = booster("hintButton", "hintLock", kHintX, "Hint", nullptr, "bulb", "hintPriceText", hintPrice,
-                                   "hintPlusIcon", hintPlus);
+  auto [hintB, hintLock] = booster("hintButton", "hintLock", kHintX, "Hint", nullptr, "bulb", "hintPriceText",
+                                   hintPrice, "hintPlusIcon", hintPlus);
   hintPrice->text = std::to_string(HintController::kPrice);
   // A price, not a stock: a coin's gold.
   UiKit::Style(hintPrice->gameObject(), zv::ImageStyle::Badge);
   hintPrice->gameObject().Find<zv::Image>()->color = kGold;
   caption("Hint caption", *hintB, Tr(Ui::BoosterHint));
   hint.statusText = boosterStatus;
-  Guard(*hintB->Find<zv::Button>(), "Hint", Call(hint, &HintController::Ask),
-        [h = zv::Ref<HintController>(hint)]() -> const char* { return h ? h->WhyNot() : nullptr; }, boosterStatus);
+  Guard(
+      *hintB->Find<zv::Button>(), "Hint", Call(hint, &HintController::Ask),
+      [h = zv::Ref<HintController>(hint)]() -> const char* { return h ? h->WhyNot() : nullptr; }, boosterStatus);
   zv::GameObject& marker = world.CreateObject("hintMarker");
   hint.markerLabel = marker.AddComponent<zv::TextLabel3D>();
   hint.markerLabel->text = Tr(Ui::HintMarker);
@@ -132,21 +135,22 @@ void BuildBoosters(GameSceneParts& p) {
   zv::GameObject& noWin = ui.Node("hintNoWinPanel", hud, kBottom, kNoWinPanel.pos, kNoWinPanel.size);
   noWin.AddComponent<zv::Image>().color = kDim;
   UiKit::Style(noWin, zv::ImageStyle::Card);
-  Guard(ui.Button("hintUndoButton", noWin, kCentre, kNoWinUndo.pos, kNoWinUndo.size, Tr(Ui::HintUndo), "", nullptr,
-                  kGreen),
-        "HintUndo",
-        [h = zv::Ref<HintController>(hint), r = zv::Ref<ReverseManager>(reverse)] {
-          if (HintController* c = h.get()) c->CloseNoWin();
-          if (ReverseManager* m = r.get()) m->Reverse();
-        },
-        WhyNoUndo(reverse, store), boosterStatus);
-  ui.Button("hintRestartButton", noWin, kCentre, kNoWinRestart.pos, kNoWinRestart.size, Tr(Ui::HintRestart),
-            "HintRestart",
-            [h = zv::Ref<HintController>(hint), l = zv::Ref<LevelManager>(lm)] {
-              if (HintController* c = h.get()) c->CloseNoWin();
-              if (LevelManager* m = l.get()) m->RestartButton();
-            },
-            kRed);
+  Guard(
+      ui.Button("hintUndoButton", noWin, kCentre, kNoWinUndo.pos, kNoWinUndo.size, Tr(Ui::HintUndo), "", nullptr,
+                kGreen),
+      "HintUndo",
+      [h = zv::Ref<HintController>(hint), r = zv::Ref<ReverseManager>(reverse)] {
+        if (HintController* c = h.get()) c->CloseNoWin();
+        if (ReverseManager* m = r.get()) m->Reverse();
+      },
+      WhyNoUndo(reverse, store), boosterStatus);
+  ui.Button(
+      "hintRestartButton", noWin, kCentre, kNoWinRestart.pos, kNoWinRestart.size, Tr(Ui::HintRestart), "HintRestart",
+      [h = zv::Ref<HintController>(hint), l = zv::Ref<LevelManager>(lm)] {
+        if (HintController* c = h.get()) c->CloseNoWin();
+        if (LevelManager* m = l.get()) m->RestartButton();
+      },
+      kRed);
   hint.noWinPanel = noWin;
   noWin.SetActive(false);
   opensAt(*hintLock, LevelManager::kHintFromLevel);
@@ -163,8 +167,7 @@ void BuildBoosters(GameSceneParts& p) {
   lm.pParkingButton = *pSlot;
   lm.pParkingLock = *pLock;
   slots.pSlotButton = *pSlot;
-  slots.pSlotMax =
-      ui.Picture("pSlotMax", boosters, kCentre, {kPermanentX, 0}, kBoosterSize, "max", kGold).gameObject();
+  slots.pSlotMax = ui.Picture("pSlotMax", boosters, kCentre, {kPermanentX, 0}, kBoosterSize, "max", kGold).gameObject();
   UiKit::Style(*slots.pSlotMax, zv::ImageStyle::Button);
   ui.Label("pSlotMax caption", *slots.pSlotMax, kCentre, {0, 0}, kBoosterSize, Tr(Ui::BoosterMax), kMaxFont);
 

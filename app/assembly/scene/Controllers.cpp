@@ -7,9 +7,9 @@
 #include "Source/Scripts/LevelManager.h"
 #include "Source/Scripts/MainSlotManager.h"
 #include "Source/Scripts/ReverseManager.h"
+#include "app/content/Daily.h"
 #include "platform/presentation/Camera.h"
 #include "platform/store/Store.h"
-#include "app/content/Daily.h"
 
 namespace zorvane::assembly {
 

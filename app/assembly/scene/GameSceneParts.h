@@ -7,8 +7,8 @@
 
 #include "Scripts/DeploymentSettings.h"
 #include "app/assembly/LevelBuilder.h"
-#include "app/content/LevelData.h"
 #include "app/assembly/UiKit.h"
+#include "app/content/LevelData.h"
 #include "platform/core/World.h"
 
 namespace zv {
@@ -36,12 +36,12 @@ struct GameSceneParts {
   // Builds level `index` under `parent` into `built`.
   std::function<void(int index, zv::GameObject& parent)> buildLevel;
 
-  int forcedLevel = -1;   // the level the map chose, or -1
+  int forcedLevel = -1;      // the level the map chose, or -1
   bool fromLoading = false;  // entered from the loading screen: the menu shows first
-  bool daily = false;     // the day's level is played
-  int dailyIndex = -1;    // its entry in `built`
-  int dailyDate = 0;      // yyyymmdd
-  int playing = -1;       // the level this scene opens with, or -1
+  bool daily = false;        // the day's level is played
+  int dailyIndex = -1;       // its entry in `built`
+  int dailyDate = 0;         // yyyymmdd
+  int playing = -1;          // the level this scene opens with, or -1
   // That level and its lot, when there is one.
   const content::LevelData* playingLevel = nullptr;
   const content::LotTemplate* playingLot = nullptr;

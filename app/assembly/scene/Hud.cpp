@@ -38,7 +38,8 @@ void BuildHud(GameSceneParts& p) {
   zv::GameObject& levelBar = ui.Node("levelBar", hud, kTop, kLevelBar.pos, kLevelBar.size);
   levelBar.AddComponent<zv::Image>().color = kDim;
   UiKit::Style(levelBar, zv::ImageStyle::Bar);
-  ui.Label("Level caption", levelBar, kCentre, kLevelCaption.pos, kLevelCaption.size, Tr(Ui::LevelCaption), kCaptionFont);
+  ui.Label("Level caption", levelBar, kCentre, kLevelCaption.pos, kLevelCaption.size, Tr(Ui::LevelCaption),
+           kCaptionFont);
   lm.levelText = ui.Label("levelText", levelBar, kCentre, kLevelNumber.pos, kLevelNumber.size, "1", kLevelFont);
   zv::GameObject& coinBar = ui.Node("coinBar", hud, kTopRight, kCoinBar.pos, kCoinBar.size);
   coinBar.AddComponent<zv::Image>().color = kDim;

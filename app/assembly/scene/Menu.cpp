@@ -15,10 +15,10 @@
 #include "app/assembly/GameApp.h"
 #include "app/assembly/Glue.h"
 #include "app/assembly/scene/SceneKit.h"
+#include "app/content/Daily.h"
 #include "platform/device/Clock.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Keys.h"
-#include "app/content/Daily.h"
 
 namespace zorvane::assembly {
 
@@ -78,13 +78,14 @@ void BuildMenu(GameSceneParts& p) {
     const levels::Streak streak{store.GetInt(keys::kDailyLastWon), store.GetInt(keys::kDailyStreak)};
     streakText.text =
         Tr(Ui::DailyStreak, {std::to_string(levels::StreakToday(streak, {today.year, today.month, today.day}))});
-    Guard(ui.Button("DailyButton", menu, kCentre, kDaily.pos, kDaily.size, Tr(Ui::DailyButton), "", nullptr, kGold),
-          "PlayDaily", [&world] { world.LoadScene(GameApp::kDailyScene); },
-          [&app = p.app, &world]() -> const char* {
-            const zv::LocalDateTime now = world.DeviceClock().LocalNow();
-            return app.DailyOffered(now.year, now.month, now.day) ? nullptr : Tr(Ui::DailyNone).c_str();
-          },
-          streakText);
+    Guard(
+        ui.Button("DailyButton", menu, kCentre, kDaily.pos, kDaily.size, Tr(Ui::DailyButton), "", nullptr, kGold),
+        "PlayDaily", [&world] { world.LoadScene(GameApp::kDailyScene); },
+        [&app = p.app, &world]() -> const char* {
+          const zv::LocalDateTime now = world.DeviceClock().LocalNow();
+          return app.DailyOffered(now.year, now.month, now.day) ? nullptr : Tr(Ui::DailyNone).c_str();
+        },
+        streakText);
   }
 
   zv::GameObject& map = ui.Panel("LevelSelectScreen", menuCanvas, kMapBackdrop);
@@ -96,13 +97,14 @@ void BuildMenu(GameSceneParts& p) {
   confirmPanel.levelSceneBase = GameApp::kLevelSceneBase;
   ui.Card("Confirm card", confirm, kConfirmCard.pos, kConfirmCard.size);
   // Says which level: set as a level's button opens the panel.
-  zv::Text& confirmTitle = ui.Label("Confirm title", confirm, kCentre, kConfirmTitle.pos, kConfirmTitle.size, "",
-                                    kConfirmTitleFont);
+  zv::Text& confirmTitle =
+      ui.Label("Confirm title", confirm, kCentre, kConfirmTitle.pos, kConfirmTitle.size, "", kConfirmTitleFont);
   confirmTitle.shadow = true;
   zv::Button& playLevel = ui.Button("Play", confirm, kCentre, kConfirmPlay.pos, kConfirmPlay.size, Tr(Ui::ConfirmPlay),
                                     "Play", Call(confirmPanel, &ConfirmPanel::Play), kGreen);
-  zv::Button& cancelLevel = ui.Button("Cancel", confirm, kCentre, kConfirmCancel.pos, kConfirmCancel.size,
-                                      Tr(Ui::ConfirmCancel), "Cancel", Call(confirmPanel, &ConfirmPanel::Cancel), kGrey);
+  zv::Button& cancelLevel =
+      ui.Button("Cancel", confirm, kCentre, kConfirmCancel.pos, kConfirmCancel.size, Tr(Ui::ConfirmCancel), "Cancel",
+                Call(confirmPanel, &ConfirmPanel::Cancel), kGrey);
   zv::BindKey(playLevel.gameObject(), zv::UiKey::Confirm);
   zv::BindKey(cancelLevel.gameObject(), zv::UiKey::Back);
   confirm.SetActive(false);
@@ -173,7 +175,7 @@ void BuildMenu(GameSceneParts& p) {
   mapGroup.alpha = 0.0f;
   mapGroup.interactable = mapGroup.blocksTouches = false;
   menuCanvas.AddComponent<BannerOnlyInPlay>().menus = {zv::Ref<zv::GameObject>(menu), zv::Ref<zv::GameObject>(map),
-                                                        zv::Ref<zv::GameObject>(confirm)};
+                                                       zv::Ref<zv::GameObject>(confirm)};
 
   p.menu = &menu;
 }

@@ -57,17 +57,19 @@ void BuildFailPanel(GameSceneParts& p) {
   lm.levelFailPanel = fail;
   ui.Label("Fail title", fail, kCentre, kFailTitle.pos, kFailTitle.size, Tr(Ui::FailTitle), kTitleFont).shadow = true;
   DressFailPanel(ui, fail, lm, kFailReason);
-  lm.levelFailTotalCoins = ui.Label("levelFailTotalCoins", fail, kCentre, kFailTotal.pos, kFailTotal.size, "0", kTotalFont);
+  lm.levelFailTotalCoins =
+      ui.Label("levelFailTotalCoins", fail, kCentre, kFailTotal.pos, kFailTotal.size, "0", kTotalFont);
   ui.Picture("Fail coin icon", fail, kCentre, kFailCoinIcon.pos, kFailCoinIcon.size, "coin", kGold);
   zv::Text& reviveStatus =
       ui.Label("reviveStatusText", fail, kCentre, kReviveStatus.pos, kReviveStatus.size, "", kStatusFont);
-  Guard(ui.Button("ReviveLevel", fail, kCentre, kRevive.pos, kRevive.size,
-                  Tr(Ui::FailRevive, {std::to_string(LevelManager::kRevivePrice)}), "", nullptr, kGold),
-        "ReviveLevel", Call(lm, &LevelManager::ReviveLevel),
-        [&store]() -> const char* {
-          return store.GetInt(keys::kCoin) < LevelManager::kRevivePrice ? Tr(Ui::FailNotEnoughCoins).c_str() : nullptr;
-        },
-        reviveStatus);
+  Guard(
+      ui.Button("ReviveLevel", fail, kCentre, kRevive.pos, kRevive.size,
+                Tr(Ui::FailRevive, {std::to_string(LevelManager::kRevivePrice)}), "", nullptr, kGold),
+      "ReviveLevel", Call(lm, &LevelManager::ReviveLevel),
+      [&store]() -> const char* {
+        return store.GetInt(keys::kCoin) < LevelManager::kRevivePrice ? Tr(Ui::FailNotEnoughCoins).c_str() : nullptr;
+      },
+      reviveStatus);
   lm.giveupbtn = ui.Button("giveupbtn", fail, kCentre, kFailLeave.pos, kFailLeave.size, Tr(Ui::GiveUp), "GiveUpButton",
                            Call(lm, &LevelManager::GiveUpButton), kGrey)
                      .gameObject();
@@ -86,10 +88,11 @@ void BuildRestartPanel(GameSceneParts& p) {
   ui.Card("Restart card", restart, kRestartCard.pos, kRestartCard.size);
   lm.restartPanel = restart;
   ui.Label("Restart title", restart, kCentre, kRestartTitle.pos, kRestartTitle.size, Tr(Ui::RestartTitle),
-           kRestartTitleFont).shadow = true;
-  zv::Button& keepPlaying = ui.Button("KeepPayingInRestartPanel", restart, kCentre, kKeepPlaying.pos, kKeepPlaying.size,
-                                      Tr(Ui::KeepPlaying), "KeepPayingInRestartPanel",
-                                      Call(lm, &LevelManager::KeepPayingInRestartPanel), kGreen);
+           kRestartTitleFont)
+      .shadow = true;
+  zv::Button& keepPlaying =
+      ui.Button("KeepPayingInRestartPanel", restart, kCentre, kKeepPlaying.pos, kKeepPlaying.size, Tr(Ui::KeepPlaying),
+                "KeepPayingInRestartPanel", Call(lm, &LevelManager::KeepPayingInRestartPanel), kGreen);
   zv::BindKey(keepPlaying.gameObject(), zv::UiKey::Back);
   lm.giveupbtnrestart_p = ui.Button("giveupbtnrestart_p", restart, kCentre, kRestartLeave.pos, kRestartLeave.size,
                                     Tr(Ui::GiveUp), "GiveUpButton", Call(lm, &LevelManager::GiveUpButton), kGrey)
@@ -108,10 +111,12 @@ void BuildNoLivesPanel(GameSceneParts& p) {
   zv::GameObject& noLives = ui.Panel("noLivePanel", *p.panels, kDim);
   ui.Card("No lives card", noLives, kNoLivesCard.pos, kNoLivesCard.size);
   lm.noLivePanel = noLives;
-  ui.Label("No lives title", noLives, kCentre, kNoLivesTitle.pos, kNoLivesTitle.size, Tr(Ui::OutOfLives), kTitleFont).shadow = true;
+  ui.Label("No lives title", noLives, kCentre, kNoLivesTitle.pos, kNoLivesTitle.size, Tr(Ui::OutOfLives), kTitleFont)
+      .shadow = true;
   ui.Label("Next life caption", noLives, kCentre, kNextLifeCaption.pos, kNextLifeCaption.size, Tr(Ui::NextLifeIn),
            kStatusFont);
-  lm.getLiveTimerText = ui.Label("getLiveTimerText", noLives, kCentre, kLifeTimer.pos, kLifeTimer.size, "30:00", kTimerFont);
+  lm.getLiveTimerText =
+      ui.Label("getLiveTimerText", noLives, kCentre, kLifeTimer.pos, kLifeTimer.size, "30:00", kTimerFont);
   ui.Button("GetLifeThroughRewardedAd", noLives, kCentre, kLifeForAd.pos, kLifeForAd.size, Tr(Ui::WatchAdForLife),
             "GetLifeThroughRewardedAd", Call(lm, &LevelManager::GetLifeThroughRewardedAd), kGold);
   // Offline or without an ad the player waits for the countdown, or leaves.
@@ -126,7 +131,8 @@ void BuildSettingsFrame(GameSceneParts& p) {
   p.ui.Card("Settings card", settings, kSettingsCard.pos, kSettingsCard.size);
   p.levelManager->settingPanel = settings;
   p.ui.Label("Settings title", settings, kCentre, kSettingsTitle.pos, kSettingsTitle.size, Tr(Ui::SettingsTitle),
-             kTitleFont).shadow = true;
+             kTitleFont)
+      .shadow = true;
   settings.SetActive(false);
   p.settingsPanel = &settings;
 }

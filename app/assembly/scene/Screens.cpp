@@ -40,8 +40,8 @@ void BuildScreens(GameSceneParts& p) {
   LevelManager& lm = *p.levelManager;
 
   auto& bar = hud.AddComponent<GameButtonScreen>();
-  bar._homeButton = &ui.Button("_homeButton", hud, kTopLeft, kHomeButton.pos, kHomeButton.size, Tr(Ui::Home), "",
-                               nullptr, kGrey);
+  bar._homeButton =
+      &ui.Button("_homeButton", hud, kTopLeft, kHomeButton.pos, kHomeButton.size, Tr(Ui::Home), "", nullptr, kGrey);
   bar._pauseButton = &ui.Button("_pauseButton", hud, kTopRight, kPauseButton.pos, kPauseButton.size,
                                 Tr(Ui::PauseButton), "", nullptr, kGrey);
   zv::BindKey(bar._pauseButton->gameObject(), zv::UiKey::Back);
@@ -51,9 +51,10 @@ void BuildScreens(GameSceneParts& p) {
   ui.Card("Pause card", pause, kPauseCard.pos, kPauseCard.size);
   auto& pauseScreen = pause.AddComponent<PauseGameScreen>();
   pauseScreen._canvasGroup = pause.Find<zv::CanvasGroup>();
-  ui.Label("Pause title", pause, kCentre, kPauseTitle.pos, kPauseTitle.size, Tr(Ui::PausedTitle), kPauseTitleFont).shadow = true;
-  pauseScreen._button = &ui.Button("UnpauseButton", pause, kCentre, kResume.pos, kResume.size, Tr(Ui::Resume), "",
-                                   nullptr, kGreen);
+  ui.Label("Pause title", pause, kCentre, kPauseTitle.pos, kPauseTitle.size, Tr(Ui::PausedTitle), kPauseTitleFont)
+      .shadow = true;
+  pauseScreen._button =
+      &ui.Button("UnpauseButton", pause, kCentre, kResume.pos, kResume.size, Tr(Ui::Resume), "", nullptr, kGreen);
   zv::BindKey(pauseScreen._button->gameObject(), zv::UiKey::Back);
   zv::BindKey(pauseScreen._button->gameObject(), zv::UiKey::Confirm);
   zv::CanvasGroup& pauseGroup = *pause.Find<zv::CanvasGroup>();
@@ -75,8 +76,8 @@ void BuildScreens(GameSceneParts& p) {
   completed._fadeTime = kBannerFadeTime;
   ui.Label("Collected caption", done, kCentre, kBannerCaption.pos, kBannerCaption.size, Tr(Ui::WinScore),
            kBannerCaptionFont);
-  completed._button = &ui.Button("HomeButton", done, kCentre, kBannerHome.pos, kBannerHome.size, Tr(Ui::Home), "",
-                                 nullptr, kGrey);
+  completed._button =
+      &ui.Button("HomeButton", done, kCentre, kBannerHome.pos, kBannerHome.size, Tr(Ui::Home), "", nullptr, kGrey);
   // Leaving for home pays the level's coins if neither reward was taken.
   completed._button->AddPersistentListener("CollectLevelCoins", Call(lm, &LevelManager::CollectLevelCoins));
   zv::GameObject& score = ui.Node("_coinsScore", done, kCentre, kBannerScore.pos, kBannerScore.size);
@@ -100,7 +101,8 @@ void BuildScreens(GameSceneParts& p) {
   binder.containers.resize(p.built.size());
   binder.zones.resize(p.built.size());
   // Hands a built level to the level manager and the binder.
-  auto wire = [&built = p.built, lmRef = zv::Ref<LevelManager>(lm), binderRef = zv::Ref<BindToShownLevel>(binder)](int i) {
+  auto wire = [&built = p.built, lmRef = zv::Ref<LevelManager>(lm),
+               binderRef = zv::Ref<BindToShownLevel>(binder)](int i) {
     const BuiltLevel& b = built[static_cast<std::size_t>(i)];
     if (!b.root) return;
     const auto at = static_cast<std::size_t>(i);

@@ -90,13 +90,14 @@ void BuildSettings(GameSceneParts& p) {
   zv::GameObject& resetPanel = ui.Panel("resetConfirmPanel", panels, kResetBackdrop);
   ui.Card("Reset card", resetPanel, kResetCard.pos, kResetCard.size);
   reset.confirmPanel = resetPanel;
-  ui.Label("Reset title", resetPanel, kCentre, kResetTitle.pos, kResetTitle.size, Tr(Ui::ResetTitle), kResetTitleFont).shadow = true;
+  ui.Label("Reset title", resetPanel, kCentre, kResetTitle.pos, kResetTitle.size, Tr(Ui::ResetTitle), kResetTitleFont)
+      .shadow = true;
   ui.Label("Reset warning", resetPanel, kCentre, kResetWarning.pos, kResetWarning.size, Tr(Ui::ResetWarning),
            kWarningFont);
   zv::Button& resetYes = ui.Button("ConfirmReset", resetPanel, kCentre, kResetConfirm.pos, kResetConfirm.size,
                                    Tr(Ui::ResetConfirm), "Confirm", Call(reset, &ProgressReset::Confirm), kRed);
-  zv::Button& resetNo = ui.Button("CancelReset", resetPanel, kCentre, kResetKeep.pos, kResetKeep.size, Tr(Ui::ResetKeep),
-                                  "Cancel", Call(reset, &ProgressReset::Cancel), kGrey);
+  zv::Button& resetNo = ui.Button("CancelReset", resetPanel, kCentre, kResetKeep.pos, kResetKeep.size,
+                                  Tr(Ui::ResetKeep), "Cancel", Call(reset, &ProgressReset::Cancel), kGrey);
   zv::BindKey(resetYes.gameObject(), zv::UiKey::Confirm);
   zv::BindKey(resetNo.gameObject(), zv::UiKey::Back);
   resetPanel.SetActive(false);

@@ -40,21 +40,24 @@ void BuildShopPanels(GameSceneParts& p) {
   zv::GameObject& buyMoves = ui.Panel("buyReversseMovePanel", *p.panels, kDim);
   ui.Card("Shop card", buyMoves, kShopCard.pos, kShopCard.size);
   reverse.buyReversseMovePanel = buyMoves;
-  ui.Label("Buy moves title", buyMoves, kCentre, kMovesTitle.pos, kMovesTitle.size, Tr(Ui::ShopTitle), kTitleFont).shadow = true;
+  ui.Label("Buy moves title", buyMoves, kCentre, kMovesTitle.pos, kMovesTitle.size, Tr(Ui::ShopTitle), kTitleFont)
+      .shadow = true;
   reverse.coinText = ui.Label("coinText", buyMoves, kCentre, kMovesBalance.pos, kMovesBalance.size, "0", kBalanceFont);
   // Only packs with a price: any other count is free by the price table.
   for (int n = 1; n <= kPacks; ++n) {
     const int price = ReverseManager::PriceOf(n);
     // Too few coins greys the pack; a tap still reaches the shop, whose status line says why.
-    Guard(ui.Button("AddReverseMoves " + std::to_string(n), buyMoves, kCentre, {0, kFirstPackY - kPackStep * (n - 1)},
-                    kPackSize, Tr(Ui::ShopPack, {std::to_string(n), std::to_string(price)}), "", nullptr, kGold),
-          "AddReverseMoves", Call(reverse, &ReverseManager::AddReverseMoves, n),
-          [&store, price]() -> const char* {
-            return store.GetInt(keys::kCoin) < price ? Tr(Ui::ShopNotEnoughCoins).c_str() : nullptr;
-          },
-          zv::Ref<zv::Text>());
+    Guard(
+        ui.Button("AddReverseMoves " + std::to_string(n), buyMoves, kCentre, {0, kFirstPackY - kPackStep * (n - 1)},
+                  kPackSize, Tr(Ui::ShopPack, {std::to_string(n), std::to_string(price)}), "", nullptr, kGold),
+        "AddReverseMoves", Call(reverse, &ReverseManager::AddReverseMoves, n),
+        [&store, price]() -> const char* {
+          return store.GetInt(keys::kCoin) < price ? Tr(Ui::ShopNotEnoughCoins).c_str() : nullptr;
+        },
+        zv::Ref<zv::Text>());
   }
-  reverse.buyStatusText = ui.Label("buyStatusText", buyMoves, kCentre, kMovesStatus.pos, kMovesStatus.size, "", kStatusFont);
+  reverse.buyStatusText =
+      ui.Label("buyStatusText", buyMoves, kCentre, kMovesStatus.pos, kMovesStatus.size, "", kStatusFont);
   zv::Button& movesBack = ui.Button("Continu", buyMoves, kCentre, kMovesBack.pos, kMovesBack.size, Tr(Ui::Back),
                                     "Continu", Call(reverse, &ReverseManager::Continu), kGrey);
   zv::BindKey(movesBack.gameObject(), zv::UiKey::Back);
@@ -64,13 +67,14 @@ void BuildShopPanels(GameSceneParts& p) {
   ui.Card("Spots card", buySlots, kSpotsCard.pos, kSpotsCard.size);
   p.slots->buyPanel = buySlots;
   ui.Label("Buy spots title", buySlots, kCentre, kSpotsTitle.pos, kSpotsTitle.size, Tr(Ui::NoSpotsToAdd),
-           kSpotsTitleFont).shadow = true;
-  zv::Button& slotsBack = ui.Button("Close buyPanel", buySlots, kCentre, kSpotsBack.pos, kSpotsBack.size, Tr(Ui::Back),
-                                    "SetActive",
-                                    [b = zv::Ref<zv::GameObject>(buySlots)] {
-                                      if (b) b->SetActive(false);
-                                    },
-                                    kGrey);
+           kSpotsTitleFont)
+      .shadow = true;
+  zv::Button& slotsBack = ui.Button(
+      "Close buyPanel", buySlots, kCentre, kSpotsBack.pos, kSpotsBack.size, Tr(Ui::Back), "SetActive",
+      [b = zv::Ref<zv::GameObject>(buySlots)] {
+        if (b) b->SetActive(false);
+      },
+      kGrey);
   zv::BindKey(slotsBack.gameObject(), zv::UiKey::Back);
   buySlots.SetActive(false);
 }

@@ -36,9 +36,9 @@ void BuildTutorial(GameSceneParts& p) {
   hand.SetActive(false);
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const content::TutorialPointData& place = steps[i];
-    tutorial.points.emplace_back(*ui.Node("Tutorial point " + std::to_string(i + 1), hud, kBottomLeft, place.at,
-                                          kMarkSize)
-                                      .Find<zv::RectTransform>());
+    tutorial.points.emplace_back(
+        *ui.Node("Tutorial point " + std::to_string(i + 1), hud, kBottomLeft, place.at, kMarkSize)
+             .Find<zv::RectTransform>());
     const auto car = lotCars.find(place.car);
     tutorial.cars.push_back(car == lotCars.end() ? zv::Ref<zv::GameObject>() : car->second);
   }

@@ -30,7 +30,7 @@ constexpr Place kDoubleGroup{{0, -80}, {600, 200}};
 constexpr Place kDoubleButton{{0, 0}, {560, 170}};
 constexpr Place kDoubleStatus{{0, -205}, {900, 70}};
 constexpr Place kVideoIcon{{-230, 0}, {100, 100}};
-constexpr Place kGoOn{{0, -330}, {420, 130}};  // "no thanks" and "continue" share it
+constexpr Place kGoOn{{0, -330}, {420, 130}};        // "no thanks" and "continue" share it
 constexpr Place kCoinTarget{{-130, 140}, {10, 10}};  // the balance's coin: the flying coins land in it
 constexpr zv::Vec2 kLevelName{0, 475};
 
@@ -46,13 +46,15 @@ void BuildWinPanel(GameSceneParts& p) {
   ui.Card("Win card", win, kWinCard.pos, kWinCard.size);
   lm.levelCompletePanel = win;
   ui.Label("Win title", win, kCentre, kTitle.pos, kTitle.size, Tr(Ui::WinTitle), kTitleFont).shadow = true;
-  lm.levelCompleteCoinText = ui.Label("levelCompleteCoinText", win, kCentre, kReward.pos, kReward.size, "0", kRewardFont);
+  lm.levelCompleteCoinText =
+      ui.Label("levelCompleteCoinText", win, kCentre, kReward.pos, kReward.size, "0", kRewardFont);
   lm.levelCompleteDoubleCoinText =
       ui.Label("levelCompleteDoubleCoinText", win, kCentre, kDoubled.pos, kDoubled.size, "0", kRewardFont);
   ui.Label("Reward caption", win, kCentre, kRewardCaption.pos, kRewardCaption.size, Tr(Ui::WinReward), kCaptionFont);
   ui.Label("Doubled caption", win, kCentre, kDoubledCaption.pos, kDoubledCaption.size, Tr(Ui::WinDoubled),
            kCaptionFont);
-  lm.levelCompleteTotalCoins = ui.Label("levelCompleteTotalCoins", win, kCentre, kTotal.pos, kTotal.size, "0", kTotalFont);
+  lm.levelCompleteTotalCoins =
+      ui.Label("levelCompleteTotalCoins", win, kCentre, kTotal.pos, kTotal.size, "0", kTotalFont);
   ui.Picture("Total coin icon", win, kCentre, kTotalIcon.pos, kTotalIcon.size, "coin", kGold);
   // The flying coins wait behind the double-reward button until they fly to the balance.
   zv::GameObject& coins = ui.Node("doubleCoinAnimation", win, kCentre, kFlyingCoins.pos, kFlyingCoins.size);
@@ -66,15 +68,16 @@ void BuildWinPanel(GameSceneParts& p) {
   zv::Text& doubleStatus =
       ui.Label("doubleStatusText", win, kCentre, kDoubleStatus.pos, kDoubleStatus.size, "", kStatusFont);
   // Offline or with no video to play, the plain reward is on offer instead (LevelManager).
-  Guard(doubleButton, "DoubleCoin", Call(lm, &LevelManager::DoubleCoin),
-        [l = zv::Ref<LevelManager>(lm)]() -> const char* {
-          const LevelManager* m = l.get();
-          if (!m || m->LevelCoinsPaid()) return nullptr;
-          if (!m->isInternetAvailable) return Tr(Ui::NoConnectionForVideo).c_str();
-          const RewardedAdController* ad = RewardedAdController::instance.get();
-          return ad && ad->HasShowableAd() ? nullptr : Tr(Ui::NoVideoNow).c_str();
-        },
-        doubleStatus);
+  Guard(
+      doubleButton, "DoubleCoin", Call(lm, &LevelManager::DoubleCoin),
+      [l = zv::Ref<LevelManager>(lm)]() -> const char* {
+        const LevelManager* m = l.get();
+        if (!m || m->LevelCoinsPaid()) return nullptr;
+        if (!m->isInternetAvailable) return Tr(Ui::NoConnectionForVideo).c_str();
+        const RewardedAdController* ad = RewardedAdController::instance.get();
+        return ad && ad->HasShowableAd() ? nullptr : Tr(Ui::NoVideoNow).c_str();
+      },
+      doubleStatus);
   lm.videoIcon = ui.Picture("videoIcon", doubleGroup, kCentre, kVideoIcon.pos, kVideoIcon.size, "video").gameObject();
   lm.notNowButton = ui.Button("notNowButton", win, kCentre, kGoOn.pos, kGoOn.size, Tr(Ui::WinNoThanks), "NotNow",
                               Call(lm, &LevelManager::NotNow, true), kGrey)

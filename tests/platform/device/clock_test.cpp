@@ -14,8 +14,8 @@ namespace {
 
 std::string Show(const LocalDateTime& t) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour,
-                t.minute, t.second, t.millisecond);
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second, t.millisecond);
   return buf;
 }
 
@@ -30,8 +30,8 @@ TEST(DeviceCivilTime, KnownInstantsConvertBothWays) {
       {{2024, 1, 1, 12, 0, 0, 0}, 7200, 1704103200000},
       {{2000, 2, 29, 23, 59, 59, 999}, 0, 951868799999},
       {{1969, 12, 31, 23, 59, 59, 999}, 0, -1},
-      {{1900, 3, 1, 0, 0, 0, 0}, 0, -2203891200000},  // 1900 is not a leap year
-      {{2024, 3, 1, 1, 0, 0, 0}, 12600, 1709242200000},  // +03:30, back across a leap day
+      {{1900, 3, 1, 0, 0, 0, 0}, 0, -2203891200000},         // 1900 is not a leap year
+      {{2024, 3, 1, 1, 0, 0, 0}, 12600, 1709242200000},      // +03:30, back across a leap day
       {{2023, 12, 31, 20, 0, 0, 0}, -18000, 1704070800000},  // -05:00, forward across a year
       {{1, 1, 1, 0, 0, 0, 0}, 0, kMinCivilUnixMillis},
       {{9999, 12, 31, 23, 59, 59, 999}, 0, kMaxCivilUnixMillis},
@@ -49,8 +49,7 @@ TEST(DeviceCivilTime, AgreesWithTheCLibraryAndRoundTripsAcrossTheWholeRange) {
   int checked = 0;
   // ~143-day steps with an odd millisecond part reach every month, weekday
   // and time of day over the 10,000 years.
-  for (int64_t t = kMinCivilUnixMillis + 86400000; t < kMaxCivilUnixMillis - 86400000;
-       t += 12345678901) {
+  for (int64_t t = kMinCivilUnixMillis + 86400000; t < kMaxCivilUnixMillis - 86400000; t += 12345678901) {
     const int32_t offset = offsets[checked % 6];
     const LocalDateTime local = CivilFromUnixMillis(t, offset);
     ASSERT_EQ(UnixMillisFromCivil(local, offset), std::optional<int64_t>(t)) << Show(local);
@@ -60,7 +59,7 @@ TEST(DeviceCivilTime, AgreesWithTheCLibraryAndRoundTripsAcrossTheWholeRange) {
     const std::time_t seconds = static_cast<std::time_t>(localMs / 1000 - (localMs % 1000 < 0 ? 1 : 0));
     std::tm tm{};
     ASSERT_NE(gmtime_r(&seconds, &tm), nullptr);
-    const LocalDateTime expected{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+    const LocalDateTime expected{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,       tm.tm_hour,
                                  tm.tm_min,         tm.tm_sec,     local.millisecond};
     ASSERT_EQ(Show(local), Show(expected)) << "at " << t;
     ++checked;
@@ -74,12 +73,18 @@ TEST(DeviceCivilTime, ImpossibleDatesAreRefusedNamingTheField) {
     const char* field;
   };
   const Case cases[] = {
-      {{0, 1, 1}, "year"},           {{10000, 1, 1}, "year"},
-      {{2024, 0, 1}, "month"},       {{2024, 13, 1}, "month"},
-      {{2024, 1, 0}, "day"},         {{2024, 4, 31}, "day"},
-      {{2023, 2, 29}, "day"},        {{2100, 2, 29}, "day"},
-      {{2024, 1, 1, 24}, "hour"},    {{2024, 1, 1, -1}, "hour"},
-      {{2024, 1, 1, 0, 60}, "minute"}, {{2024, 1, 1, 0, 0, 60}, "second"},
+      {{0, 1, 1}, "year"},
+      {{10000, 1, 1}, "year"},
+      {{2024, 0, 1}, "month"},
+      {{2024, 13, 1}, "month"},
+      {{2024, 1, 0}, "day"},
+      {{2024, 4, 31}, "day"},
+      {{2023, 2, 29}, "day"},
+      {{2100, 2, 29}, "day"},
+      {{2024, 1, 1, 24}, "hour"},
+      {{2024, 1, 1, -1}, "hour"},
+      {{2024, 1, 1, 0, 60}, "minute"},
+      {{2024, 1, 1, 0, 0, 60}, "second"},
       {{2024, 1, 1, 0, 0, 0, 1000}, "millisecond"},
   };
   for (const Case& c : cases) {
@@ -136,7 +141,7 @@ TEST(DeviceFakeClock, StartsAtALocalTimeAndMovesOnlyWhenTold) {
 
 // Sets TZ for one test and puts the old value back.
 class DeviceSystemClock : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     if (const char* tz = std::getenv("TZ")) saved_ = tz;
   }

@@ -1,7 +1,7 @@
 #include "platform/device/Network.h"
 
-#include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -19,7 +19,7 @@ struct Interface {
 };
 
 class InterfaceList {
-public:
+ public:
   explicit InterfaceList(const std::vector<Interface>& interfaces)
       : nodes_(interfaces.size()), addresses_(interfaces.size()) {
     for (std::size_t i = 0; i < interfaces.size(); ++i) {
@@ -39,7 +39,7 @@ public:
   }
   const ifaddrs* Head() const { return nodes_.empty() ? nullptr : &nodes_[0]; }
 
-private:
+ private:
   std::vector<ifaddrs> nodes_;
   std::vector<sockaddr_storage> addresses_;
 };

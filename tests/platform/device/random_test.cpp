@@ -37,8 +37,9 @@ TEST(DeviceRandom, RangeStaysInBoundsIncludingDegenerateAndExtremeRanges) {
   struct Case {
     int min, max;
   };
-  const Case cases[] = {{0, 1}, {-3, -2}, {-5, 5}, {kIntMax - 1, kIntMax}, {kIntMin, kIntMin + 1},
-                        {kIntMin, kIntMax}, {kIntMin, 0}, {0, kIntMax}};
+  const Case cases[] = {
+      {0, 1},       {-3, -2},    {-5, 5}, {kIntMax - 1, kIntMax}, {kIntMin, kIntMin + 1}, {kIntMin, kIntMax},
+      {kIntMin, 0}, {0, kIntMax}};
   SeededRandom random(7);
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "[" << c.min << ", " << c.max << ")");
@@ -62,8 +63,7 @@ TEST(DeviceRandom, RangeIsUniformWithoutModuloBias) {
   // Width 3 * 2^30: a plain modulo of 32 random bits would land in the first
   // third half of the time instead of a third.
   const int64_t quarter = int64_t{1} << 30;
-  const int lo = kIntMin, hi = static_cast<int>(kIntMin + 3 * quarter),
-            third = static_cast<int>(kIntMin + quarter);
+  const int lo = kIntMin, hi = static_cast<int>(kIntMin + 3 * quarter), third = static_cast<int>(kIntMin + quarter);
   int inFirstThird = 0;
   const int draws = 30000;
   for (int i = 0; i < draws; ++i) inFirstThird += random.Range(lo, hi) < third;

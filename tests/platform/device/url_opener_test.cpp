@@ -124,7 +124,7 @@ bool WaitFor(Condition condition) {
 
 // A stand-in handler that logs its argument count and first argument.
 class DeviceSystemUrlOpener : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("zv_url_" + std::to_string(::getpid()));
     fs::create_directories(dir_);

@@ -15,9 +15,8 @@ constexpr float kCircleFactor = 0.5523f;
 ::testing::AssertionResult Near(glm::vec3 actual, glm::vec3 expected, float tolerance) {
   const float d = glm::distance(actual, expected);
   if (d <= tolerance) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is " << d << " from ("
-         << expected.x << ", " << expected.y << ", " << expected.z << ")";
+  return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is " << d
+                                       << " from (" << expected.x << ", " << expected.y << ", " << expected.z << ")";
 }
 
 // q and -q are the same rotation.
@@ -83,8 +82,7 @@ TEST(RoadPathBezier, QuarterCircleHasTheArcLengthAndStaysOnTheCircle) {
   const float half = path.Length() / 2.0f;
   const float c = r * std::sqrt(0.5f);
   EXPECT_TRUE(Near(path.PointAtDistance(half, PathEnd::Stop), {c, 0, c}, 2e-3f));
-  EXPECT_TRUE(Near(path.DirectionAtDistance(half, PathEnd::Stop),
-                   glm::normalize(glm::vec3(-1, 0, 1)), 2e-3f));
+  EXPECT_TRUE(Near(path.DirectionAtDistance(half, PathEnd::Stop), glm::normalize(glm::vec3(-1, 0, 1)), 2e-3f));
   // Ends use the curve's own tangent, not the first chord's.
   EXPECT_TRUE(Near(path.DirectionAtDistance(0.0f, PathEnd::Stop), {0, 0, 1}, 1e-3f));
   EXPECT_TRUE(Near(path.DirectionAtDistance(path.Length(), PathEnd::Stop), {-1, 0, 0}, 1e-3f));
@@ -106,9 +104,8 @@ TEST(RoadPathBezier, ClosedCircleJoinsUpWithoutDuplicatingTheStart) {
   const float r = 3.0f, k = r * kCircleFactor;
   // Four anchors, each followed by its segment's two controls; the last two
   // controls belong to the segment that returns to the first anchor.
-  const std::vector<glm::vec3> points = {
-      {r, 0, 0},  {r, 0, k},   {k, 0, r},   {0, 0, r},   {-k, 0, r}, {-r, 0, k},
-      {-r, 0, 0}, {-r, 0, -k}, {-k, 0, -r}, {0, 0, -r},  {k, 0, -r}, {r, 0, -k}};
+  const std::vector<glm::vec3> points = {{r, 0, 0},  {r, 0, k},   {k, 0, r},   {0, 0, r},  {-k, 0, r}, {-r, 0, k},
+                                         {-r, 0, 0}, {-r, 0, -k}, {-k, 0, -r}, {0, 0, -r}, {k, 0, -r}, {r, 0, -k}};
   const RoadPath path = Build(points, true);
   EXPECT_TRUE(path.IsClosed());
   EXPECT_NEAR(path.Length(), 2.0f * kPi * r, 5e-3f);
@@ -126,7 +123,7 @@ TEST(RoadPathBezier, ClosedCircleJoinsUpWithoutDuplicatingTheStart) {
 
 // L-shaped road: 4 along +X, then 3 along +Z.
 class RoadPathLShape : public ::testing::Test {
-protected:
+ protected:
   RoadPath path = Polyline({{0, 0, 0}, {4, 0, 0}, {4, 0, 3}});
 };
 
@@ -169,14 +166,14 @@ TEST(RoadPathEnds, DistancesOutsideTheRoadFollowTheEndRule) {
     float d, x;
   };
   const Case cases[] = {
-      {PathEnd::Loop, 3, 3},      {PathEnd::Loop, 13, 3},     {PathEnd::Loop, 33, 3},
-      {PathEnd::Loop, -3, 7},     {PathEnd::Loop, -23, 7},    {PathEnd::Loop, 10, 0},
-      {PathEnd::Reverse, 3, 3},   {PathEnd::Reverse, 10, 10}, {PathEnd::Reverse, 13, 7},
-      {PathEnd::Reverse, 20, 0},  {PathEnd::Reverse, 23, 3},  {PathEnd::Reverse, 35, 5},
-      {PathEnd::Reverse, -3, 3},  {PathEnd::Reverse, -13, 7}, {PathEnd::Stop, 3, 3},
-      {PathEnd::Stop, -3, 0},     {PathEnd::Stop, 13, 10},    {PathEnd::Stop, 47, 10},
-      {PathEnd::Stop, INFINITY, 10}, {PathEnd::Stop, -INFINITY, 0},
-      {PathEnd::Loop, NAN, 0},    {PathEnd::Reverse, INFINITY, 0},
+      {PathEnd::Loop, 3, 3},           {PathEnd::Loop, 13, 3},        {PathEnd::Loop, 33, 3},
+      {PathEnd::Loop, -3, 7},          {PathEnd::Loop, -23, 7},       {PathEnd::Loop, 10, 0},
+      {PathEnd::Reverse, 3, 3},        {PathEnd::Reverse, 10, 10},    {PathEnd::Reverse, 13, 7},
+      {PathEnd::Reverse, 20, 0},       {PathEnd::Reverse, 23, 3},     {PathEnd::Reverse, 35, 5},
+      {PathEnd::Reverse, -3, 3},       {PathEnd::Reverse, -13, 7},    {PathEnd::Stop, 3, 3},
+      {PathEnd::Stop, -3, 0},          {PathEnd::Stop, 13, 10},       {PathEnd::Stop, 47, 10},
+      {PathEnd::Stop, INFINITY, 10},   {PathEnd::Stop, -INFINITY, 0}, {PathEnd::Loop, NAN, 0},
+      {PathEnd::Reverse, INFINITY, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "rule " << static_cast<int>(c.end) << ", d = " << c.d);
@@ -232,8 +229,7 @@ TEST(RoadPathRotation, SlopesKeepUpTowardsTheSkyAndVerticalsStayFinite) {
     SCOPED_TRACE(dy);
     const RoadPath shaft = Polyline({{0, 0, 0}, {0, dy, 0}});
     const glm::quat v = shaft.RotationAtDistance(1.0f, PathEnd::Stop);
-    ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) &&
-                std::isfinite(v.w));
+    ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w));
     EXPECT_NEAR(glm::length(v), 1.0f, 1e-5f);
     EXPECT_TRUE(Near(v * glm::vec3(0, 0, 1), {0, dy > 0 ? 1.0f : -1.0f, 0}, 1e-5f));
     EXPECT_TRUE(Near(v * glm::vec3(1, 0, 0), {1, 0, 0}, 1e-5f));  // a pure pitch

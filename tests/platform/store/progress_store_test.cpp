@@ -1,11 +1,11 @@
 #include "platform/store/ProgressStore.h"
 #include "platform/store/UnsavedFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 class Folder {
-public:
+ public:
   Folder() {
     static int counter = 0;
     path_ = fs::temp_directory_path() / ("zv_progress_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
@@ -44,7 +44,7 @@ public:
     return names;
   }
 
-private:
+ private:
   fs::path path_;
 };
 
@@ -205,9 +205,9 @@ TEST(ProgressStore, ABadSaveFileIsMovedAsideAndWhatCanBeReadIsRecovered) {
   struct Case {
     const char* name;
     std::function<void(const std::string&)> make;
-    const char* label;       // in the copy's name
-    SaveStartup tells;       // what the player is told
-    bool keepsCoin;          // "Coin" (150) comes back
+    const char* label;  // in the copy's name
+    SaveStartup tells;  // what the player is told
+    bool keepsCoin;     // "Coin" (150) comes back
   };
   const auto sqliteWith = [](const char* sql) {
     return [sql](const std::string& path) {

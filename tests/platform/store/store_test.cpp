@@ -26,11 +26,10 @@ using Kind = KeyValueStore::Entry::Kind;
 
 // A fresh directory per test, removed afterwards.
 class TempDir {
-public:
+ public:
   TempDir() {
     static int counter = 0;
-    path_ = fs::temp_directory_path() /
-            ("zv_store_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    path_ = fs::temp_directory_path() / ("zv_store_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
     fs::remove_all(path_);
     fs::create_directories(path_);
   }
@@ -45,7 +44,7 @@ public:
     return names;
   }
 
-private:
+ private:
   fs::path path_;
 };
 
@@ -75,7 +74,7 @@ struct Backend {
 void PrintTo(const Backend& backend, std::ostream* out) { *out << backend.name; }
 
 class StoreContract : public ::testing::TestWithParam<Backend> {
-protected:
+ protected:
   void SetUp() override {
     store_ = GetParam().make(dir_);
     ASSERT_TRUE(store_);
@@ -87,10 +86,16 @@ protected:
 // Floats whose bits a careless backend would change.
 const std::vector<float>& AwkwardFloats() {
   static const std::vector<float> values = {
-      0.0f, -0.0f, 1.0f / 3.0f, -123456.789f, std::numeric_limits<float>::denorm_min(),
-      std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(),
-      -std::numeric_limits<float>::infinity(), std::bit_cast<float>(0x7FC00001u),  // quiet NaN, payload
-      std::bit_cast<float>(0xFFA00000u),                                            // negative NaN
+      0.0f,
+      -0.0f,
+      1.0f / 3.0f,
+      -123456.789f,
+      std::numeric_limits<float>::denorm_min(),
+      std::numeric_limits<float>::max(),
+      std::numeric_limits<float>::infinity(),
+      -std::numeric_limits<float>::infinity(),
+      std::bit_cast<float>(0x7FC00001u),  // quiet NaN, payload
+      std::bit_cast<float>(0xFFA00000u),  // negative NaN
   };
   return values;
 }
@@ -105,8 +110,13 @@ TEST_P(StoreContract, EveryKindRoundTrips) {
     s.SetFloat("float", v);
     EXPECT_EQ(std::bit_cast<uint32_t>(s.GetFloat("float", 7.0f)), std::bit_cast<uint32_t>(v)) << v;
   }
-  const std::string texts[] = {"", "plain", "caf\xC3\xA9 \xF0\x9F\x9A\x97", std::string("nul\0inside", 10),
-                               "\xFF\xFE not utf-8", "'; DROP TABLE zv_kv; --", std::string(100000, 'x')};
+  const std::string texts[] = {"",
+                               "plain",
+                               "caf\xC3\xA9 \xF0\x9F\x9A\x97",
+                               std::string("nul\0inside", 10),
+                               "\xFF\xFE not utf-8",
+                               "'; DROP TABLE zv_kv; --",
+                               std::string(100000, 'x')};
   for (const std::string& v : texts) {
     s.SetString("text", v);
     EXPECT_EQ(s.GetString("text", "fallback"), v);
@@ -201,15 +211,16 @@ TEST_P(StoreContract, EntriesAreSortedByKeyBytes) {
   EXPECT_EQ(entries[5].s, "e-acute");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Backends, StoreContract,
-    ::testing::Values(Backend{"Memory", [](const TempDir&) -> std::unique_ptr<KeyValueStore> {
-                                return std::make_unique<MemoryStore>();
-                              }},
-                      Backend{"Sqlite", [](const TempDir& dir) -> std::unique_ptr<KeyValueStore> {
-                                return OpenOrFail(dir.File("save.db"));
-                              }}),
-    [](const ::testing::TestParamInfo<Backend>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Backends, StoreContract,
+                         ::testing::Values(Backend{"Memory",
+                                                   [](const TempDir&) -> std::unique_ptr<KeyValueStore> {
+                                                     return std::make_unique<MemoryStore>();
+                                                   }},
+                                           Backend{"Sqlite",
+                                                   [](const TempDir& dir) -> std::unique_ptr<KeyValueStore> {
+                                                     return OpenOrFail(dir.File("save.db"));
+                                                   }}),
+                         [](const ::testing::TestParamInfo<Backend>& info) { return std::string(info.param.name); });
 
 TEST(StoreSqlite, ValuesSurviveCloseAndReopen) {
   TempDir dir;
@@ -219,7 +230,8 @@ TEST(StoreSqlite, ValuesSurviveCloseAndReopen) {
     ASSERT_TRUE(store);
     store->SetInt("level", 37);
     store->SetString("name", std::string("Pat\0ty", 6));
-    for (std::size_t i = 0; i < AwkwardFloats().size(); ++i) store->SetFloat("f" + std::to_string(i), AwkwardFloats()[i]);
+    for (std::size_t i = 0; i < AwkwardFloats().size(); ++i)
+      store->SetFloat("f" + std::to_string(i), AwkwardFloats()[i]);
     store->SetInt("gone", 1);
     store->DeleteKey("gone");
     EXPECT_EQ(store->LastError(), "");
@@ -303,11 +315,9 @@ TEST(StoreSqlite, FilesThatAreNotOurStoresAreRefusedAndLeftAlone) {
       {"our table name without our marker",
        sqliteWith("CREATE TABLE zv_kv(key BLOB PRIMARY KEY, kind INTEGER, value);"), "another program"},
       {"our marker from a newer schema",
-       sqliteWith("CREATE TABLE t(x); PRAGMA application_id = 1515604822; PRAGMA user_version = 9;"),
-       "version 9"},
+       sqliteWith("CREATE TABLE t(x); PRAGMA application_id = 1515604822; PRAGMA user_version = 9;"), "version 9"},
       {"our marker with a wrong table",
-       sqliteWith("CREATE TABLE t(x); PRAGMA application_id = 1515604822; PRAGMA user_version = 1;"),
-       "schema"},
+       sqliteWith("CREATE TABLE t(x); PRAGMA application_id = 1515604822; PRAGMA user_version = 1;"), "schema"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

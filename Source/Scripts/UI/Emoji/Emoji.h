@@ -13,8 +13,8 @@ namespace zorvane {
 // The crash-face picture above a car.
 class Emoji : public zv::Component {
  public:
-  std::vector<std::string> _crashEmoji;        // scene: the faces to pick from
-  zv::Ref<zv::SpriteRenderer> _spriteRenderer; // on the same object, looked up at first run
+  std::vector<std::string> _crashEmoji;         // scene: the faces to pick from
+  zv::Ref<zv::SpriteRenderer> _spriteRenderer;  // on the same object, looked up at first run
 
   // Shows one of the faces, chosen uniformly; with no faces it leaves the picture as it is.
   void RandomEmoji();

@@ -14,7 +14,7 @@ class ConfirmPanel : public zv::Component {
  public:
   // Build index of level 1's scene, minus one: the scene of level n is levelSceneBase + n. The
   // game builds one game scene for every level there, so a chosen level is the level that plays.
-  int levelSceneBase = 0;  // scene
+  int levelSceneBase = 0;                  // scene
   std::vector<zv::Ref<zv::Image>> _stars;  // scene
 
   int LevelToLoad() const { return _levelToLoad; }

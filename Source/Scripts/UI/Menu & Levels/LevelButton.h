@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/World.h"
 #include "platform/core/Wiring.h"
+#include "platform/core/World.h"
 
 namespace zv {
 class Button;
@@ -36,9 +36,9 @@ class LevelButton : public zv::Component {
   void ShowConfirmPanel();
 
   void DeclareRequiredFields(zv::RequiredFields& f) const override {
-    f.Need("_levelText", _levelText)
-     .Need("_confirmPanel", _confirmPanel);
+    f.Need("_levelText", _levelText).Need("_confirmPanel", _confirmPanel);
   }
+
  protected:
   void OnFirstRun() override;
 };

@@ -8,20 +8,18 @@
 #include "Source/Scripts/Cars/CarCollisionHandler.h"
 #include "Source/Scripts/Cars/CarsContainer.h"
 #include "Source/Scripts/UI/Screens/LevelCompletedScreen.h"
-#include "platform/ui/Widgets.h"
 #include "platform/core/RunState.h"
+#include "platform/ui/Widgets.h"
 
 namespace zorvane {
 
 int ScoreCounter::_playerCoins = 0;
 
-[[maybe_unused]] const bool kStateRegistered = zv::RunState::Register(zv::StateScope::Run, [] {
-  ScoreCounter::SetPlayerCoins(0);
-});
+[[maybe_unused]] const bool kStateRegistered =
+    zv::RunState::Register(zv::StateScope::Run, [] { ScoreCounter::SetPlayerCoins(0); });
 
 void ScoreCounter::OnCreate() {
-  if (zv::GameObject* parent = transform().Parent())
-    _levelCompletedScreen = parent->Find<LevelCompletedScreen>();
+  if (zv::GameObject* parent = transform().Parent()) _levelCompletedScreen = parent->Find<LevelCompletedScreen>();
 }
 
 void ScoreCounter::OnEnable() {

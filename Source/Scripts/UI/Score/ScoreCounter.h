@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/core/World.h"
 #include "platform/core/Wiring.h"
+#include "platform/core/World.h"
 
 namespace zv {
 class Text;
@@ -28,9 +28,8 @@ class ScoreCounter : public zv::Component {
   void ChangeCoinsNumber(Car* car);
   zv::Sequence AnimateScoreCounter(int targetScore, float duration);
 
-  void DeclareRequiredFields(zv::RequiredFields& f) const override {
-    f.Need("_coinsScore", _coinsScore);
-  }
+  void DeclareRequiredFields(zv::RequiredFields& f) const override { f.Need("_coinsScore", _coinsScore); }
+
  protected:
   void OnCreate() override;
   // Only the cars in the container at this moment are counted.

@@ -13,8 +13,7 @@ void GameButtonScreen::OnEnable() {
 
 void GameButtonScreen::OnDisable() {
   if (zv::Button* b = _homeButton.get()) b->RemoveListener(this, &GameButtonScreen::OnHomeButtonClick);
-  if (zv::Button* b = _pauseButton.get())
-    b->RemoveListener(this, &GameButtonScreen::OnPauseButtonClick);
+  if (zv::Button* b = _pauseButton.get()) b->RemoveListener(this, &GameButtonScreen::OnPauseButtonClick);
 }
 
 void GameButtonScreen::OnHomeButtonClick() { HomeButtonClicked.Raise(); }

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/core/Event.h"
-#include "platform/core/World.h"
 #include "platform/core/Wiring.h"
+#include "platform/core/World.h"
 
 namespace zv {
 class Button;
@@ -18,9 +18,9 @@ class GameButtonScreen : public zv::Component {
   zv::Event<> PauseButtonClicked;
 
   void DeclareRequiredFields(zv::RequiredFields& f) const override {
-    f.Need("_homeButton", _homeButton)
-     .Need("_pauseButton", _pauseButton);
+    f.Need("_homeButton", _homeButton).Need("_pauseButton", _pauseButton);
   }
+
  protected:
   void OnEnable() override;
   void OnDisable() override;

@@ -11,8 +11,7 @@ void MainMenu::OnEnable() { _menuGameScreen->PlayButtonClick.Subscribe(this, &Ma
 // At a scene's end the menu screen may be gone first.
 
 void MainMenu::OnDisable() {
-  if (MenuGameScreen* m = _menuGameScreen.get())
-    m->PlayButtonClick.Unsubscribe(this, &MainMenu::OnPlayButtonClick);
+  if (MenuGameScreen* m = _menuGameScreen.get()) m->PlayButtonClick.Unsubscribe(this, &MainMenu::OnPlayButtonClick);
 }
 
 void MainMenu::OnPlayButtonClick() {

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/core/World.h"
 #include "platform/core/Wiring.h"
+#include "platform/core/World.h"
 
 namespace zorvane {
 
@@ -18,9 +18,9 @@ class MainMenu : public zv::Component {
   void OnBackButtonClick();
 
   void DeclareRequiredFields(zv::RequiredFields& f) const override {
-    f.Need("_menuGameScreen", _menuGameScreen)
-     .Need("_levelSelectScreen", _levelSelectScreen);
+    f.Need("_menuGameScreen", _menuGameScreen).Need("_levelSelectScreen", _levelSelectScreen);
   }
+
  protected:
   void OnEnable() override;
   void OnDisable() override;

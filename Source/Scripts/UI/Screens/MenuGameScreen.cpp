@@ -5,13 +5,9 @@
 
 namespace zorvane {
 
-void MenuGameScreen::Open() {
-  CanvasGroupExtensions::InstantOpen(*_canvasGroup);
-}
+void MenuGameScreen::Open() { CanvasGroupExtensions::InstantOpen(*_canvasGroup); }
 
-void MenuGameScreen::Close() {
-  CanvasGroupExtensions::InstantClose(*_canvasGroup);
-}
+void MenuGameScreen::Close() { CanvasGroupExtensions::InstantClose(*_canvasGroup); }
 
 void MenuGameScreen::OnButtonClick() { PlayButtonClick.Raise(); }
 

@@ -4,9 +4,7 @@
 
 namespace zorvane {
 
-void Screen::OnEnable() {
-  _button->AddListener(this, &Screen::OnButtonClick);
-}
+void Screen::OnEnable() { _button->AddListener(this, &Screen::OnButtonClick); }
 
 // At a scene's end the button may be gone first.
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/core/World.h"
 #include "platform/core/Wiring.h"
+#include "platform/core/World.h"
 
 namespace zv {
 class Button;
@@ -20,9 +20,9 @@ class Screen : public zv::Component {
   virtual void Close() = 0;
 
   void DeclareRequiredFields(zv::RequiredFields& f) const override {
-    f.Need("_canvasGroup", _canvasGroup)
-     .Need("_button", _button);
+    f.Need("_canvasGroup", _canvasGroup).Need("_button", _button);
   }
+
  protected:
   virtual void OnButtonClick() = 0;
 
