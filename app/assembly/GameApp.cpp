@@ -4,9 +4,11 @@
 #include "platform/device/Clock.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "platform/core/Wiring.h"
 
@@ -17,18 +19,23 @@ namespace zorvane::assembly {
 namespace fs = std::filesystem;
 
 bool ReadTextFile(const std::string& path, std::string& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // Straight into the string: every level file is read at launch, so no stream copies.
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
     error = "cannot open file";
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) {
+  out.clear();
+  char buf[16384];
+  std::size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  const bool bad = std::ferror(f) != 0;
+  std::fclose(f);
+  if (bad) {
+    out.clear();
     error = "cannot read file";
     return false;
   }
-  out = ss.str();
   return true;
 }
 
@@ -46,12 +53,17 @@ std::vector<std::string> JsonFilesIn(const fs::path& dir) {
                         std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; });
     return digits ? std::stol(stem) : -1L;
   };
-  std::sort(files.begin(), files.end(), [&](const std::string& a, const std::string& b) {
-    const long x = number(a), y = number(b);
+  // Each name's number worked out once, not at every comparison.
+  std::vector<std::pair<long, std::string>> keyed;
+  keyed.reserve(files.size());
+  for (auto& f : files) keyed.emplace_back(number(f), std::move(f));
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    const long x = a.first, y = b.first;
     if ((x < 0) != (y < 0)) return x >= 0;
     if (x >= 0 && x != y) return x < y;
-    return a < b;
+    return a.second < b.second;
   });
+  for (std::size_t i = 0; i < files.size(); ++i) files[i] = std::move(keyed[i].second);
   return files;
 }
 

@@ -403,10 +403,10 @@ bool PositionTable::Grow(std::size_t maxBytes) {
       cap * (static_cast<std::size_t>(words_) * sizeof(std::uint64_t) + (withValues_ ? sizeof(long long) : 0));
   // The old table stays while the new one fills: both count.
   if (bytes + Bytes() > maxBytes && !slots_.empty()) return false;
-  std::vector<std::uint64_t> old = std::move(slots_);
-  std::vector<long long> oldValues = std::move(values_);
-  slots_.assign(cap * static_cast<std::size_t>(words_), 0);
-  values_.assign(withValues_ ? cap : 0, 0);
+  ZeroedRoom<std::uint64_t> old = std::move(slots_);
+  ZeroedRoom<long long> oldValues = std::move(values_);
+  slots_ = ZeroedRoom<std::uint64_t>(cap * static_cast<std::size_t>(words_));
+  values_ = ZeroedRoom<long long>(withValues_ ? cap : 0);
   mask_ = cap - 1;
   const std::size_t W = static_cast<std::size_t>(words_);
   for (std::size_t s = 0; s * W < old.size(); ++s) {
@@ -425,15 +425,22 @@ void PositionTable::Reserve(std::size_t maxBytes) {
       static_cast<std::size_t>(words_) * sizeof(std::uint64_t) + (withValues_ ? sizeof(long long) : 0);
   std::size_t cap = 16;
   while (cap * 2 * perSlot <= maxBytes) cap *= 2;
-  slots_.assign(cap * static_cast<std::size_t>(words_), 0);
-  values_.assign(withValues_ ? cap : 0, 0);
+  slots_ = ZeroedRoom<std::uint64_t>(cap * static_cast<std::size_t>(words_));
+  values_ = ZeroedRoom<long long>(withValues_ ? cap : 0);
   mask_ = cap - 1;
   size_ = 0;
   fixed_ = true;
 }
 
 void PositionTable::Clear() {
-  std::fill(slots_.begin(), slots_.end(), 0);
+  // Pages no key reached stay untouched (and, in a reserved table, not resident).
+  const std::size_t W = static_cast<std::size_t>(words_);
+  for (std::size_t at = 0; size_ > 0 && at * W < slots_.size(); ++at)
+    if (slots_[at * W + W - 1] != 0) {
+      std::memset(&slots_[at * W], 0, W * sizeof(std::uint64_t));
+      if (withValues_) values_[at] = 0;
+      --size_;
+    }
   size_ = 0;
 }
 

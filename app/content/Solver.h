@@ -11,6 +11,9 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "app/content/Lot.h"
@@ -112,6 +115,36 @@ class Rules {
   std::vector<int> black_;                  // cars that wait for a releaser and can ever leave
 };
 
+// Room of zeros straight from the system: a large block comes as untouched zero pages, so none of it
+// is resident until something is written there (a table reserved up front costs only what it holds).
+template <class T>
+class ZeroedRoom {
+ public:
+  ZeroedRoom() = default;
+  explicit ZeroedRoom(std::size_t n) : n_(n) {
+    if (n == 0) return;
+    data_ = static_cast<T*>(std::calloc(n, sizeof(T)));
+    if (!data_) throw std::bad_alloc();
+  }
+  ZeroedRoom(ZeroedRoom&& o) noexcept : data_(std::exchange(o.data_, nullptr)), n_(std::exchange(o.n_, 0)) {}
+  ZeroedRoom& operator=(ZeroedRoom&& o) noexcept {
+    std::swap(data_, o.data_);
+    std::swap(n_, o.n_);
+    return *this;
+  }
+  ZeroedRoom(const ZeroedRoom&) = delete;
+  ZeroedRoom& operator=(const ZeroedRoom&) = delete;
+  ~ZeroedRoom() { std::free(data_); }
+  T& operator[](std::size_t i) { return data_[i]; }
+  const T& operator[](std::size_t i) const { return data_[i]; }
+  std::size_t size() const { return n_; }
+  bool empty() const { return n_ == 0; }
+
+ private:
+  T* data_ = nullptr;
+  std::size_t n_ = 0;
+};
+
 // Remembers positions: a flat open-addressed table of fixed-width keys, each with a number.
 class PositionTable {
  public:
@@ -127,12 +160,10 @@ class PositionTable {
   // Takes the room for as many keys as `maxBytes` holds, at once, and never grows past it: Find
   // allocates nothing from then on (and refuses new keys once the room is used up).
   void Reserve(std::size_t maxBytes);
-  // Forgets every key and keeps the room.
+  // Forgets every key and keeps the room (writing only the slots that held one).
   void Clear();
   bool Fixed() const { return fixed_; }
-  std::size_t Bytes() const {
-    return slots_.capacity() * sizeof(std::uint64_t) + values_.capacity() * sizeof(long long);
-  }
+  std::size_t Bytes() const { return slots_.size() * sizeof(std::uint64_t) + values_.size() * sizeof(long long); }
 
  private:
   std::size_t Slot(const std::uint64_t* key) const;
@@ -142,8 +173,8 @@ class PositionTable {
   bool withValues_;
   bool fixed_ = false;
   std::size_t size_ = 0, mask_ = 0;
-  std::vector<std::uint64_t> slots_;  // words_ per slot; a slot whose last word is 0 is empty
-  std::vector<long long> values_;
+  ZeroedRoom<std::uint64_t> slots_;  // words_ per slot; a slot whose last word is 0 is empty
+  ZeroedRoom<long long> values_;
 };
 
 enum class Verdict { Won, NoWin, TimedOut, TooLarge };
