@@ -102,6 +102,35 @@ std::vector<zv::Rect> Roads(zv::World& world) {
   return roads;
 }
 
+// A shipped level as a launch shows it from the map, with every level up to `open` unlocked,
+// a second on (the queues' front cars have rolled in).
+struct LevelInPlay {
+  zv::MemoryStore store;
+  zv::DefaultServices defaults;
+  zv::World world;
+  zv::ScenePointerRouter router;
+  GameApp& app;
+
+  LevelInPlay(GameApp& a, int level, int open) : world(Start(store, defaults, open)), app(a) {
+    world.SetPointerRouter(&router);
+    app.Install(world);
+    world.LoadScene(GameApp::kLevelSceneBase + level);
+    for (int i = 0; i < 150; ++i) world.Frame(0.02f);
+  }
+  const BuiltLevel* Level() const {
+    for (const BuiltLevel& b : app.BuiltLevels())
+      if (b.root && b.root->ActiveInHierarchy()) return &b;
+    return nullptr;
+  }
+
+ private:
+  static zv::WorldServices Start(zv::MemoryStore& store, zv::DefaultServices& defaults, int open) {
+    zv::RunState::StartRun();
+    store.SetInt("Level no", open);
+    return defaults.Fill({.store = &store});
+  }
+};
+
 struct Screen {
   const char* what;
   zv::Vec2 points;  // the screen in points
@@ -126,19 +155,9 @@ TEST(Field, TheLotFillsTheFieldWithRoomyTouchAreasAndNothingOverIt) {
   auto app = GameApp::Load({std::string(ZV_SOURCE_DIR) + "/content", {}}, errors);
   ASSERT_TRUE(app) << (errors.empty() ? "" : errors.front().ToString());
   for (const int level : {1, 12, 35, 40}) {
-    zv::RunState::StartRun();
-    zv::MemoryStore store;
-    store.SetInt("Level no", 40);
-    zv::DefaultServices defaults;
-    zv::World world(defaults.Fill({.store = &store}));
-    zv::ScenePointerRouter router;
-    world.SetPointerRouter(&router);
-    app->Install(world);
-    world.LoadScene(GameApp::kLevelSceneBase + level);
-    for (int i = 0; i < 150; ++i) world.Frame(0.02f);  // the queues' front cars roll in
-    const BuiltLevel* lv = nullptr;
-    for (const BuiltLevel& b : app->BuiltLevels())
-      if (b.root && b.root->ActiveInHierarchy()) lv = &b;
+    LevelInPlay play(*app, level, 40);
+    zv::World& world = play.world;
+    const BuiltLevel* lv = play.Level();
     ASSERT_TRUE(lv) << "level " << level;
     zv::Camera* cam = zv::Camera::Main(world);
     LotFraming* framing = world.FindFirstActive<LotFraming>();
@@ -157,7 +176,7 @@ TEST(Field, TheLotFillsTheFieldWithRoomyTouchAreasAndNothingOverIt) {
     for (const Screen& sc : kScreens) {
       SCOPED_TRACE(std::string(sc.what) + ", level " + std::to_string(level));
       const zv::Vec2 px = sc.points * sc.scale;
-      router.SetScreenSize(px);
+      play.router.SetScreenSize(px);
       world.Frame(0.02f);
 
       // What the player must see, on screen.
@@ -227,19 +246,9 @@ TEST(Field, EveryShippedCarHasAFingersWidthOrAllTheRoomBetweenItsNeighbours) {
     levels += e.path().extension() == ".json";
   ASSERT_GE(levels, 100);
   for (int level = 1; level <= levels; ++level) {
-    zv::RunState::StartRun();
-    zv::MemoryStore store;
-    store.SetInt("Level no", levels);
-    zv::DefaultServices defaults;
-    zv::World world(defaults.Fill({.store = &store}));
-    zv::ScenePointerRouter router;
-    world.SetPointerRouter(&router);
-    app->Install(world);
-    world.LoadScene(GameApp::kLevelSceneBase + level);
-    for (int i = 0; i < 150; ++i) world.Frame(0.02f);  // the queues' front cars roll in
-    const BuiltLevel* lv = nullptr;
-    for (const BuiltLevel& b : app->BuiltLevels())
-      if (b.root && b.root->ActiveInHierarchy()) lv = &b;
+    LevelInPlay play(*app, level, levels);
+    zv::World& world = play.world;
+    const BuiltLevel* lv = play.Level();
     ASSERT_TRUE(lv) << "level " << level;
     zv::Camera* cam = zv::Camera::Main(world);
     ASSERT_TRUE(cam);
@@ -248,7 +257,7 @@ TEST(Field, EveryShippedCarHasAFingersWidthOrAllTheRoomBetweenItsNeighbours) {
     for (const Screen& sc : kScreens) {
       SCOPED_TRACE(std::string(sc.what) + ", level " + std::to_string(level));
       const zv::Vec2 px = sc.points * sc.scale;
-      router.SetScreenSize(px);
+      play.router.SetScreenSize(px);
       world.Frame(0.02f);
       std::vector<std::pair<std::string, zv::Rect>> presses;
       std::vector<zv::Rect> screenPresses;
@@ -274,8 +283,8 @@ TEST(Field, EveryShippedCarHasAFingersWidthOrAllTheRoomBetweenItsNeighbours) {
           const zv::Vec2 g = press.min + press.Size() * f;
           const zv::Vec2 at = cam->WorldToScreenPoint({g.x, top - 1e-3f, g.y}, px);
           const zv::Ray ray = cam->ScreenPointToRay(at, px);
-          const auto hit =
-              world.Physics().Raycast(ray.origin, ray.direction, cam->farClip, router.layerMask, router.hitTriggers);
+          const auto hit = world.Physics().Raycast(ray.origin, ray.direction, cam->farClip, play.router.layerMask,
+                                                   play.router.hitTriggers);
           EXPECT_TRUE(hit && hit->collider == h->_inputCollider.get())
               << "car " << id << ": a tap at (" << g.x << ", " << g.y << ") of its press area goes to "
               << (hit ? hit->collider->gameObject().Name() : std::string("nothing"));
