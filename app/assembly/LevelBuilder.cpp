@@ -8,6 +8,7 @@
 
 #include "app/assembly/CameraTilt.h"
 #include "app/assembly/Palette.h"
+#include "app/content/PressAreas.h"
 
 #include "Source/Scripts/CarManager.h"
 #include "Source/Scripts/CarSpawner.h"
@@ -155,141 +156,34 @@ class Builder {
       for (const zv::Vec3& p : lot_.rows[g]) add(p, kBoardingRoom);
   }
 
-  // A finger needs about 5 world units (44 points on a 390-point phone, the lot framed to fit):
-  // each car's press area grows towards that and meets a neighbour's halfway; then an area still
-  // short of a finger takes the room its neighbours left unused, leaning to the side that has
-  // it (a car close beside another reaches further out on its free side). Areas never overlap,
-  // and stop where the road begins: its volumes stand taller than a car and take a tap there.
-  // Queued cars wait on the lot's edge, one queue at a time, so the cars of one queue are never
-  // each other's neighbours.
-  struct Area {
-    zv::Rect body, press;  // ground (world x, z)
-  };
-
+  // Each car's press area (app/content/PressAreas): the body and a margin, grown towards a
+  // finger's width where there is room, never overlapping another's, stopping where the road
+  // begins (its volumes stand taller than a car and take a tap there). Queued cars wait on the
+  // lot's edge, one queue at a time, so the cars of one queue are never each other's neighbours.
   void WidenPresses() {
-    std::vector<Area> areas;
-    std::vector<std::size_t> of;  // the press each area belongs to
-    GrowPresses(areas, of);
-    KeepOffTheRoad(areas);
-    SplitBetweenNeighbours(areas, of);
-    TakeFreeRoom(areas, of);
-    ApplyPresses(areas, of);
-  }
-
-  static constexpr float kFinger = 5.0f;
-
-  // Each press as large as a finger, or the body and a margin where that is larger.
-  void GrowPresses(std::vector<Area>& areas, std::vector<std::size_t>& of) const {
-    constexpr float kMargin = 0.15f;
-    for (std::size_t i = 0; i < presses_.size(); ++i) {
-      const Press& p = presses_[i];
+    std::vector<content::PressCar> cars;
+    cars.reserve(presses_.size());
+    for (const Press& p : presses_) {
       const bool across = p.facing == Facing::North || p.facing == Facing::South;  // long along world x
       const zv::Vec2 half =
           across ? zv::Vec2(lot_.carSize.z, lot_.carSize.x) * 0.5f : zv::Vec2(lot_.carSize.x, lot_.carSize.z) * 0.5f;
       const zv::Vec2 c{p.at.x, p.at.z};
-      const zv::Vec2 grown = glm::max(half + kMargin, zv::Vec2(kFinger * 0.5f));
-      areas.push_back({{c - half, c + half}, {c - grown, c + grown}});
-      of.push_back(i);
+      cars.push_back({{c - half, c + half}, p.queue});
     }
-  }
-
-  // Two presses that overlap meet halfway between their bodies.
-  void SplitBetweenNeighbours(std::vector<Area>& areas, const std::vector<std::size_t>& of) const {
-    for (std::size_t i = 0; i < areas.size(); ++i)
-      for (std::size_t j = i + 1; j < areas.size(); ++j) {
-        if (presses_[of[i]].queue >= 0 && presses_[of[i]].queue == presses_[of[j]].queue) continue;
-        Area& a = areas[i];
-        Area& b = areas[j];
-        // Split along the axis on which the bodies stand furthest apart.
-        for (int round = 0; round < 2; ++round) {
-          const zv::Vec2 gapAB = b.body.min - a.body.max, gapBA = a.body.min - b.body.max;
-          const zv::Vec2 gap = glm::max(gapAB, gapBA);
-          const int axis = gap.x >= gap.y ? 0 : 1;
-          if (a.press.max[axis] <= b.press.min[axis] || b.press.max[axis] <= a.press.min[axis]) break;
-          if (a.press.min[1 - axis] >= b.press.max[1 - axis] || b.press.min[1 - axis] >= a.press.max[1 - axis]) break;
-          if (gapAB[axis] >= gapBA[axis]) {
-            const float mid = (a.body.max[axis] + b.body.min[axis]) * 0.5f;
-            a.press.max[axis] = std::min(a.press.max[axis], mid);
-            b.press.min[axis] = std::max(b.press.min[axis], mid);
-          } else {
-            const float mid = (b.body.max[axis] + a.body.min[axis]) * 0.5f;
-            b.press.max[axis] = std::min(b.press.max[axis], mid);
-            a.press.min[axis] = std::max(a.press.min[axis], mid);
-          }
-        }
-      }
-  }
-
-  // Cuts each press back to the road's edge on the side where the road lies beyond its body.
-  void KeepOffTheRoad(std::vector<Area>& areas) const {
-    for (Area& a : areas)
-      for (const content::Box& road : lot_.roadVolumes) {
-        const zv::Vec2 lo{road.center.x - road.size.x * 0.5f, road.center.z - road.size.z * 0.5f};
-        const zv::Vec2 hi{road.center.x + road.size.x * 0.5f, road.center.z + road.size.z * 0.5f};
-        if (!Overlaps(a.press, {lo, hi})) continue;
-        for (int axis = 0; axis < 2; ++axis) {
-          if (lo[axis] >= a.body.max[axis]) a.press.max[axis] = std::min(a.press.max[axis], lo[axis]);
-          if (hi[axis] <= a.body.min[axis]) a.press.min[axis] = std::max(a.press.min[axis], hi[axis]);
-        }
-      }
-  }
-  static bool Overlaps(const zv::Rect& a, const zv::Rect& b) {
-    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
-  }
-
-  // How far area i may reach along `axis` below and above before it meets another's area, its
-  // extent across as it stands.
-  std::pair<float, float> Limits(const std::vector<Area>& areas, const std::vector<std::size_t>& of, std::size_t i,
-                                 int axis) const {
-    constexpr float kTouch = 1e-4f;
-    float lo = -1e9f, hi = 1e9f;
-    const zv::Rect& r = areas[i].press;
-    const int across = 1 - axis;
-    for (std::size_t j = 0; j < areas.size(); ++j) {
-      if (j == i || (presses_[of[i]].queue >= 0 && presses_[of[i]].queue == presses_[of[j]].queue)) continue;
-      const zv::Rect& b = areas[j].press;
-      if (b.min[across] >= r.max[across] - kTouch || r.min[across] >= b.max[across] - kTouch) continue;
-      if (b.min[axis] >= r.max[axis] - kTouch) hi = std::min(hi, b.min[axis]);
-      else if (b.max[axis] <= r.min[axis] + kTouch) lo = std::max(lo, b.max[axis]);
-    }
+    std::vector<content::GroundRect> roads;
     for (const content::Box& road : lot_.roadVolumes) {
       const zv::Vec2 c{road.center.x, road.center.z}, h{road.size.x * 0.5f, road.size.z * 0.5f};
-      if (c[across] - h[across] >= r.max[across] - kTouch || r.min[across] >= c[across] + h[across] - kTouch) continue;
-      if (c[axis] - h[axis] >= r.max[axis] - kTouch) hi = std::min(hi, c[axis] - h[axis]);
-      else if (c[axis] + h[axis] <= r.min[axis] + kTouch) lo = std::max(lo, c[axis] + h[axis]);
+      roads.push_back({c - h, c + h});
     }
-    return {lo, hi};
-  }
-
-  // The areas still short of a finger, the shortest first, grow into the room nobody holds:
-  // evenly while both sides have it, then on the side that does.
-  void TakeFreeRoom(std::vector<Area>& areas, const std::vector<std::size_t>& of) const {
-    auto shortest = [](const zv::Rect& r) { return std::min(r.Width(), r.Height()); };
-    std::vector<std::size_t> order(areas.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return shortest(areas[a].press) < shortest(areas[b].press); });
-    for (std::size_t i : order)
-      for (int axis = 0; axis < 2; ++axis) {
-        zv::Rect& r = areas[i].press;
-        const float need = kFinger - (r.max[axis] - r.min[axis]);
-        if (need <= 0.0f) continue;
-        const auto [lo, hi] = Limits(areas, of, i, axis);
-        const float roomLo = std::max(0.0f, r.min[axis] - lo), roomHi = std::max(0.0f, hi - r.max[axis]);
-        float down = std::min(roomLo, need * 0.5f);
-        const float up = std::min(roomHi, need - down);
-        down = std::min(roomLo, need - up);
-        r.min[axis] -= down;
-        r.max[axis] += up;
-      }
+    ApplyPresses(content::PressAreas(cars, roads));
   }
 
   // Back to each car's own frame (x across the car, z along it), in its scaled units.
-  void ApplyPresses(const std::vector<Area>& areas, const std::vector<std::size_t>& of) const {
+  void ApplyPresses(const std::vector<content::GroundRect>& areas) const {
     const float s = lot_.carScale;
     for (std::size_t i = 0; i < areas.size(); ++i) {
-      const Press& p = presses_[of[i]];
-      const zv::Rect& r = areas[i].press;
+      const Press& p = presses_[i];
+      const content::GroundRect& r = areas[i];
       const zv::Vec2 off = r.Center() - zv::Vec2(p.at.x, p.at.z);
       const zv::Vec2 size = r.Size();
       const bool across = p.facing == Facing::North || p.facing == Facing::South;
