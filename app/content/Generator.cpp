@@ -31,6 +31,9 @@ bool ParseName(const std::string& name, const char* const (&names)[N], E& out) {
 // length, so neighbours keep a clear gap and lanes line up in rows and columns.
 constexpr int kMaxCells = 16;
 constexpr float kCell = 2.5f;
+// The finger asked of a press area over the framing's own figure: the field test measures the
+// shipped lots on the phone, and a hair of slack keeps rounding from costing a level.
+constexpr float kFingerSlack = 1.02f;
 
 struct Grid {
   int cols = 8, rows = 8;
@@ -92,6 +95,43 @@ Grid GridFor(const content::LotTemplate& tpl) {
   g.u0 = (left + right) / 2 - kCell * static_cast<float>(g.cols) / 2;
   g.v0 = (bottom + top) / 2 - kCell * static_cast<float>(g.rows) / 2;
   return g;
+}
+
+// A car's body on the ground (world x, z) where it stands in screen terms.
+content::GroundRect GroundBody(float u, float v, bool alongV, const content::LotTemplate& tpl) {
+  const zv::Vec2 c{-v, u};
+  const zv::Vec2 half =
+      alongV ? zv::Vec2(tpl.carSize.z, tpl.carSize.x) * 0.5f : zv::Vec2(tpl.carSize.x, tpl.carSize.z) * 0.5f;
+  return {c - half, c + half};
+}
+
+std::vector<content::GroundRect> GroundRoads(const content::LotTemplate& tpl) {
+  std::vector<content::GroundRect> roads;
+  for (const content::Box& road : tpl.roadVolumes) {
+    const zv::Vec2 c{road.center.x, road.center.z}, h{road.size.x * 0.5f, road.size.z * 0.5f};
+    roads.push_back({c - h, c + h});
+  }
+  return roads;
+}
+
+// Whether a new body keeps clear of the others: side by side on neighbouring cells two cars would
+// stand half a unit apart, pressed together on screen; nose to tail or at right angles they keep
+// three quarters of a unit or more.
+bool KeepsClear(const std::vector<content::PressCar>& cars, const content::GroundRect& body) {
+  constexpr float kClear = 0.7f;
+  for (const content::PressCar& c : cars) {
+    const zv::Vec2 gap = glm::max(c.body.min - body.max, body.min - c.body.max);
+    if (std::max(gap.x, gap.y) < kClear) return false;
+  }
+  return true;
+}
+
+// Whether every car's press area reaches `finger` both ways.
+bool FingerWide(const std::vector<content::PressCar>& cars, const std::vector<content::GroundRect>& roads,
+                float finger) {
+  for (const content::GroundRect& r : content::PressAreas(cars, roads))
+    if (r.Size().x < finger || r.Size().y < finger) return false;
+  return true;
 }
 
 // Small pictures, eight cells square, top row first; '#' cells may hold a car.
@@ -272,6 +312,20 @@ json Attempt(Random& rng, const Plan& s, const content::LotTemplate& tpl) {
     for (int k = 0; k < n; ++k) grid.used[Grid::U(cells[k][0])][Grid::U(cells[k][1])] = 1;
     return true;
   };
+  // Every car must keep a finger's width to be tapped: a slot whose car would leave any press
+  // area short of it is not taken (a car boxed in between close neighbours, or pressing one).
+  const std::vector<content::GroundRect> roads = GroundRoads(tpl);
+  const float finger = FingerUnits(tpl) * kFingerSlack;
+  std::vector<content::PressCar> presses;
+  auto press = [&](const Slot& sl, int queue) {
+    const bool alongV = sl.f < 2;
+    const content::GroundRect body = GroundBody(grid.CentreU(sl.i, alongV), grid.CentreV(sl.j, alongV), alongV, tpl);
+    if (!KeepsClear(presses, body)) return false;
+    presses.push_back({body, queue});
+    if (FingerWide(presses, roads, finger)) return true;
+    presses.pop_back();
+    return false;
+  };
   auto at = [&](const Slot& sl) { return json{grid.CentreU(sl.i, sl.f < 2), grid.CentreV(sl.j, sl.f < 2)}; };
   auto car = [&](const std::string& id, const Kind& k) {
     json c = {{"id", id}, {"color", k.color}};
@@ -295,7 +349,9 @@ json Attempt(Random& rng, const Plan& s, const content::LotTemplate& tpl) {
       const bool alongV = rng.Chance(1, 2);
       sl = {rng.Range(0, grid.cols - (alongV ? 1 : 2)), rng.Range(0, grid.rows - (alongV ? 2 : 1)),
             alongV ? rng.Range(0, 1) : rng.Range(2, 3)};
-      placed = take(sl, true);
+      const Grid before = grid;
+      placed = take(sl, true) && press(sl, q);
+      if (!placed) grid = before;
     }
     if (!placed) return {};
     json list = json::array();
@@ -318,9 +374,16 @@ json Attempt(Random& rng, const Plan& s, const content::LotTemplate& tpl) {
     bool placed = false;
     for (int tries = 0; tries < 300 && !placed; ++tries) {
       const Slot sl = layout.Next();
+      const Grid before = grid;
+      const std::size_t pressed = presses.size();
+      auto undo = [&] {
+        grid = before;
+        presses.resize(pressed);
+      };
       if (s.motif != Motif::Mirror) {
-        placed = take(sl, false);
+        placed = take(sl, false) && press(sl, -1);
         if (placed) add(sl);
+        else undo();
         continue;
       }
       // Mirrored pairs; an odd car out stands across the middle line (it faces one way, its
@@ -328,17 +391,17 @@ json Attempt(Random& rng, const Plan& s, const content::LotTemplate& tpl) {
       const Slot m = layout.Mirror(sl);
       if (m.i == sl.i && m.j == sl.j) {
         if (static_cast<int>(cars.size()) + 1 != lotCars || lotCars % 2 == 0) continue;
-        placed = take(sl, false);
+        placed = take(sl, false) && press(sl, -1);
         if (placed) add(sl);
+        else undo();
         continue;
       }
       if (sl.f >= 2 && std::abs(m.i - sl.i) < 2) continue;
       if (static_cast<int>(cars.size()) + 2 > lotCars) continue;
-      const Grid before = grid;
-      if (take(sl, false) && take(m, false)) {
+      if (take(sl, false) && take(m, false) && press(sl, -1) && press(m, -1)) {
         add(sl), add(m), placed = true;
       } else {
-        grid = before;
+        undo();
       }
     }
     if (!placed) return {};
@@ -390,6 +453,36 @@ const char* IdeaName(Idea i) { return kIdeas[static_cast<int>(i)]; }
 bool ParseShape(const std::string& name, Shape& out) { return ParseName(name, kShapes, out); }
 bool ParseMotif(const std::string& name, Motif& out) { return ParseName(name, kMotifs, out); }
 bool ParseIdea(const std::string& name, Idea& out) { return ParseName(name, kIdeas, out); }
+
+float FingerUnits(const content::LotTemplate& tpl) {
+  // As the framing sees the lot: the road ring and what stands round it, with its room.
+  constexpr float kPhonePoints = 390.0f, kMargin = 0.015f, kFingerPoints = 44.0f;
+  constexpr float kRoadRoom = 0.5f, kBoardingRoom = 1.0f;
+  constexpr std::size_t kVisibleRows = 3;
+  const float halfCar = std::max(tpl.carSize.x, tpl.carSize.z) * 0.5f;
+  float lo = 1e9f, hi = -1e9f;
+  auto add = [&](float u, float room) { lo = std::min(lo, u - room), hi = std::max(hi, u + room); };
+  for (const content::Box& road : tpl.roadVolumes) {
+    const Rect r = ScreenRect(road);
+    add(r.u0, kRoadRoom), add(r.u1, kRoadRoom);
+  }
+  for (const content::SpotData& spot : tpl.spots) add(spot.position.z, halfCar);
+  add(tpl.boardingSpot.z, kBoardingRoom);
+  for (std::size_t g = 0; g < tpl.rows.size() && g < kVisibleRows; ++g)
+    for (const zv::Vec3& p : tpl.rows[g]) add(p.z, kBoardingRoom);
+  if (hi <= lo) return content::kPressFinger;
+  const float pointsPerUnit = kPhonePoints * (1.0f - 2.0f * kMargin) / (hi - lo);
+  return kFingerPoints / pointsPerUnit;
+}
+
+std::vector<content::GroundRect> PressAreasOf(const Lot& lot, const content::LotTemplate& tpl) {
+  std::vector<content::PressCar> cars;
+  for (const LotCar& c : lot.cars) {
+    const bool alongV = c.facing == content::Facing::North || c.facing == content::Facing::South;
+    cars.push_back({GroundBody(c.u, c.v, alongV, tpl), c.queue});
+  }
+  return content::PressAreas(cars, GroundRoads(tpl));
+}
 
 Footprint FootprintOf(const Lot& lot) {
   Footprint fp;

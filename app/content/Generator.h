@@ -1,6 +1,6 @@
 #pragma once
-// Makes new levels on a lot template: cars set out on a grid in a shape and a motif, with an idea
-// the level must hold, kept only when the solver wins it, its rating lies in the asked band and it
+// Makes new levels on a lot template: cars set out on a grid in a shape and a motif, each with a
+// finger's width to be tapped on a phone, with an idea the level must hold, kept only when the solver wins it, its rating lies in the asked band and it
 // looks unlike the levels already chosen.
 #include <cstdint>
 #include <optional>
@@ -9,6 +9,7 @@
 
 #include "app/content/LevelData.h"
 #include "app/content/Lot.h"
+#include "app/content/PressAreas.h"
 
 namespace zorvane::levels {
 
@@ -40,6 +41,13 @@ struct Footprint {
 Footprint FootprintOf(const Lot& lot);
 // 0 for the same look, 1 for nothing in common (one minus the share of cells both use alike).
 double Distance(const Footprint& a, const Footprint& b);
+
+// A finger's width (44 points) in world units on the lot of `tpl`, shown on a 390 x 844-point
+// phone: the lot is framed to fill the width of the screen, less a margin, with the road, the
+// parking spots and the waiting passengers in view.
+float FingerUnits(const content::LotTemplate& tpl);
+// Each car's press area as the game sizes it (lot cars, then every queue car at its spot).
+std::vector<content::GroundRect> PressAreasOf(const Lot& lot, const content::LotTemplate& tpl);
 
 struct GenerateOptions {
   std::uint32_t seed = 1;

@@ -94,6 +94,19 @@ void ExpectFingerWide(const std::vector<std::pair<std::string, zv::Rect>>& press
   }
 }
 
+// The phone the lots are laid out for: there every car gets a finger's width both ways, boxed in
+// or not.
+constexpr zv::Vec2 kLayoutPhone{390, 844};
+
+void ExpectFullFinger(const std::vector<std::pair<std::string, zv::Rect>>& presses,
+                      const std::vector<zv::Rect>& screenPresses, float scale) {
+  for (std::size_t i = 0; i < presses.size(); ++i) {
+    const zv::Vec2 size = screenPresses[i].Size() / scale;
+    EXPECT_TRUE(size.x >= 44.0f && size.y >= 44.0f)
+        << "car " << presses[i].first << ": press area " << size.x << " x " << size.y << " points";
+  }
+}
+
 // The ground rects of the road round the lot.
 std::vector<zv::Rect> Roads(zv::World& world) {
   std::vector<zv::Rect> roads;
@@ -145,9 +158,17 @@ const Screen kScreens[] = {
     {"3:4 tablet", {768, 1024}, 2},
 };
 
+// The finger check a screen gets: in full on the layout phone, leaning on the neighbours elsewhere.
+void ExpectTouchable(const Screen& sc, const std::vector<std::pair<std::string, zv::Rect>>& presses,
+                     const std::vector<zv::Rect>& screenPresses, const std::vector<zv::Rect>& walls) {
+  if (sc.points == kLayoutPhone) ExpectFullFinger(presses, screenPresses, sc.scale);
+  else if (sc.scale == 3) ExpectFingerWide(presses, screenPresses, sc.scale, walls);
+}
+
 // On every screen shape, for a small, a middle and the largest lot: the lot fills the width or the
 // height of the field between the top bar and the booster row (no bars left empty); every car's
-// press area is at least 44 x 44 points on a phone unless boxed in, and overlaps no other car's;
+// press area is at least 44 x 44 points on the 390 x 844 phone, and on the other phones unless
+// boxed in, and overlaps no other car's;
 // and no control of the interface covers a car, a parking point, a waiting passenger or the
 // boarding spot.
 TEST(Field, TheLotFillsTheFieldWithRoomyTouchAreasAndNothingOverIt) {
@@ -198,7 +219,7 @@ TEST(Field, TheLotFillsTheFieldWithRoomyTouchAreasAndNothingOverIt) {
         presses.emplace_back(id, Ground(press));
         screenPresses.push_back(r);
       }
-      if (sc.scale == 3) ExpectFingerWide(presses, screenPresses, sc.scale, Roads(world));
+      ExpectTouchable(sc, presses, screenPresses, Roads(world));
       for (const zv::GameObject* p : lv->points)
         if (p->ActiveInHierarchy())
           seen.push_back(
@@ -235,8 +256,9 @@ TEST(Field, TheLotFillsTheFieldWithRoomyTouchAreasAndNothingOverIt) {
 }
 
 // Every car of every shipped level, on each phone shape and the tablet: its press area holds the
-// car, overlaps no other car's and no road, is a finger's width on a phone unless boxed in, and a
-// tap anywhere on it reaches the car (nothing else along the ray takes it).
+// car, overlaps no other car's and no road, is a finger's width both ways on the 390 x 844 phone
+// the lots are laid out for (on the other phones unless boxed in), and a tap anywhere on it
+// reaches the car (nothing else along the ray takes it).
 TEST(Field, EveryShippedCarHasAFingersWidthOrAllTheRoomBetweenItsNeighbours) {
   std::vector<content::ContentError> errors;
   auto app = GameApp::Load({std::string(ZV_SOURCE_DIR) + "/content", {}}, errors);
@@ -294,7 +316,7 @@ TEST(Field, EveryShippedCarHasAFingersWidthOrAllTheRoomBetweenItsNeighbours) {
         for (std::size_t j = i + 1; j < presses.size(); ++j)
           EXPECT_FALSE(Overlap(Inset(presses[i].second), Inset(presses[j].second)))
               << "the press areas of " << presses[i].first << " and " << presses[j].first << " overlap";
-      if (sc.scale == 3) ExpectFingerWide(presses, screenPresses, sc.scale, roads);
+      ExpectTouchable(sc, presses, screenPresses, roads);
     }
   }
 }

@@ -106,8 +106,8 @@ TEST(DailyLevel, ADateMakesOneLevelInsideItsBandThatTheGameWins) {
     CalendarDate date;
     std::uint64_t hash;
   };
-  for (const Case& c : {Case{{2026, 12, 21}, 0x711be66ed3d1218full}, Case{{2026, 12, 24}, 0xd8d77861c8f0e86dull},
-                        Case{{2026, 12, 26}, 0x143986047093a538ull}}) {
+  for (const Case& c : {Case{{2026, 12, 21}, 0x711be66ed3d1218full}, Case{{2026, 12, 24}, 0x8c403299bf5f3383ull},
+                        Case{{2026, 12, 26}, 0x15bdb2a49843023dull}}) {
     const std::string what = std::to_string(c.date.Number());
     const Made m = MakeAndCheck(c.date, 32);
     ASSERT_TRUE(m.checked.ok()) << what;

@@ -87,7 +87,7 @@ TEST(Generate, ASeedMakesTheSameLevelEverywhere) {
   o.motif = Motif::Mirror;
   const auto text = Generate(o, standard);
   ASSERT_TRUE(text);
-  EXPECT_EQ(Fnv1a(*text), 1381753399734402090ULL) << *text;
+  EXPECT_EQ(Fnv1a(*text), 739417722840424332ULL) << *text;
 }
 
 // Whether each car has a mirror image (u to -u, east and west swapped); one car across the middle

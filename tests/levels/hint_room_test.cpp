@@ -31,12 +31,22 @@ struct Said {
   std::string state, car;
   long coins = -1;
 };
-Said Ask(int level, const std::string& script, std::size_t room) {
+// The shipped tutorials, then the lot under test as level 6, the first with the hint.
+const std::string kDeepLoss = std::string(ZV_SOURCE_DIR) + "/tests/scenarios/deep-loss.json";
+constexpr int kLevel = 6;
+std::string Levels() {
+  std::string list;
+  for (int n = 1; n < kLevel; ++n) list += kContent + "/levels/0" + std::to_string(n) + ".json,";
+  return list + kDeepLoss;
+}
+
+Said Ask(const std::string& script, std::size_t room) {
   assembly::HintController::tableBytes = room;
   std::istringstream in(script + "click hintButton\nidle\ndump\n");
   std::ostringstream out, err;
-  const int status =
-      sim::Run({"--set", "Level no=" + std::to_string(level), "--set", "Coin=1000"}, in, out, err, kContent);
+  const int status = sim::Run(
+      {"--levels", Levels(), "--set", "Level no=" + std::to_string(kLevel), "--set", "Coin=1000"}, in, out, err,
+      kContent);
   assembly::HintController::tableBytes = assembly::HintController::kTableBytes;
   EXPECT_EQ(status, 0) << err.str();
   const std::string t = out.str();
@@ -55,9 +65,10 @@ Said Ask(int level, const std::string& script, std::size_t room) {
 }
 
 TEST(HintRoom, PastItsRoomTheHintSaysItCannotDecideAndCostsNothing) {
-  // A level with a loss whose proof takes more positions than a cramped table holds.
-  for (int level : {94, 92, 99, 96}) {
-    const Checked c = CheckFile(kContent + "/levels/" + std::to_string(level) + ".json", kContent);
+  // A lot with a loss whose proof takes more positions than a cramped table holds (the shipped
+  // lots' losses show within a few positions).
+  {
+    const Checked c = CheckFile(kDeepLoss, kContent);
     ASSERT_TRUE(c.ok());
     const Rules rules(c.model);
     // Along a winning order: the first place where some tap leaves no win, and where another still wins.
@@ -67,7 +78,7 @@ TEST(HintRoom, PastItsRoomTheHintSaysItCannotDecideAndCostsNothing) {
     ASSERT_EQ(solver.Run(b), Verdict::Won);
     const std::vector<int> order = solver.Result().order;
     Play at = rules.Start();
-    std::string line = "wait 2\nclick PlayButton\nclick LevelButton " + std::to_string(level) +
+    std::string line = "wait 2\nclick PlayButton\nclick LevelButton " + std::to_string(kLevel) +
                        "\nclick Play\nwait 1\nclick StartGame\nidle\n";
     int fatal = -1, good = -1;
     for (std::size_t k = 0; k < order.size() && fatal < 0; ++k) {
@@ -86,19 +97,19 @@ TEST(HintRoom, PastItsRoomTheHintSaysItCannotDecideAndCostsNothing) {
         line += "tap " + c.model.cars[static_cast<std::size_t>(order[k])].id + "\nidle\n";
       }
     }
-    if (fatal < 0) continue;
+    ASSERT_GE(fatal, 0) << "no loss along the winning order needs more room than a cramped table";
     const Play start = at;
     auto after = [&](int car) { return line + "tap " + c.model.cars[static_cast<std::size_t>(car)].id + "\nidle\n"; };
 
     // With its room the hint proves the loss; in a table of a few positions it cannot.
-    EXPECT_EQ(Ask(level, after(fatal), assembly::HintController::kTableBytes).state, "no way to win");
-    const Said cramped = Ask(level, after(fatal), 0);
+    EXPECT_EQ(Ask(after(fatal), assembly::HintController::kTableBytes).state, "no way to win");
+    const Said cramped = Ask(after(fatal), 0);
     EXPECT_EQ(cramped.state, "gave up");
     EXPECT_EQ(cramped.car, "");
     EXPECT_EQ(cramped.coins, 1000) << "an answer that decides nothing is not paid";
 
     // Where a win is left, a cramped table still never names a car that loses.
-    const Said tight = Ask(level, after(good), 0);
+    const Said tight = Ask(after(good), 0);
     ASSERT_TRUE(tight.state == "shown" || tight.state == "gave up") << tight.state;
     if (tight.state == "shown") {
       Play p = start;
@@ -110,9 +121,7 @@ TEST(HintRoom, PastItsRoomTheHintSaysItCannotDecideAndCostsNothing) {
       rules.Leave(p, named);
       EXPECT_TRUE(rules.Judge(p) == Outcome::Won || SolveFrom(c.model, p) == Verdict::Won) << tight.car;
     }
-    return;
   }
-  FAIL() << "no level has a loss whose proof needs more room than a cramped table";
 }
 
 }  // namespace

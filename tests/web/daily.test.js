@@ -24,8 +24,8 @@ function fnv(bytes) {
 // A Monday (the easy end of the week), a Thursday and a Saturday.
 const pinned = [
   { date: "2026-12-21", hash: 0x711be66ed3d1218fn },
-  { date: "2026-12-24", hash: 0xd8d77861c8f0e86dn },
-  { date: "2026-12-26", hash: 0x143986047093a538n },
+  { date: "2026-12-24", hash: 0x8c403299bf5f3383n },
+  { date: "2026-12-26", hash: 0x15bdb2a49843023dn },
 ];
 
 function findChromium() {
