@@ -126,12 +126,15 @@ bool KeepsClear(const std::vector<content::PressCar>& cars, const content::Groun
   return true;
 }
 
-// Whether every car's press area reaches `finger` both ways.
-bool FingerWide(const std::vector<content::PressCar>& cars, const std::vector<content::GroundRect>& roads,
-                float finger) {
-  for (const content::GroundRect& r : content::PressAreas(cars, roads))
+// Whether every press area reaches `finger` both ways.
+bool FingerWide(const std::vector<content::GroundRect>& areas, float finger) {
+  for (const content::GroundRect& r : areas)
     if (r.Size().x < finger || r.Size().y < finger) return false;
   return true;
+}
+bool FingerWide(const std::vector<content::PressCar>& cars, const std::vector<content::GroundRect>& roads,
+                float finger) {
+  return FingerWide(content::PressAreas(cars, roads), finger);
 }
 
 // Small pictures, eight cells square, top row first; '#' cells may hold a car.
@@ -316,14 +319,18 @@ json Attempt(Random& rng, const Plan& s, const content::LotTemplate& tpl) {
   // area short of it is not taken (a car boxed in between close neighbours, or pressing one).
   const std::vector<content::GroundRect> roads = GroundRoads(tpl);
   const float finger = FingerUnits(tpl) * kFingerSlack;
-  std::vector<content::PressCar> presses;
+  // In the game's order: the lot cars, then the queues' spots (the queues are placed first).
+  std::vector<content::PressCar> presses, queuePresses, all;
   auto press = [&](const Slot& sl, int queue) {
     const bool alongV = sl.f < 2;
     const content::GroundRect body = GroundBody(grid.CentreU(sl.i, alongV), grid.CentreV(sl.j, alongV), alongV, tpl);
-    if (!KeepsClear(presses, body)) return false;
-    presses.push_back({body, queue});
-    if (FingerWide(presses, roads, finger)) return true;
-    presses.pop_back();
+    if (!KeepsClear(presses, body) || !KeepsClear(queuePresses, body)) return false;
+    std::vector<content::PressCar>& to = queue >= 0 ? queuePresses : presses;
+    to.push_back({body, queue});
+    all = presses;
+    all.insert(all.end(), queuePresses.begin(), queuePresses.end());
+    if (FingerWide(all, roads, finger)) return true;
+    to.pop_back();
     return false;
   };
   auto at = [&](const Slot& sl) { return json{grid.CentreU(sl.i, sl.f < 2), grid.CentreV(sl.j, sl.f < 2)}; };
@@ -544,6 +551,8 @@ std::optional<std::string> Generate(const GenerateOptions& o, const content::Lot
     std::vector<content::ContentError> errors = content::CheckLevelAgainstTemplate(*read.level, tpl);
     const Lot lot = BuildLot(*read.level, tpl, errors);
     if (!errors.empty()) continue;
+    // The lot as the game builds it, every queued car on its spot.
+    if (!FingerWide(PressAreasOf(lot, tpl), FingerUnits(tpl) * kFingerSlack)) continue;
     if (!o.avoid.empty() && o.minDistance > 0) {
       const Footprint fp = FootprintOf(lot);
       if (std::any_of(o.avoid.begin(), o.avoid.end(),
