@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/assembly/GameApp.h"
 #include "app/render/Font.h"
 #include "app/render/InterfaceGeometry.h"
+#include "platform/core/RunState.h"
+#include "platform/defaults/DefaultServices.h"
+#include "platform/store/MemoryStore.h"
 #include "platform/testing/TestWorld.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Widgets.h"
@@ -132,6 +136,52 @@ TEST(HudIcons, EachPictureShowsWhatItStandsFor) {
   }
   EXPECT_GT(teeth, 6);
   EXPECT_LT(teeth, 26);
+}
+
+// In the assembled game the play screen's buttons show these pictures and no words; a retry
+// shows its arrow before its words.
+TEST(HudIcons, ThePlayScreenShowsPicturesWhereItShowedWords) {
+  std::vector<content::ContentError> errors;
+  auto app = assembly::GameApp::Load({std::string(ZV_SOURCE_DIR) + "/content", {}}, errors);
+  ASSERT_TRUE(app) << (errors.empty() ? "" : errors.front().ToString());
+  zv::RunState::StartRun();
+  zv::MemoryStore store;
+  store.SetInt("Level no", 13);
+  zv::DefaultServices defaults;
+  zv::World world(defaults.Fill({.store = &store}));
+  app->Install(world);
+  world.LoadScene(assembly::GameApp::kLevelSceneBase + 13);
+  for (int i = 0; i < 5; ++i) world.Frame(0.02f);
+  auto words = [&](const zv::GameObject& button) {
+    const zv::GameObject* label = button.ChildNamed(button.Name() + " label");
+    const zv::Text* t = label ? label->Find<zv::Text>() : nullptr;
+    return t ? t->text : std::string();
+  };
+  auto picture = [&](const zv::GameObject& o) {
+    for (const zv::GameObject* child : o.transform().Children())
+      if (const zv::Image* image = child->Find<zv::Image>(); image && !image->sprite.empty()) return image->sprite;
+    return std::string();
+  };
+  struct Case {
+    const char* button;
+    const char* sprite;
+    bool keepsWords;
+  };
+  for (const Case c : {Case{"_homeButton", "house", false}, Case{"_pauseButton", "pause", false},
+                       Case{"HomeButton", "house", false}, Case{"settingButton", "gear", false},
+                       Case{"restartButton", "restart", false}, Case{"tryagainbtn", "restart", true},
+                       Case{"tryagainbtnrestar_p", "restart", true}, Case{"hintRestartButton", "restart", true}}) {
+    const zv::GameObject* b = world.FindObject(c.button);
+    ASSERT_TRUE(b) << c.button;
+    EXPECT_NE(b->Find<zv::Button>(), nullptr) << c.button << " is still a button, found by its name";
+    EXPECT_EQ(picture(*b), c.sprite) << c.button;
+    EXPECT_EQ(words(*b).empty(), !c.keepsWords) << c.button << ": \"" << words(*b) << "\"";
+  }
+  for (const auto& [name, sprite] : {std::pair{"Heart", "heart"}, std::pair{"Coin icon", "coin"}}) {
+    const zv::GameObject* o = world.FindObject(name);
+    ASSERT_TRUE(o) << name;
+    EXPECT_EQ(o->Find<zv::Image>()->sprite, sprite);
+  }
 }
 
 }  // namespace

@@ -74,9 +74,10 @@ void BuildFailPanel(GameSceneParts& p) {
   lm.giveupbtn = ui.Button("giveupbtn", fail, kCentre, kFailLeave.pos, kFailLeave.size, Tr(Ui::GiveUp), "GiveUpButton",
                            Call(lm, &LevelManager::GiveUpButton), kGrey)
                      .gameObject();
-  lm.tryagainbtn = ui.Button("tryagainbtn", fail, kCentre, kFailLeave.pos, kFailLeave.size, Tr(Ui::TryAgain),
-                             "tryagainButton", Call(lm, &LevelManager::tryagainButton), kRed)
-                       .gameObject();
+  zv::Button& tryAgain = ui.Button("tryagainbtn", fail, kCentre, kFailLeave.pos, kFailLeave.size, Tr(Ui::TryAgain),
+                                   "tryagainButton", Call(lm, &LevelManager::tryagainButton), kRed);
+  LeadingIcon(ui, tryAgain, "restart");
+  lm.tryagainbtn = tryAgain.gameObject();
   lm.tryagainbtn->SetActive(false);
   fail.SetActive(false);
 }
@@ -98,9 +99,11 @@ void BuildRestartPanel(GameSceneParts& p) {
   lm.giveupbtnrestart_p = ui.Button("giveupbtnrestart_p", restart, kCentre, kRestartLeave.pos, kRestartLeave.size,
                                     Tr(Ui::GiveUp), "GiveUpButton", Call(lm, &LevelManager::GiveUpButton), kGrey)
                               .gameObject();
-  lm.tryagainbtnrestar_p = ui.Button("tryagainbtnrestar_p", restart, kCentre, kRestartLeave.pos, kRestartLeave.size,
-                                     Tr(Ui::TryAgain), "tryagainButton", Call(lm, &LevelManager::tryagainButton), kRed)
-                               .gameObject();
+  zv::Button& restartAgain =
+      ui.Button("tryagainbtnrestar_p", restart, kCentre, kRestartLeave.pos, kRestartLeave.size, Tr(Ui::TryAgain),
+                "tryagainButton", Call(lm, &LevelManager::tryagainButton), kRed);
+  LeadingIcon(ui, restartAgain, "restart");
+  lm.tryagainbtnrestar_p = restartAgain.gameObject();
   lm.tryagainbtnrestar_p->SetActive(false);
   restart.SetActive(false);
 }
