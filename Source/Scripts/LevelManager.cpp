@@ -334,6 +334,8 @@ void LevelManager::PayReward(int amount) {
 
 zv::Sequence LevelManager::NotNowWait() {
   co_await zv::WaitSeconds(3.0);
+  // On the way out with the plain reward: no interstitial over its last coins.
+  if (_leaving) co_return;
   ShowInterstitial();
   ScaleTo(world(), *notNowButton, 1.0f, 1.0f, true);
 }
@@ -344,6 +346,7 @@ void LevelManager::NotNow(bool check) {
   if (check && _levelWon && !_levelCoinsPaid) {
     PayReward(levelCoin);
     Show(notNowButton, false);
+    _leaving = true;
     StartSequence(CoinFlight(levelCoin, true));
     return;
   }

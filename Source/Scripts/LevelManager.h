@@ -189,6 +189,7 @@ class LevelManager : public zv::Component {
   bool _levelWon = false;
   bool _levelCoinsPaid = false;  // this win's coins, plain or doubled: paid once
   int _coinsInFlight = 0;        // paid, not landed yet
+  bool _leaving = false;         // the plain reward is flying in; play goes on after it
 };
 
 }  // namespace zorvane

@@ -583,11 +583,12 @@ TEST_F(LevelFlowServicesTest, WinShowsAnInterstitialThreeSecondsLaterAndIsReport
   t.StepSeconds(0.2);
   EXPECT_EQ(Count("Interstitial.Show(interstitial)"), 1u);
 
-  // Leaving within the 3 s requests none.
-  t.StepSeconds(3.5);
+  // Leaving within the 3 s requests none, also while the plain reward's coins still fly in then.
+  scene.Load();
+  t.StepSeconds(3.5);  // a fresh interstitial loaded
   ads.ClearCalls();
   Win(6);
-  t.StepSeconds(1.0);
+  t.StepSeconds(2.7);
   scene.lm->NotNow(true);
   t.StepSeconds(4.0);
   EXPECT_EQ(Count("Interstitial.Show"), 0u);

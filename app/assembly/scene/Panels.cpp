@@ -31,7 +31,7 @@ constexpr zv::Vec2 kFailReason{0, -90};
 constexpr Place kFailTotal{{30, -190}, {400, 110}};
 constexpr Place kFailCoinIcon{{-130, -190}, {80, 80}};
 constexpr Place kReviveStatus{{0, -270}, {900, 70}};
-constexpr Place kRevive{{0, -370}, {600, 170}};
+constexpr Place kRevive{{0, -370}, {600, 150}};
 constexpr Place kFailLeave{{0, -540}, {460, 140}};  // give up, or try again once given up
 
 constexpr Place kRestartTitle{{0, 420}, {900, 160}};
