@@ -321,6 +321,7 @@ void LevelManager::RewardedAdEndedWithoutReward() {
 void LevelManager::CollectLevelCoins() {
   if (_levelWon && !_levelCoinsPaid) PayReward(levelCoin);
   SettleCoins();
+  _leftPanel = true;  // home, or quitting: the flight must not load the next level over it
 }
 
 void LevelManager::PayReward(int amount) {
@@ -427,7 +428,7 @@ zv::Sequence LevelManager::CoinFlight(int amount, bool leave) {
   SettleCoins();
   co_await zv::WaitSeconds(leave ? 0.1 : 0.2);
   if (leave) {
-    world().LoadScene(kGameScene);
+    if (!_leftPanel) world().LoadScene(kGameScene);
     co_return;
   }
   Show(doubleCoinAnimation, false);

@@ -190,6 +190,7 @@ class LevelManager : public zv::Component {
   bool _levelCoinsPaid = false;  // this win's coins, plain or doubled: paid once
   int _coinsInFlight = 0;        // paid, not landed yet
   bool _leaving = false;         // the plain reward is flying in; play goes on after it
+  bool _leftPanel = false;       // for home, or the program quit
 };
 
 }  // namespace zorvane

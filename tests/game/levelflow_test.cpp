@@ -313,6 +313,18 @@ TEST_F(LevelFlowTest, LeavingMidFlightSettlesTheBalanceAtOnce) {
   EXPECT_EQ(scene.lm->CoinsInFlight(), 0);
   EXPECT_EQ(scene.winTotal->text, "124");
   EXPECT_EQ(Int("Coin"), 124) << "paid once";
+
+  // Home while the plain reward flies in: the flight does not go on to the next level over it.
+  scene.Load();
+  Win(12);
+  const int loads = t.world.SceneLoadCount();
+  scene.lm->NotNow(true);
+  t.StepSeconds(0.3);
+  scene.lm->CollectLevelCoins();
+  EXPECT_EQ(scene.winTotal->text, "136");
+  t.StepSeconds(1.0);
+  EXPECT_EQ(t.world.SceneLoadCount(), loads);
+  EXPECT_EQ(Int("Coin"), 136);
 }
 
 TEST_F(LevelFlowTest, WinPanelPulsesAndGrowsNotNowAfterThreeSeconds) {
