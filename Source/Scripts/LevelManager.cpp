@@ -327,6 +327,9 @@ void LevelManager::CollectLevelCoins() {
 void LevelManager::PayReward(int amount) {
   _levelCoinsPaid = true;
   StopPulse(world(), *videoIcon);
+  // Taken, either way: the offer goes, and the coins fly out from where it stood.
+  Show(doubleCoinButton, false);
+  Show(videoIcon, false);
   auto& store = world().Store();
   store.SetInt(kCoin, store.GetInt(kCoin) + amount);
   _coinsInFlight = amount;
@@ -373,9 +376,6 @@ void LevelManager::DoubleCoin() {
 void LevelManager::Grant_Double_Coin_Reward() {
   if (_levelCoinsPaid) return;
   Show(notNowButton, false);
-  // Taken: the offer goes, and the coins fly out from where it stood.
-  Show(doubleCoinButton, false);
-  Show(videoIcon, false);
   PayReward(doubleCoin);
   StartSequence(CoinFlight(doubleCoin, false));
 }

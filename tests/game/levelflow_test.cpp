@@ -267,8 +267,8 @@ TEST_F(LevelFlowTest, EitherRewardIsSavedAtOnceAndCountsUpAsItsCoinsLand) {
     const int loads = w.world.SceneLoadCount();
     if (c.doubled) s.lm->Grant_Double_Coin_Reward();
     else s.lm->NotNow(true);
-    EXPECT_FALSE((c.doubled ? s.doubleCoinButton : s.notNowButton)->ActiveSelf())
-        << "the offer taken is no longer offered";
+    EXPECT_FALSE(s.doubleCoinButton->ActiveSelf()) << "a reward taken: no more doubling on offer";
+    EXPECT_FALSE(s.notNowButton->ActiveSelf());
     const int saved = 100 + c.cars * (c.doubled ? 2 : 1);
     EXPECT_EQ(w.store.GetInt("Coin"), saved) << "saved at once";
     EXPECT_EQ(s.winTotal->text, "100") << "nothing has landed yet";

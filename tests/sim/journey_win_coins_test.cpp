@@ -121,6 +121,11 @@ TEST(JourneyWinCoins, ThePlainRewardFliesInBeforePlayGoesOn) {
   EXPECT_EQ(next["levelIndex"], 1);
   EXPECT_EQ(Saved(next), 3);
   EXPECT_EQ(next["texts"]["gamePlayCoin"], "3");
+  for (const json& d : after) {
+    if (Visible(d, "levelCompletePanel")) {
+      EXPECT_FALSE(Visible(d, "doubleCoinButton")) << "doubling still offered, frame " << d["frame"];
+    }
+  }
 }
 
 // Home from the level-completed banner while the coins are still on their way.
