@@ -418,8 +418,10 @@ zv::Sequence LevelManager::CoinFlight(int amount, bool leave) {
   // Each coin carries its share; together they carry the whole reward, the last landing on "Coin".
   for (int c = 0; c < shown; ++c) {
     const int carries = amount * (c + 1) / shown - amount * c / shown;
-    if (zv::GameObject* coin = coins.transform().Child(static_cast<std::size_t>(c)))
+    if (zv::GameObject* coin = coins.transform().Child(static_cast<std::size_t>(c))) {
+      coin->transform().SetLocalScale(zv::Vec3(1.0f));  // out of hiding as it sets off
       FlyTo(world(), *coin, *animationCoinTarget, seconds, zv::Ref<LevelManager>(this), carries);
+    }
     if (c + 1 < shown) co_await zv::WaitSeconds(apart);
   }
   // A coin that never lands (its tween killed) must not hold the balance back for good.

@@ -60,11 +60,15 @@ void BuildWinPanel(GameSceneParts& p) {
   lm.levelCompleteTotalCoins =
       ui.Label("levelCompleteTotalCoins", win, kCentre, kTotal.pos, kTotal.size, "0", kTotalFont);
   ui.Picture("Total coin icon", win, kCentre, kTotalIcon.pos, kTotalIcon.size, "coin", kGold);
-  // The flying coins wait behind the double-reward button until they fly to the balance.
+  // The flying coins wait, hidden, where the double-reward button stands until they fly to the
+  // balance (a greyed button must not show them through).
   zv::GameObject& coins = ui.Node("doubleCoinAnimation", win, kCentre, kFlyingCoins.pos, kFlyingCoins.size);
   for (int i = 0; i < kFlyingCoinCount; ++i)
     ui.Picture("Flying coin " + std::to_string(i + 1), coins, kCentre, {i * kFlyingCoinStep + kFlyingCoinFirstX, 0},
-               kFlyingCoinSize, "coin", kGold);
+               kFlyingCoinSize, "coin", kGold)
+        .gameObject()
+        .transform()
+        .SetLocalScale(zv::Vec3(0.0f));
   zv::GameObject& doubleGroup = ui.Node("Double reward", win, kCentre, kDoubleGroup.pos, kDoubleGroup.size);
   zv::Button& doubleButton = ui.Button("doubleCoinButton", doubleGroup, kCentre, kDoubleButton.pos, kDoubleButton.size,
                                        Tr(Ui::WinDoubleIt), "", nullptr, kGold);
