@@ -46,6 +46,7 @@ void RewardedAdController::ShowAdFor(std::function<void()> reward) {
   if (!_rewardedAd || !_rewardedAd->CanShow()) return;
   _reward = std::move(reward);  // before the show: a reward may come at once
   _adShown = true;
+  _onScreen = true;
   _rewardGranted = false;
   _rewardedAd->Show([self = zv::Ref<RewardedAdController>(this)](const zv::AdReward&) {
     if (self) self->GrantReward();
@@ -57,6 +58,7 @@ void RewardedAdController::ShowAd(bool levelComplete) {
   _reward = nullptr;
   if (!_rewardedAd || !_rewardedAd->CanShow()) return;
   _adShown = true;
+  _onScreen = true;
   _rewardGranted = false;
   _rewardedAd->Show([self = zv::Ref<RewardedAdController>(this)](const zv::AdReward&) {
     if (self) self->GrantReward();
@@ -82,6 +84,7 @@ void RewardedAdController::GrantReward() {
 }
 
 void RewardedAdController::DestroyAd() {
+  _onScreen = false;
   if (!_rewardedAd) return;
   _rewardedAd->Destroy();
   _rewardedAd.reset();

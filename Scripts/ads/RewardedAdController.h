@@ -27,6 +27,9 @@ class RewardedAdController : public zv::Component {
   bool HasAd() const { return _rewardedAd != nullptr; }
   // An ad is held and this controller has not shown it yet (asks the service nothing).
   bool HasShowableAd() const { return _rewardedAd != nullptr && !_adShown; }
+  // A video is up, shown and not closed yet: what it covers waits for it (the win's coins fly
+  // once the player is back on the panel).
+  bool OnScreen() const { return _onScreen; }
 
  protected:
   void OnCreate() override;
@@ -42,14 +45,21 @@ class RewardedAdController : public zv::Component {
   void OnAdImpression() {}
   void OnAdClicked() {}
   void OnAdOpened() {}
-  void OnAdClosed() { EndedWithoutReward(); }
-  void OnAdFailedToShow(const zv::AdError&) { EndedWithoutReward(); }
+  void OnAdClosed() {
+    _onScreen = false;
+    EndedWithoutReward();
+  }
+  void OnAdFailedToShow(const zv::AdError&) {
+    _onScreen = false;
+    EndedWithoutReward();
+  }
 
   std::unique_ptr<zv::AdRewarded> _rewardedAd;
   bool _levelComplete = false;    // of the latest show
   std::function<void()> _reward;  // of the latest show, when it is the caller's
   bool _adShown = false;          // the held ad has been shown
   bool _rewardGranted = false;    // by the latest show
+  bool _onScreen = false;         // the latest show has not closed yet
 };
 
 }  // namespace zorvane

@@ -88,18 +88,18 @@ void Pop(zv::World& world, zv::GameObject& counter) {
   world.Tweens().Scale(counter, 1.3f, 0.08f).SetEase(zv::Ease::OutQuad).SetLoops(2, zv::LoopKind::Yoyo).SetId(key);
 }
 // A coin flies to the target and, landing, goes into the counter: it shrinks away as the counter
-// jumps. Interface coins are laid out by their rects, not by their transforms' positions, so they
-// fly in the canvas's units to where the target shows.
-void FlyTo(zv::World& world, zv::GameObject& coin, zv::GameObject& target, zv::Ref<zv::GameObject> counter) {
-  constexpr float kSeconds = 1.5f;
-  auto landed = [&world, coinRef = zv::Ref<zv::GameObject>(coin), counter] {
-    if (zv::GameObject* c = counter.get()) Pop(world, *c);
+// jumps and the coins it carries join the balance. Interface coins are laid out by their rects,
+// not by their transforms' positions, so they fly in the canvas's units to where the target shows.
+void FlyTo(zv::World& world, zv::GameObject& coin, zv::GameObject& target, float seconds,
+           zv::Ref<LevelManager> manager, int carries) {
+  auto landed = [&world, coinRef = zv::Ref<zv::GameObject>(coin), manager, carries] {
+    if (LevelManager* m = manager.get()) m->CoinLanded(carries);
     if (zv::GameObject* c = coinRef.get(); c && c->Find<zv::RectTransform>())
       world.Tweens().Scale(*c, 0.0f, 0.12f).SetEase(zv::Ease::InQuad);
   };
   zv::RectTransform* rect = coin.Find<zv::RectTransform>();
   if (!rect || !target.Find<zv::RectTransform>()) {
-    world.Tweens().Move(coin, target.transform().Position(), kSeconds).SetEase(zv::Ease::InBack).OnComplete(landed);
+    world.Tweens().Move(coin, target.transform().Position(), seconds).SetEase(zv::Ease::InOutQuad).OnComplete(landed);
     return;
   }
   const zv::PointerRouter* router = world.GetPointerRouter();
@@ -113,8 +113,8 @@ void FlyTo(zv::World& world, zv::GameObject& coin, zv::GameObject& target, zv::R
           [rect](zv::Vec3 p) {
             rect->anchoredPosition = {p.x, p.y};
           },
-          zv::Vec3(to, 0.0f), kSeconds)
-      .SetEase(zv::Ease::InBack)
+          zv::Vec3(to, 0.0f), seconds)
+      .SetEase(zv::Ease::InOutQuad)
       .OnComplete(landed);
 }
 void ShowInterstitial() {
@@ -319,21 +319,43 @@ void LevelManager::RewardedAdEndedWithoutReward() {
 }
 
 void LevelManager::CollectLevelCoins() {
-  if (!_levelWon || _levelCoinsPaid) return;
+  if (_levelWon && !_levelCoinsPaid) PayReward(levelCoin);
+  SettleCoins();
+  _leftPanel = true;  // home, or quitting: the flight must not load the next level over it
+}
+
+void LevelManager::PayReward(int amount) {
   _levelCoinsPaid = true;
   StopPulse(world(), *videoIcon);
+  // Taken, either way: the offer goes, and the coins fly out from where it stood.
+  Show(doubleCoinButton, false);
+  Show(videoIcon, false);
   auto& store = world().Store();
-  store.SetInt(kCoin, store.GetInt(kCoin) + levelCoin);
+  store.SetInt(kCoin, store.GetInt(kCoin) + amount);
+  _coinsInFlight = amount;
+  ShowBalance();
 }
 
 zv::Sequence LevelManager::NotNowWait() {
   co_await zv::WaitSeconds(3.0);
+  // On the way out with the plain reward: no interstitial over its last coins.
+  if (_leaving) co_return;
   ShowInterstitial();
   ScaleTo(world(), *notNowButton, 1.0f, 1.0f, true);
 }
 
 void LevelManager::NotNow(bool check) {
+  // The plain reward flies into the balance first, then play goes on; a press once the coins
+  // are paid (the doubled reward's "Continue") goes on at once.
+  if (check && _levelWon && !_levelCoinsPaid) {
+    PayReward(levelCoin);
+    Show(notNowButton, false);
+    _leaving = true;
+    StartSequence(CoinFlight(levelCoin, true));
+    return;
+  }
   if (check) CollectLevelCoins();
+  SettleCoins();
   world().LoadScene(kGameScene);
 }
 
@@ -353,56 +375,66 @@ void LevelManager::DoubleCoin() {
 
 void LevelManager::Grant_Double_Coin_Reward() {
   if (_levelCoinsPaid) return;
-  _levelCoinsPaid = true;
   Show(notNowButton, false);
-  StopPulse(world(), *videoIcon);
-  if (zv::Button* behaviour = doubleCoinButton->Find<zv::Button>()) world().Destroy(*behaviour);
-  IncreaseCoinGraduallyFunction(doubleCoin);
-  StartSequence(TextCoinWait());
-  StartSequence(CoinAnimation(doubleCoinAnimation));
+  PayReward(doubleCoin);
+  StartSequence(CoinFlight(doubleCoin, false));
 }
 
-void LevelManager::IncreaseCoinGraduallyFunction(int amount) {
-  auto& store = world().Store();
-  const int before = store.GetInt(kCoin);
-  store.SetInt(kCoin, store.GetInt(kCoin) + amount);
-  StartSequence(IncreaseCoinsGradually(amount, before));
+void LevelManager::CoinLanded(int coins) {
+  _coinsInFlight = std::max(0, _coinsInFlight - coins);
+  ShowBalance();
+  Pop(world(), levelCompleteTotalCoins->gameObject());
 }
 
-zv::Sequence LevelManager::IncreaseCoinsGradually(int amount, int currentCoins) {
-  int shown = currentCoins;
-  const bool small = amount < 1000;
-  const int steps = small ? amount : amount / 50;
-  const int increment = small ? 1 : 50;
-  const double pause = small ? 0.001 : 0.0000001;
-  for (int s = 0; s < steps; ++s) {
-    shown += increment;
-    Write(levelCompleteTotalCoins, shown);
-    co_await zv::WaitSeconds(pause);
+void LevelManager::SettleCoins() {
+  _coinsInFlight = 0;
+  if (_levelWon) ShowBalance();
+}
+
+// The panel's total and the coin bar above it count together, in the frame a coin lands.
+void LevelManager::ShowBalance() {
+  const int shown = world().Store().GetInt(kCoin) - _coinsInFlight;
+  Write(levelCompleteTotalCoins, shown);
+  Write(gamePlayCoin, shown);
+}
+
+zv::Sequence LevelManager::CoinFlight(int amount, bool leave) {
+  // The plain reward is a quick hand-over on the way out; the doubled one is the moment.
+  const float seconds = leave ? 0.45f : 0.7f;
+  const double apart = leave ? 0.05 : 0.08;
+  // A video still up covers the panel: the coins fly once the player is back.
+  for (;;) {
+    const RewardedAdController* ad = RewardedAdController::instance.get();
+    if (!ad || !ad->OnScreen()) break;
+    co_await zv::NextFrame();
   }
-}
-
-zv::Sequence LevelManager::TextCoinWait() {
-  int shown = levelCoin;
-  const int steps = levelCoin;
-  for (int s = 0; s < steps; ++s) {
-    shown += 1;
-    Write(levelCompleteCoinText, shown);
-    co_await zv::WaitSeconds(0.01);
+  zv::GameObject& coins = *doubleCoinAnimation;
+  const int count = static_cast<int>(coins.transform().ChildCount());
+  const int shown = std::min({amount, kFlyingCoinsAtMost, count});
+  for (int c = shown; c < count; ++c)  // a small reward: fewer coins, each worth one
+    if (zv::GameObject* spare = coins.transform().Child(static_cast<std::size_t>(c)))
+      spare->transform().SetLocalScale(zv::Vec3(0.0f));
+  if (shown == 0) SettleCoins();  // nothing to fly: the balance shows the reward at once
+  // Each coin carries its share; together they carry the whole reward, the last landing on "Coin".
+  for (int c = 0; c < shown; ++c) {
+    const int carries = amount * (c + 1) / shown - amount * c / shown;
+    if (zv::GameObject* coin = coins.transform().Child(static_cast<std::size_t>(c))) {
+      coin->transform().SetLocalScale(zv::Vec3(1.0f));  // out of hiding as it sets off
+      FlyTo(world(), *coin, *animationCoinTarget, seconds, zv::Ref<LevelManager>(this), carries);
+    }
+    if (c + 1 < shown) co_await zv::WaitSeconds(apart);
   }
-}
-
-zv::Sequence LevelManager::CoinAnimation(zv::Ref<zv::GameObject> coinParent) {
-  for (std::size_t c = 0; coinParent && c < coinParent->transform().ChildCount(); ++c) {
-    zv::GameObject* coin = coinParent->transform().Child(c);
-    if (coin && animationCoinTarget)
-      FlyTo(world(), *coin, *animationCoinTarget, zv::Ref<zv::GameObject>(levelCompleteTotalCoins->gameObject()));
-    co_await zv::WaitSeconds(0.15);
+  // A coin that never lands (its tween killed) must not hold the balance back for good.
+  const double giveUpAt = world().Time() + seconds + 0.5;
+  while (_coinsInFlight > 0 && world().Time() < giveUpAt) co_await zv::NextFrame();
+  SettleCoins();
+  co_await zv::WaitSeconds(leave ? 0.1 : 0.2);
+  if (leave) {
+    if (!_leftPanel) world().LoadScene(kGameScene);
+    co_return;
   }
-  co_await zv::WaitSeconds(3.0);
-  Show(coinParent, false);
-  if (zv::GameObject* group = videoIcon->transform().Parent()) ScaleTo(world(), *group, 0.0f, 0.25f, false);
-  ScaleTo(world(), *countinuButton, 1.0f, 0.5f, false);
+  Show(doubleCoinAnimation, false);
+  ScaleTo(world(), *countinuButton, 1.0f, 0.3f, false);
 }
 
 // ---- loss, revive and restart

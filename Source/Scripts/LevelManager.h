@@ -78,11 +78,17 @@ class LevelManager : public zv::Component {
   void NotNow(bool check);
   void DoubleCoin();
   void Grant_Double_Coin_Reward();
-  void IncreaseCoinGraduallyFunction(int amount);
   zv::Sequence NotNowWait();
-  zv::Sequence TextCoinWait();
-  zv::Sequence IncreaseCoinsGradually(int amount, int currentCoins);
-  zv::Sequence CoinAnimation(zv::Ref<zv::GameObject> coinParent);
+  // A reward, plain or doubled, is saved at once and then flies into the balance: the coins on
+  // their way are held back from every balance on screen, which counts up as each one lands and
+  // shows "Coin" when the last has. `leave`: the plain reward goes on to the next level then;
+  // the doubled one offers "Continue".
+  zv::Sequence CoinFlight(int amount, bool leave);
+  int CoinsInFlight() const { return _coinsInFlight; }
+  // Leaving the panel mid-flight: the balance shows what is saved, at once.
+  void SettleCoins();
+  void CoinLanded(int coins);
+  static constexpr int kFlyingCoinsAtMost = 8;
   // The win panel always has a way on: with no rewarded ad to play it offers the plain reward at
   // once, and an ad that ends without its reward comes back to that offer.
   bool CanPlayRewardedAd();
@@ -172,6 +178,9 @@ class LevelManager : public zv::Component {
   void OnAppQuit() override { CollectLevelCoins(); }
 
  private:
+  // Saves a reward and holds it back from the balances on screen until its coins land.
+  void PayReward(int amount);
+  void ShowBalance();
   zv::Sequence ResumeAfterRevive(std::vector<zv::Ref<CarMover>> sentBack);
 
   static int WantedIndex(int colour, bool gold);
@@ -179,6 +188,9 @@ class LevelManager : public zv::Component {
   int _levelNumber = 0;  // 1-based number of the level played: the map's choice, else "Level no"
   bool _levelWon = false;
   bool _levelCoinsPaid = false;  // this win's coins, plain or doubled: paid once
+  int _coinsInFlight = 0;        // paid, not landed yet
+  bool _leaving = false;         // the plain reward is flying in; play goes on after it
+  bool _leftPanel = false;       // for home, or the program quit
 };
 
 }  // namespace zorvane

@@ -1,9 +1,11 @@
 #pragma once
-// Keeps coin balances on screen true: each text shows "Coin" as saved, whoever changed it.
+// Keeps coin balances on screen true: each text shows "Coin" as saved, whoever changed it, less
+// the won coins still flying into it (they count up as they land).
 #include <string>
 #include <vector>
 
 #include "Scripts/ProgressKeys.h"
+#include "Source/Scripts/LevelManager.h"
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Widgets.h"
@@ -16,7 +18,8 @@ class CoinBalance : public zv::Component {
 
  protected:
   void OnFrame() override {
-    const int coins = world().Store().GetInt(keys::kCoin);
+    const LevelManager* level = LevelManager::instance.get();
+    const int coins = world().Store().GetInt(keys::kCoin) - (level ? level->CoinsInFlight() : 0);
     if (_written && coins == _shown) return;
     _written = true;
     _shown = coins;

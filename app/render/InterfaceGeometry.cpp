@@ -102,12 +102,7 @@ void InterfaceGeometry::Padlock(zv::Vec2 m, float u, zv::Vec4 ink) {
 void InterfaceGeometry::Icon(std::string_view s, const zv::Rect& r, zv::Vec4 c) {
   const zv::Vec2 m = r.Center();
   const float u = std::min(r.Width(), r.Height()) / 10.0f;
-  constexpr float kPi = 3.14159265f;
-  if (s == "heart") {
-    Disc(m + zv::Vec2(-2.4f * u, -1.4f * u), 2.6f * u, c);
-    Disc(m + zv::Vec2(2.4f * u, -1.4f * u), 2.6f * u, c);
-    Tri(m + zv::Vec2(-4.85f * u, -0.6f * u), m + zv::Vec2(4.85f * u, -0.6f * u), m + zv::Vec2(0, 4.6f * u), c);
-  } else if (s == "lock") {
+  if (s == "lock") {
     RoundedRect(r, 24.0f * u / 10.0f, c);
     Padlock(m + zv::Vec2(0, -0.8f * u), u * 0.8f, {0.88f, 0.90f, 0.94f, c.w});
   } else if (s == "plus") {
@@ -119,21 +114,6 @@ void InterfaceGeometry::Icon(std::string_view s, const zv::Rect& r, zv::Vec4 c) 
     RoundedRect(r, 2.0f * u, {0.1f, 0.12f, 0.16f, c.w * 0.85f});
     Tri(m + zv::Vec2(-2.0f * u, -3.0f * u), m + zv::Vec2(3.2f * u, 0), m + zv::Vec2(-2.0f * u, 3.0f * u),
         {1, 1, 1, c.w});
-  } else if (s == "gear") {
-    Arc(m, 2.2f * u, 3.6f * u, 0.0f, 2.0f * kPi, c, 32);
-    for (int k = 0; k < 8; ++k) {
-      const float a = kPi / 4.0f * static_cast<float>(k);
-      const zv::Vec2 d(std::cos(a), std::sin(a)), n(-d.y, d.x);
-      Quad(m + d * (3.3f * u) - n * (0.9f * u), m + d * (4.9f * u) - n * (0.7f * u),
-           m + d * (4.9f * u) + n * (0.7f * u), m + d * (3.3f * u) + n * (0.9f * u), c);
-    }
-  } else if (s == "restart") {
-    // Round arrow: most of a ring, with its head at the top right.
-    const float a0 = -0.35f * kPi, a1 = 1.3f * kPi;
-    Arc(m, 2.6f * u, 3.9f * u, a0, a1, c, 28);
-    const zv::Vec2 d(std::cos(a0), std::sin(a0)), t(d.y, -d.x);  // t: backwards along the ring
-    const zv::Vec2 base = m + d * (3.25f * u);
-    Tri(base + d * (2.2f * u), base - d * (2.2f * u), base - t * (2.2f * u), c);
   } else {
     Rect(r, c);
   }
@@ -307,9 +287,6 @@ void InterfaceGeometry::Node(const zv::Canvas& canvas, const zv::GameObject& obj
       const std::string& s = img->sprite;
       if (img->style != zv::ImageStyle::Plain) {
         Styled(*img, shown, k, c);
-      } else if (s == "coin") {
-        Disc(r.Center(), std::min(r.Width(), r.Height()) * 0.5f, c);
-        Disc(r.Center(), std::min(r.Width(), r.Height()) * 0.34f, Faded({1.0f, 0.93f, 0.55f, 1.0f}, c.w));
       } else if (s == "hand" || s == "hand-down") {
         PointingHand(r, c, s == "hand");
       } else if (s == "bubble") {

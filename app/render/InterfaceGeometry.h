@@ -83,6 +83,10 @@ class InterfaceGeometry {
   // A car seen from the side, `u` a tenth of its length.
   void SideCar(zv::Vec2 centre, float u, zv::Vec4 body);
   void ParkingSign(const zv::Rect& r, zv::Vec4 plate, bool forever);
+  // The heads-up display's pictures: `r` a radius, `u` a tenth of the picture's size.
+  void Coin(zv::Vec2 centre, float r, zv::Vec4 gold);
+  void Heart(zv::Vec2 centre, float u, zv::Vec4 colour);
+  void Gear(zv::Vec2 centre, float u, zv::Vec4 colour);
   std::vector<zv::Vec2> outline_, outline2_;
 
   const Font& font_;

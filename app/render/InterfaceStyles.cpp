@@ -139,6 +139,43 @@ void InterfaceGeometry::ParkingSign(const zv::Rect& r, zv::Vec4 plate, bool fore
   }
 }
 
+// A gold coin seen face on: a darker edge with the coin's thickness under it, a lighter face, a
+// ring struck inside the rim and a star in the middle, and a gleam at the top left.
+void InterfaceGeometry::Coin(zv::Vec2 m, float r, zv::Vec4 c) {
+  Disc(m + zv::Vec2(0, 0.08f * r), r, Darker(c, 0.45f), 32);
+  Disc(m, r, Darker(c, 0.22f), 32);
+  Disc(m, 0.84f * r, Lighter(c, 0.12f), 32);
+  Arc(m, 0.64f * r, 0.72f * r, 0.0f, 2.0f * kPi, Darker(c, 0.12f), 32);
+  Star(m + zv::Vec2(0, 0.04f * r), 0.46f * r, 0.2f * r, Darker(c, 0.2f));
+  Arc(m, 0.74f * r, 0.8f * r, 1.05f * kPi, 1.45f * kPi, WithAlpha(Lighter(c, 0.8f), 0.8f * c.w), 8);
+}
+
+// A heart with a dark rim and a gleam on its left lobe; a count may sit on it.
+void InterfaceGeometry::Heart(zv::Vec2 m, float u, zv::Vec4 c) {
+  auto shape = [&](float grow, zv::Vec4 ink, zv::Vec2 at) {
+    Disc(at + zv::Vec2(-2.4f * u, -1.4f * u), (2.6f + grow) * u, ink);
+    Disc(at + zv::Vec2(2.4f * u, -1.4f * u), (2.6f + grow) * u, ink);
+    Tri(at + zv::Vec2(-(4.85f + grow) * u, -0.6f * u), at + zv::Vec2((4.85f + grow) * u, -0.6f * u),
+        at + zv::Vec2(0, (4.6f + 1.4f * grow) * u), ink);
+  };
+  shape(0.35f, Darker(c, 0.45f), m);
+  shape(0.0f, c, m);
+  Disc(m + zv::Vec2(-2.9f * u, -2.1f * u), 0.9f * u, WithAlpha(Lighter(c, 0.7f), 0.85f * c.w));
+}
+
+// A cog: eight square teeth round a ring, the hub sunk in the middle.
+void InterfaceGeometry::Gear(zv::Vec2 m, float u, zv::Vec4 c) {
+  Disc(m, 3.6f * u, c, 32);
+  for (int k = 0; k < 8; ++k) {
+    const float a = kPi / 4.0f * static_cast<float>(k) + kPi / 8.0f;
+    const zv::Vec2 d(std::cos(a), std::sin(a)), n(-d.y, d.x);
+    Quad(m + d * (3.2f * u) - n * (1.0f * u), m + d * (4.9f * u) - n * (0.75f * u),
+         m + d * (4.9f * u) + n * (0.75f * u), m + d * (3.2f * u) + n * (1.0f * u), c);
+  }
+  Disc(m, 2.0f * u, Darker(c, 0.18f), 24);
+  Disc(m, 1.3f * u, {0.0f, 0.0f, 0.0f, 0.45f * c.w}, 24);
+}
+
 bool InterfaceGeometry::Picture(std::string_view s, const zv::Rect& r, zv::Vec4 c) {
   const zv::Vec2 m = r.Center();
   const float u = std::min(r.Width(), r.Height()) / 10.0f;
@@ -168,6 +205,29 @@ bool InterfaceGeometry::Picture(std::string_view s, const zv::Rect& r, zv::Vec4 
     Rect({g + zv::Vec2(-1.1f * u, 4.4f * u), g + zv::Vec2(1.1f * u, 5.1f * u)}, base);
   } else if (s == "star") {
     Star(m, 5.0f * u, 2.3f * u, c);
+  } else if (s == "coin") {
+    Coin(m - zv::Vec2(0, 0.2f * u), 4.6f * u, c);  // its thickness shows below
+  } else if (s == "heart") {
+    Heart(m, 0.92f * u, c);  // the rim fits inside
+  } else if (s == "gear") {
+    Gear(m, u, c);
+  } else if (s == "house") {
+    // A roof with its eaves and a chimney over a wall with a door.
+    const zv::Vec4 door = Mix(c, {0.25f, 0.27f, 0.32f, c.w}, 0.7f);
+    Rect({m + zv::Vec2(1.6f * u, -4.3f * u), m + zv::Vec2(2.8f * u, -1.6f * u)}, c);
+    Tri(m + zv::Vec2(0, -4.8f * u), m + zv::Vec2(4.9f * u, -0.2f * u), m + zv::Vec2(-4.9f * u, -0.2f * u), c);
+    Rect({m + zv::Vec2(-3.4f * u, -0.6f * u), m + zv::Vec2(3.4f * u, 4.4f * u)}, c);
+    RoundedRect({m + zv::Vec2(-1.1f * u, 1.0f * u), m + zv::Vec2(1.1f * u, 4.4f * u)}, 0.5f * u, door);
+  } else if (s == "pause") {
+    for (const float x : {-2.9f, 1.1f})
+      RoundedRect({m + zv::Vec2(x * u, -4.0f * u), m + zv::Vec2((x + 1.8f) * u, 4.0f * u)}, 0.6f * u, c);
+  } else if (s == "restart") {
+    // A round arrow: most of a ring, its head at the top right pointing on round.
+    const float a0 = -0.35f * kPi, a1 = 1.3f * kPi;
+    Arc(m, 2.6f * u, 3.9f * u, a0, a1, c, 28);
+    const zv::Vec2 d(std::cos(a0), std::sin(a0)), t(d.y, -d.x);  // t: backwards along the ring
+    const zv::Vec2 base = m + d * (3.25f * u);
+    Tri(base + d * (2.2f * u), base - d * (2.2f * u), base - t * (2.2f * u), c);
   } else if (s == "car") {
     SideCar(m + zv::Vec2(0, 0.6f * u), u * 0.95f, c);
   } else if (s == "app-icon") {

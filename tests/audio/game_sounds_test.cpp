@@ -124,9 +124,9 @@ TEST(GameSounds, WinningLevelOneSoundsEveryStepInOrder) {
   EXPECT_LT(g.First(SoundId::Park), g.First(SoundId::Board));
   EXPECT_LT(g.First(SoundId::Board), g.First(SoundId::Win));
 
-  // The doubled reward counts up on the panel: ticks, but spaced out.
+  // The doubled reward counts up on the panel as its coins land: ticks, but spaced out.
   g.heard.clear();
-  LevelManager::instance->IncreaseCoinGraduallyFunction(40);
+  LevelManager::instance->Grant_Double_Coin_Reward();
   g.Run(4.0);
   ASSERT_GE(g.Count(SoundId::Coin), 5);
   double last = -1;

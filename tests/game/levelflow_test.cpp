@@ -228,7 +228,10 @@ TEST_F(LevelFlowTest, WinAdvancesProgressAndPaysThePlainReward) {
   const int loads = t.world.SceneLoadCount();
   scene.lm->NotNow(true);
   EXPECT_EQ(Int("Coin"), 52);
-  t.Step();
+  // The plain reward flies into the balance first, within a second, then play goes on.
+  t.StepSeconds(0.5);
+  EXPECT_EQ(t.world.SceneLoadCount(), loads);
+  t.StepSeconds(0.5);
   EXPECT_EQ(t.world.SceneLoadCount(), loads + 1);
   EXPECT_EQ(scene.ActiveLevel(), 10);  // the next attempt plays level 11
   EXPECT_EQ(scene.levelText->text, "11");
@@ -243,48 +246,85 @@ TEST_F(LevelFlowTest, LeavingWithoutTheRewardPaysNothing) {
   EXPECT_EQ(Int("Coin"), 5);
 }
 
-TEST_F(LevelFlowTest, DoubleRewardPaysAtOnceWhileTheTextsCountUp) {
+// Either reward is saved at once and counts up on the panel as its coins land: never past the
+// saved balance, never down, and on it exactly when the last coin lands. A small reward flies a
+// coin for each; a large one splits over eight.
+TEST_F(LevelFlowTest, EitherRewardIsSavedAtOnceAndCountsUpAsItsCoinsLand) {
+  struct Case {
+    int cars;
+    bool doubled;
+    int coinsFlown;
+  };
+  for (const Case c : {Case{12, true, 8}, Case{12, false, 8}, Case{3, false, 3}, Case{617, true, 8}}) {
+    SCOPED_TRACE(std::to_string(c.cars) + (c.doubled ? " doubled" : " plain"));
+    zv::testing::TestWorld w;
+    LevelFlowScene s(w);
+    s.coinCount = 8;
+    w.store.SetInt("Coin", 100);
+    s.Load();
+    s.lm->carManager->totalLevelCars = c.cars;
+    s.lm->LevelComplete();
+    const int loads = w.world.SceneLoadCount();
+    if (c.doubled) s.lm->Grant_Double_Coin_Reward();
+    else s.lm->NotNow(true);
+    EXPECT_FALSE(s.doubleCoinButton->ActiveSelf()) << "a reward taken: no more doubling on offer";
+    EXPECT_FALSE(s.notNowButton->ActiveSelf());
+    const int saved = 100 + c.cars * (c.doubled ? 2 : 1);
+    EXPECT_EQ(w.store.GetInt("Coin"), saved) << "saved at once";
+    EXPECT_EQ(s.winTotal->text, "100") << "nothing has landed yet";
+    EXPECT_EQ(s.lm->CoinsInFlight(), saved - 100);
+    int shown = 100, rises = 0;
+    for (int frame = 0; frame < 100 && w.world.SceneLoadCount() == loads; ++frame) {
+      w.Step();
+      if (w.world.SceneLoadCount() != loads) break;
+      const int now = std::stoi(s.winTotal->text);
+      EXPECT_GE(now, shown) << "frame " << frame;
+      EXPECT_LE(now, saved) << "frame " << frame;
+      EXPECT_EQ(now, saved - s.lm->CoinsInFlight()) << "frame " << frame;
+      if (now > shown) ++rises;
+      shown = now;
+      if (now == saved) {
+        // The last coin has landed: every coin that flew is at the target.
+        for (int k = 0; k < c.coinsFlown; ++k)
+          EXPECT_EQ(s.coins[static_cast<std::size_t>(k)]->transform().Position(),
+                    s.coinTarget->transform().Position());
+      }
+    }
+    EXPECT_EQ(shown, saved);
+    EXPECT_EQ(rises, c.coinsFlown) << "one rise a coin";
+    if (c.doubled) {
+      EXPECT_EQ(w.world.SceneLoadCount(), loads) << "the doubled reward waits for Continue";
+    } else {
+      w.StepSeconds(0.5);
+      EXPECT_EQ(w.world.SceneLoadCount(), loads + 1) << "the plain reward goes on to the next level";
+    }
+  }
+}
+
+// Leaving while the coins fly shows the saved balance at once; quitting on the panel pays.
+TEST_F(LevelFlowTest, LeavingMidFlightSettlesTheBalanceAtOnce) {
   t.store.SetInt("Coin", 100);
   scene.Load();
   Win(12);
   scene.lm->Grant_Double_Coin_Reward();
-
-  EXPECT_EQ(Int("Coin"), 124);
-  EXPECT_FALSE(scene.notNowButton->ActiveSelf());
-  // The balance counts up by one per frame from the old balance; the level coins count 13..24.
-  EXPECT_EQ(scene.winTotal->text, "101");
-  EXPECT_EQ(scene.winCoins->text, "13");
-  for (int frame = 1; frame < 12; ++frame) {
-    t.Step();
-    EXPECT_EQ(scene.winTotal->text, std::to_string(101 + frame));
-    EXPECT_EQ(scene.winCoins->text, std::to_string(13 + frame));
-  }
-  for (int frame = 12; frame < 24; ++frame) {
-    t.Step();
-    EXPECT_EQ(scene.winTotal->text, std::to_string(101 + frame));
-    EXPECT_EQ(scene.winCoins->text, "24");
-  }
-  t.Step(5);
+  t.StepSeconds(0.5);
+  ASSERT_GT(scene.lm->CoinsInFlight(), 0);
+  scene.lm->CollectLevelCoins();  // the banner's home button
+  EXPECT_EQ(scene.lm->CoinsInFlight(), 0);
   EXPECT_EQ(scene.winTotal->text, "124");
-  EXPECT_EQ(Int("Coin"), 124);
-  // The double-coin control is no longer a button.
-  t.Step();
-  EXPECT_EQ(scene.doubleCoinButton->Find<zv::Button>(), nullptr);
-  EXPECT_TRUE(scene.doubleCoinButton->ActiveSelf());
-}
+  EXPECT_EQ(Int("Coin"), 124) << "paid once";
 
-TEST_F(LevelFlowTest, LargeCountUpsAdvanceInFifties) {
-  t.store.SetInt("Coin", 10);
+  // Home while the plain reward flies in: the flight does not go on to the next level over it.
   scene.Load();
-  scene.lm->IncreaseCoinGraduallyFunction(1234);
-  EXPECT_EQ(Int("Coin"), 1244);
-  EXPECT_EQ(scene.winTotal->text, "60");
-  for (int step = 2; step <= 24; ++step) {
-    t.Step();
-    EXPECT_EQ(scene.winTotal->text, std::to_string(10 + 50 * step));
-  }
-  t.Step(3);
-  EXPECT_EQ(scene.winTotal->text, "1210");  // 34 below the saved balance
+  Win(12);
+  const int loads = t.world.SceneLoadCount();
+  scene.lm->NotNow(true);
+  t.StepSeconds(0.3);
+  scene.lm->CollectLevelCoins();
+  EXPECT_EQ(scene.winTotal->text, "136");
+  t.StepSeconds(1.0);
+  EXPECT_EQ(t.world.SceneLoadCount(), loads);
+  EXPECT_EQ(Int("Coin"), 136);
 }
 
 TEST_F(LevelFlowTest, WinPanelPulsesAndGrowsNotNowAfterThreeSeconds) {
@@ -321,23 +361,21 @@ TEST_F(LevelFlowTest, PayingFliesTheCoinsThenOffersContinue) {
   t.Step();
   scene.lm->Grant_Double_Coin_Reward();
   EXPECT_FALSE(t.world.Tweens().IsTweening(*scene.videoIcon));
-  // Coins leave 0.15 s apart and land on the target.
+  // Coins leave 0.08 s apart and land on the target.
   t.Step();
   EXPECT_TRUE(t.world.Tweens().IsTweening(*scene.coins[0]));
   EXPECT_FALSE(t.world.Tweens().IsTweening(*scene.coins[1]));
-  t.StepSeconds(2.0);
+  t.StepSeconds(0.9);
   for (zv::GameObject* coin : scene.coins)
     EXPECT_EQ(coin->transform().Position(), scene.coinTarget->transform().Position());
-  // Three seconds after the last coin left (at 0.3 s), the group goes and continue grows in.
-  t.StepSeconds(1.3);
+  // Once the last has landed, the group goes and continue grows in.
   EXPECT_TRUE(scene.coinGroup->ActiveSelf());
-  t.StepSeconds(0.2);
+  t.StepSeconds(0.3);
   EXPECT_FALSE(scene.coinGroup->ActiveSelf());
-  t.StepSeconds(0.6);
-  EXPECT_FLOAT_EQ(scene.doubleGroup->transform().LocalScale().x, 0.0f);
+  t.StepSeconds(0.35);
   EXPECT_FLOAT_EQ(scene.continueButton->transform().LocalScale().x, 1.0f);
 
-  // Without coins the group goes three seconds after the reward.
+  // Without coins to fly, continue comes at once.
   zv::testing::TestWorld w;
   LevelFlowScene s(w);
   s.coinCount = 0;
@@ -345,10 +383,9 @@ TEST_F(LevelFlowTest, PayingFliesTheCoinsThenOffersContinue) {
   s.lm->carManager->totalLevelCars = 3;
   s.lm->LevelComplete();
   s.lm->Grant_Double_Coin_Reward();
-  w.StepSeconds(2.9);
-  EXPECT_TRUE(s.coinGroup->ActiveSelf());
-  w.StepSeconds(0.2);
+  w.StepSeconds(0.3);
   EXPECT_FALSE(s.coinGroup->ActiveSelf());
+  EXPECT_EQ(s.lm->CoinsInFlight(), 0);
 }
 
 TEST_F(LevelFlowTest, ReplayRuleWithThirtyLevels) {
@@ -360,7 +397,7 @@ TEST_F(LevelFlowTest, ReplayRuleWithThirtyLevels) {
   EXPECT_GE(drawn, 5);
   EXPECT_LT(drawn, 30);
   scene.lm->NotNow(true);
-  t.Step();
+  t.StepSeconds(1.0);
   EXPECT_EQ(scene.ActiveLevel(), 29);  // level 30 is still an authored level
 
   Win(3);
@@ -370,7 +407,7 @@ TEST_F(LevelFlowTest, ReplayRuleWithThirtyLevels) {
   EXPECT_GE(replay, 5);
   EXPECT_LT(replay, 30);
   scene.lm->NotNow(true);
-  t.Step();
+  t.StepSeconds(1.0);
   EXPECT_EQ(scene.ActiveLevel(), replay);
   EXPECT_EQ(scene.levelText->text, "31");
 
@@ -558,11 +595,12 @@ TEST_F(LevelFlowServicesTest, WinShowsAnInterstitialThreeSecondsLaterAndIsReport
   t.StepSeconds(0.2);
   EXPECT_EQ(Count("Interstitial.Show(interstitial)"), 1u);
 
-  // Leaving within the 3 s requests none.
-  t.StepSeconds(3.5);
+  // Leaving within the 3 s requests none, also while the plain reward's coins still fly in then.
+  scene.Load();
+  t.StepSeconds(3.5);  // a fresh interstitial loaded
   ads.ClearCalls();
   Win(6);
-  t.StepSeconds(1.0);
+  t.StepSeconds(2.7);
   scene.lm->NotNow(true);
   t.StepSeconds(4.0);
   EXPECT_EQ(Count("Interstitial.Show"), 0u);
@@ -618,7 +656,7 @@ TEST_F(LevelFlowServicesTest, DoubleCoinWatchesAnAdForTheDoubleReward) {
   scene.lm->DoubleCoin();
   t.Step(2);
   EXPECT_EQ(Int("Coin"), 46);
-  t.Step(30);
+  t.StepSeconds(1.5);  // the coins have landed
   EXPECT_EQ(scene.winTotal->text, "46");
 }
 

@@ -26,11 +26,12 @@ TEST(WinMoments, TheBalanceJumpsAsEachCoinLandsAndSettlesBack) {
   float largest = 1.0f;
   int jumps = 0;
   bool up = false;
-  // The three coins land 1.5 s after they leave, 0.15 s apart.
-  for (int frame = 0; frame < 150; ++frame) {
+  // The scene's three coins carry the doubled reward; they land 0.7 s after they leave, 0.08 s
+  // apart.
+  for (int frame = 0; frame < 100; ++frame) {
     t.Step();
     const float s = counter.LocalScale().x;
-    if (frame < 80) {
+    if (frame < 33) {
       EXPECT_FLOAT_EQ(s, 1.0f) << "before the first coin lands, frame " << frame;
     }
     largest = std::max(largest, s);
@@ -72,9 +73,9 @@ TEST(WinMoments, InterfaceCoinsFlyOnScreenToTheTargetAndVanishIntoIt) {
   scene.lm->Grant_Double_Coin_Reward();
   const zv::Vec2 screen{1080, 1920};
   const zv::Vec2 start = zv::ComputeScreenRect(*coins[0], screen).Center();
-  t.StepSeconds(0.75);
+  t.StepSeconds(0.35);
   EXPECT_GT(glm::length(zv::ComputeScreenRect(*coins[0], screen).Center() - start), 1.0f) << "on its way";
-  t.StepSeconds(0.8);  // the first has landed
+  t.StepSeconds(0.4);  // the first has landed
   EXPECT_LT(
       glm::length(zv::ComputeScreenRect(*coins[0], screen).Center() - zv::ComputeScreenRect(*target, screen).Center()),
       0.5f);

@@ -135,22 +135,26 @@ void BuildBoosters(GameSceneParts& p) {
   zv::GameObject& noWin = ui.Node("hintNoWinPanel", hud, kBottom, kNoWinPanel.pos, kNoWinPanel.size);
   noWin.AddComponent<zv::Image>().color = kDim;
   UiKit::Style(noWin, zv::ImageStyle::Card);
+  zv::Button& noWinUndo =
+      ui.Button("hintUndoButton", noWin, kCentre, kNoWinUndo.pos, kNoWinUndo.size, Tr(Ui::HintUndo), "", nullptr, kGreen);
+  LeadingIcon(ui, noWinUndo, "undo");
   Guard(
-      ui.Button("hintUndoButton", noWin, kCentre, kNoWinUndo.pos, kNoWinUndo.size, Tr(Ui::HintUndo), "", nullptr,
-                kGreen),
-      "HintUndo",
+      noWinUndo, "HintUndo",
       [h = zv::Ref<HintController>(hint), r = zv::Ref<ReverseManager>(reverse)] {
         if (HintController* c = h.get()) c->CloseNoWin();
         if (ReverseManager* m = r.get()) m->Reverse();
       },
       WhyNoUndo(reverse, store), boosterStatus);
-  ui.Button(
-      "hintRestartButton", noWin, kCentre, kNoWinRestart.pos, kNoWinRestart.size, Tr(Ui::HintRestart), "HintRestart",
-      [h = zv::Ref<HintController>(hint), l = zv::Ref<LevelManager>(lm)] {
-        if (HintController* c = h.get()) c->CloseNoWin();
-        if (LevelManager* m = l.get()) m->RestartButton();
-      },
-      kRed);
+  LeadingIcon(ui,
+              ui.Button(
+                  "hintRestartButton", noWin, kCentre, kNoWinRestart.pos, kNoWinRestart.size, Tr(Ui::HintRestart),
+                  "HintRestart",
+                  [h = zv::Ref<HintController>(hint), l = zv::Ref<LevelManager>(lm)] {
+                    if (HintController* c = h.get()) c->CloseNoWin();
+                    if (LevelManager* m = l.get()) m->RestartButton();
+                  },
+                  kRed),
+              "restart");
   hint.noWinPanel = noWin;
   noWin.SetActive(false);
   opensAt(*hintLock, LevelManager::kHintFromLevel);

@@ -78,7 +78,7 @@ void BuildHud(GameSceneParts& p) {
 void FollowCoinBalance(GameSceneParts& p) {
   LevelManager& lm = *p.levelManager;
   auto& balances = p.controllers->AddComponent<CoinBalance>();
-  balances.texts = {lm.gamePlayCoin, p.reverse->coinText, lm.levelFailTotalCoins};
+  balances.texts = {lm.gamePlayCoin, p.reverse->coinText, lm.levelFailTotalCoins, lm.levelCompleteTotalCoins};
 }
 
 }  // namespace zorvane::assembly

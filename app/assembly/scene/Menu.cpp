@@ -25,8 +25,9 @@ namespace zorvane::assembly {
 namespace {
 
 constexpr int kMenuOrder = 30;
-const zv::Vec4 kMenuBackdrop{0.10f, 0.14f, 0.24f, 0.96f};
-const zv::Vec4 kMapBackdrop{0.12f, 0.30f, 0.22f, 0.97f};
+// Opaque: the lot and the bars of play stay out of sight behind the menus.
+const zv::Vec4 kMenuBackdrop{0.10f, 0.14f, 0.24f, 1.0f};
+const zv::Vec4 kMapBackdrop{0.12f, 0.30f, 0.22f, 1.0f};
 
 constexpr Place kMenuTitle{{0, 440}, {860, 250}};
 constexpr Place kPlay{{0, -100}, {520, 170}};
@@ -34,7 +35,7 @@ constexpr Place kStreak{{0, 40}, {700, 60}};
 constexpr Place kDaily{{0, 150}, {520, 140}};
 
 constexpr Place kMapTitle{{0, -160}, {900, 140}};
-constexpr Place kMapStatus{{100, -300}, {640, 90}};
+
 constexpr Place kMapBack{{140, -300}, {220, 110}};
 constexpr Place kConfirmCard{{0, 60}, {900, 720}};
 constexpr Place kConfirmTitle{{0, 250}, {780, 240}};
@@ -44,11 +45,14 @@ constexpr Place kConfirmCancel{{0, -200}, {460, 140}};
 // Twelve buttons a page, three to a row.
 constexpr std::size_t kPerPage = 12, kPerRow = 3;
 constexpr zv::Vec2 kPageSize{1080, 1920};
-constexpr float kFirstColumnX = -300, kColumnStep = 300, kFirstRowY = 460, kRowStep = 260;
+// From the back button's foot (355 below the top, 476 above the centre of a 3:4 tablet) to the
+// page buttons, with the status line between the grid and them: the map fits the shortest screen.
+constexpr float kFirstColumnX = -300, kColumnStep = 300, kFirstRowY = 350, kRowStep = 250;
 constexpr zv::Vec2 kLevelButtonSize{220, 220};
 constexpr zv::Vec2 kLevelNumberSize{200, 200};
 constexpr Place kChapterMark{{0, -80}, {220, 50}};  // the chapter's name or the boss, under the number
-constexpr float kPageButtonsY = -620;
+constexpr Place kMapStatus{{0, -565}, {900, 60}};  // a locked level says what opens it
+constexpr float kPageButtonsY = -690;
 constexpr Place kPreviousPage{{-330, kPageButtonsY}, {200, 150}};
 constexpr Place kNextPage{{330, kPageButtonsY}, {200, 150}};
 constexpr Place kPageNumber{{0, kPageButtonsY}, {300, 150}};
@@ -109,7 +113,8 @@ void BuildMenu(GameSceneParts& p) {
   zv::BindKey(cancelLevel.gameObject(), zv::UiKey::Back);
   confirm.SetActive(false);
   const int reached = store.GetInt(keys::kLevelNo);
-  zv::Text& mapStatus = ui.Label("mapStatusText", map, kTop, kMapStatus.pos, kMapStatus.size, "", kStatusFont);
+  zv::Text& mapStatus = ui.Label("mapStatusText", map, kCentre, kMapStatus.pos, kMapStatus.size, "", kStatusFont);
+  mapStatus.fit = true;
   auto& pages = map.AddComponent<LevelMapPages>();
   for (std::size_t i = 0; i < p.built.size(); ++i) {
     const int n = static_cast<int>(i) + 1;

@@ -19,19 +19,20 @@ namespace {
 constexpr int kPanelsOrder = 20;
 
 // The panels' bodies, behind their content.
-constexpr Place kFailCard{{0, -280}, {940, 880}};
+constexpr Place kFailCard{{0, -255}, {940, 830}};
 constexpr Place kRestartCard{{0, 150}, {900, 760}};
 constexpr Place kNoLivesCard{{0, 95}, {900, 890}};
 constexpr Place kSettingsCard{{0, -20}, {940, 1340}};
 // The parking spots and the passengers at the front stay lit in the upper part of the lot; what
-// the fail panel says and offers sits below them, on its card.
+// the fail panel says and offers sits below them, on its card, which ends above the banner also
+// on a 3:4 tablet.
 constexpr Place kFailTitle{{0, 20}, {900, 140}};
 constexpr zv::Vec2 kFailReason{0, -90};
-constexpr Place kFailTotal{{30, -200}, {400, 110}};
-constexpr Place kFailCoinIcon{{-130, -200}, {80, 80}};
-constexpr Place kReviveStatus{{0, -290}, {900, 70}};
-constexpr Place kRevive{{0, -400}, {600, 170}};
-constexpr Place kFailLeave{{0, -580}, {460, 140}};  // give up, or try again once given up
+constexpr Place kFailTotal{{30, -190}, {400, 110}};
+constexpr Place kFailCoinIcon{{-130, -190}, {80, 80}};
+constexpr Place kReviveStatus{{0, -270}, {900, 70}};
+constexpr Place kRevive{{0, -370}, {600, 150}};
+constexpr Place kFailLeave{{0, -540}, {460, 140}};  // give up, or try again once given up
 
 constexpr Place kRestartTitle{{0, 420}, {900, 160}};
 constexpr Place kKeepPlaying{{0, 120}, {560, 150}};
@@ -73,9 +74,10 @@ void BuildFailPanel(GameSceneParts& p) {
   lm.giveupbtn = ui.Button("giveupbtn", fail, kCentre, kFailLeave.pos, kFailLeave.size, Tr(Ui::GiveUp), "GiveUpButton",
                            Call(lm, &LevelManager::GiveUpButton), kGrey)
                      .gameObject();
-  lm.tryagainbtn = ui.Button("tryagainbtn", fail, kCentre, kFailLeave.pos, kFailLeave.size, Tr(Ui::TryAgain),
-                             "tryagainButton", Call(lm, &LevelManager::tryagainButton), kRed)
-                       .gameObject();
+  zv::Button& tryAgain = ui.Button("tryagainbtn", fail, kCentre, kFailLeave.pos, kFailLeave.size, Tr(Ui::TryAgain),
+                                   "tryagainButton", Call(lm, &LevelManager::tryagainButton), kRed);
+  LeadingIcon(ui, tryAgain, "restart");
+  lm.tryagainbtn = tryAgain.gameObject();
   lm.tryagainbtn->SetActive(false);
   fail.SetActive(false);
 }
@@ -97,9 +99,11 @@ void BuildRestartPanel(GameSceneParts& p) {
   lm.giveupbtnrestart_p = ui.Button("giveupbtnrestart_p", restart, kCentre, kRestartLeave.pos, kRestartLeave.size,
                                     Tr(Ui::GiveUp), "GiveUpButton", Call(lm, &LevelManager::GiveUpButton), kGrey)
                               .gameObject();
-  lm.tryagainbtnrestar_p = ui.Button("tryagainbtnrestar_p", restart, kCentre, kRestartLeave.pos, kRestartLeave.size,
-                                     Tr(Ui::TryAgain), "tryagainButton", Call(lm, &LevelManager::tryagainButton), kRed)
-                               .gameObject();
+  zv::Button& restartAgain =
+      ui.Button("tryagainbtnrestar_p", restart, kCentre, kRestartLeave.pos, kRestartLeave.size, Tr(Ui::TryAgain),
+                "tryagainButton", Call(lm, &LevelManager::tryagainButton), kRed);
+  LeadingIcon(ui, restartAgain, "restart");
+  lm.tryagainbtnrestar_p = restartAgain.gameObject();
   lm.tryagainbtnrestar_p->SetActive(false);
   restart.SetActive(false);
 }

@@ -18,4 +18,18 @@ Availability& Guard(zv::Button& button, const std::string& opName, std::function
   return guard;
 }
 
+void LeadingIcon(UiKit& ui, zv::Button& button, const std::string& sprite, zv::Vec4 colour) {
+  zv::GameObject& o = button.gameObject();
+  const zv::Vec2 size = o.Find<zv::RectTransform>()->sizeDelta;
+  const float icon = 0.5f * size.y, left = -0.5f * size.x + 0.6f * size.y;
+  ui.Picture(o.Name() + " icon", o, kCentre, {left, 0}, {icon, icon}, sprite, colour);
+  if (zv::GameObject* label = o.ChildNamed(o.Name() + " label"))
+    if (auto* rt = label->Find<zv::RectTransform>()) {
+      // The words keep the room right of the picture, centred in it.
+      const float from = left + 0.6f * icon, to = 0.5f * size.x - 0.25f * size.y;
+      rt->anchoredPosition.x = 0.5f * (from + to);
+      rt->sizeDelta.x = to - from;
+    }
+}
+
 }  // namespace zorvane::assembly

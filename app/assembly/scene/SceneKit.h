@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "app/assembly/UiKit.h"
 #include "platform/core/World.h"
 #include "platform/ui/Widgets.h"
 
@@ -37,5 +38,9 @@ std::function<void()> Call(T& target, void (T::*method)(A...), A... args) {
 // in the way, and it looks unavailable meanwhile.
 Availability& Guard(zv::Button& button, const std::string& opName, std::function<void()> op,
                     std::function<const char*()> why, zv::Ref<zv::Text> message);
+
+// A picture drawn before a button's words (a retry arrow before "Try again"): the words move over
+// to make room for it.
+void LeadingIcon(UiKit& ui, zv::Button& button, const std::string& sprite, zv::Vec4 colour = kWhite);
 
 }  // namespace zorvane::assembly

@@ -19,8 +19,9 @@ constexpr int kScreensOrder = 15, kCompletedOrder = 25;
 
 // The panels' bodies, behind their content.
 constexpr Place kPauseCard{{0, 150}, {800, 560}};
-constexpr Place kHomeButton{{110, -370}, {160, 120}};
+constexpr Place kHomeButton{{90, -370}, {120, 120}};
 constexpr Place kPauseButton{{-90, -370}, {120, 120}};
+constexpr Place kButtonIcon{{0, 0}, {84, 84}};
 constexpr Place kPauseTitle{{0, 300}, {900, 160}};
 constexpr Place kResume{{0, 0}, {460, 150}};
 // In the strip between the coin bar and the win panel's title.
@@ -40,10 +41,14 @@ void BuildScreens(GameSceneParts& p) {
   LevelManager& lm = *p.levelManager;
 
   auto& bar = hud.AddComponent<GameButtonScreen>();
-  bar._homeButton =
-      &ui.Button("_homeButton", hud, kTopLeft, kHomeButton.pos, kHomeButton.size, Tr(Ui::Home), "", nullptr, kGrey);
-  bar._pauseButton = &ui.Button("_pauseButton", hud, kTopRight, kPauseButton.pos, kPauseButton.size,
-                                Tr(Ui::PauseButton), "", nullptr, kGrey);
+  // Pictures, not words: a house leads home, two bars pause.
+  bar._homeButton = &ui.Button("_homeButton", hud, kTopLeft, kHomeButton.pos, kHomeButton.size, "", "", nullptr, kGrey);
+  ui.Picture("_homeButton icon", bar._homeButton->gameObject(), kCentre, kButtonIcon.pos, kButtonIcon.size, "house",
+             kWhite);
+  bar._pauseButton = &ui.Button("_pauseButton", hud, kTopRight, kPauseButton.pos, kPauseButton.size, "", "", nullptr,
+                                kGrey);
+  ui.Picture("_pauseButton icon", bar._pauseButton->gameObject(), kCentre, kButtonIcon.pos, kButtonIcon.size, "pause",
+             kWhite);
   zv::BindKey(bar._pauseButton->gameObject(), zv::UiKey::Back);
 
   zv::GameObject& screens = ui.Canvas("Screens", kScreensOrder);
@@ -76,8 +81,9 @@ void BuildScreens(GameSceneParts& p) {
   completed._fadeTime = kBannerFadeTime;
   ui.Label("Collected caption", done, kCentre, kBannerCaption.pos, kBannerCaption.size, Tr(Ui::WinScore),
            kBannerCaptionFont);
-  completed._button =
-      &ui.Button("HomeButton", done, kCentre, kBannerHome.pos, kBannerHome.size, Tr(Ui::Home), "", nullptr, kGrey);
+  completed._button = &ui.Button("HomeButton", done, kCentre, kBannerHome.pos, kBannerHome.size, "", "", nullptr, kGrey);
+  ui.Picture("HomeButton icon", completed._button->gameObject(), kCentre, kButtonIcon.pos, kButtonIcon.size, "house",
+             kWhite);
   // Leaving for home pays the level's coins if neither reward was taken.
   completed._button->AddPersistentListener("CollectLevelCoins", Call(lm, &LevelManager::CollectLevelCoins));
   zv::GameObject& score = ui.Node("_coinsScore", done, kCentre, kBannerScore.pos, kBannerScore.size);

@@ -13,26 +13,30 @@ namespace zorvane::assembly {
 
 namespace {
 
-// The panels' bodies, behind their content.
-constexpr Place kWinCard{{0, 110}, {940, 1060}};
-constexpr Place kTitle{{0, 540}, {860, 150}};
-constexpr Place kReward{{-200, 300}, {300, 120}};
-constexpr Place kDoubled{{200, 300}, {300, 120}};
-constexpr Place kRewardCaption{{-200, 400}, {300, 70}};
-constexpr Place kDoubledCaption{{200, 400}, {300, 70}};
-constexpr Place kTotal{{30, 140}, {400, 110}};
-constexpr Place kTotalIcon{{-130, 140}, {80, 80}};
-constexpr Place kFlyingCoins{{0, -80}, {100, 100}};
+// The card sits in the middle of the room between the score strip along the top (its foot 320
+// below the top) and the banner at the foot, which is the same from any screen's centre: on the
+// shortest screens, 9:16 phones and 3:4 tablets, it still clears both. Its content is placed from
+// the card's centre.
+constexpr float kCardY = -85;
+constexpr Place kWinCard{{0, kCardY}, {940, 1060}};
+constexpr Place kTitle{{0, kCardY + 430}, {860, 150}};
+constexpr Place kReward{{-200, kCardY + 190}, {300, 120}};
+constexpr Place kDoubled{{200, kCardY + 190}, {300, 120}};
+constexpr Place kRewardCaption{{-200, kCardY + 290}, {300, 70}};
+constexpr Place kDoubledCaption{{200, kCardY + 290}, {300, 70}};
+constexpr Place kTotal{{30, kCardY + 30}, {400, 110}};
+constexpr Place kTotalIcon{{-130, kCardY + 30}, {80, 80}};
+constexpr Place kFlyingCoins{{0, kCardY - 190}, {100, 100}};
 constexpr int kFlyingCoinCount = 8;
 constexpr float kFlyingCoinStep = 12, kFlyingCoinFirstX = -42;
 constexpr zv::Vec2 kFlyingCoinSize{70, 70};
-constexpr Place kDoubleGroup{{0, -80}, {600, 200}};
+constexpr Place kDoubleGroup{{0, kCardY - 190}, {600, 200}};
 constexpr Place kDoubleButton{{0, 0}, {560, 170}};
-constexpr Place kDoubleStatus{{0, -205}, {900, 70}};
+constexpr Place kDoubleStatus{{0, kCardY - 315}, {900, 70}};
 constexpr Place kVideoIcon{{-230, 0}, {100, 100}};
-constexpr Place kGoOn{{0, -330}, {420, 130}};        // "no thanks" and "continue" share it
-constexpr Place kCoinTarget{{-130, 140}, {10, 10}};  // the balance's coin: the flying coins land in it
-constexpr zv::Vec2 kLevelName{0, 475};
+constexpr Place kGoOn{{0, kCardY - 440}, {420, 130}};        // "no thanks" and "continue" share it
+constexpr Place kCoinTarget{{-130, kCardY + 30}, {10, 10}};  // the balance's coin: the flying coins land in it
+constexpr zv::Vec2 kLevelName{0, kCardY + 365};
 
 constexpr float kTitleFont = 96, kRewardFont = 80, kCaptionFont = 44, kTotalFont = 64, kStatusFont = 44;
 
@@ -56,11 +60,15 @@ void BuildWinPanel(GameSceneParts& p) {
   lm.levelCompleteTotalCoins =
       ui.Label("levelCompleteTotalCoins", win, kCentre, kTotal.pos, kTotal.size, "0", kTotalFont);
   ui.Picture("Total coin icon", win, kCentre, kTotalIcon.pos, kTotalIcon.size, "coin", kGold);
-  // The flying coins wait behind the double-reward button until they fly to the balance.
+  // The flying coins wait, hidden, where the double-reward button stands until they fly to the
+  // balance (a greyed button must not show them through).
   zv::GameObject& coins = ui.Node("doubleCoinAnimation", win, kCentre, kFlyingCoins.pos, kFlyingCoins.size);
   for (int i = 0; i < kFlyingCoinCount; ++i)
     ui.Picture("Flying coin " + std::to_string(i + 1), coins, kCentre, {i * kFlyingCoinStep + kFlyingCoinFirstX, 0},
-               kFlyingCoinSize, "coin", kGold);
+               kFlyingCoinSize, "coin", kGold)
+        .gameObject()
+        .transform()
+        .SetLocalScale(zv::Vec3(0.0f));
   zv::GameObject& doubleGroup = ui.Node("Double reward", win, kCentre, kDoubleGroup.pos, kDoubleGroup.size);
   zv::Button& doubleButton = ui.Button("doubleCoinButton", doubleGroup, kCentre, kDoubleButton.pos, kDoubleButton.size,
                                        Tr(Ui::WinDoubleIt), "", nullptr, kGold);
