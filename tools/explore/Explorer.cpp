@@ -269,7 +269,12 @@ class Runner {
   void Run(const std::string& line) {
     script_.push_back(line);
     if (line.rfind("clock ", 0) == 0) clockUtc_ += std::atoll(line.c_str() + 6 + (line[6] == '+'));
-    if (line.rfind("relaunch", 0) == 0 || line.rfind("kill", 0) == 0 || line == "pause" || line == "resume") ++resumes_;
+    if (line.rfind("relaunch", 0) == 0 || line.rfind("kill", 0) == 0 || line == "pause" || line == "resume") {
+      ++resumes_;
+      resumeClock_ = clockUtc_;
+      movedSinceResume_ = false;
+    }
+    if (line.rfind("click", 0) == 0 || line.rfind("tap", 0) == 0 || line.rfind("key", 0) == 0) movedSinceResume_ = true;
     const std::string why = session_->Line(line);
     if (!why.empty() && !refused_) {
       refused_ = true;
@@ -511,11 +516,12 @@ class Runner {
         nextLife_ = NextLife{at, clockUtc_, epoch};
       // Right after a launch or a return to the game the time away is credited from the last loss.
       const auto loss = LossUnixSeconds(Text(p, "TimeStartRegenerating"));
-      if (resumes_ != checkedResume_ && loss && p.contains("regenerationTimer")) {
-        checkedResume_ = resumes_;
+      if (resumes_ != checkedResume_ && clockUtc_ == resumeClock_ && !movedSinceResume_ && loss &&
+          p.contains("regenerationTimer")) {
         const long long delay = 1800, elapsed = clockUtc_ - *loss;
         const long long want = elapsed < delay ? delay - elapsed : delay;
-        if (shown < want - 1 || shown > want)
+        if (shown >= want - 1 && shown <= want) checkedResume_ = resumes_;  // looked at again until it holds
+        else
           out.push_back({"countdown-after-resume",
                          "back in the game " + std::to_string(elapsed) + " s after the last loss, with " +
                              std::to_string(lives) + " lives, the countdown shows " + Text(texts, "lifeManagerText") +
@@ -660,6 +666,8 @@ class Runner {
   long long clockUtc_ = 0;  // the device clock, Unix seconds
   int utcOffset_ = 0;
   int resumes_ = 0, checkedResume_ = 0;  // launches and returns to the game; the last one checked
+  long long resumeClock_ = 0;            // the clock at the last of them
+  bool movedSinceResume_ = false;        // a press since: the credit's countdown may have moved on
   std::optional<NextLife> nextLife_;
   json prevTexts_ = json::object();
   std::string prevHint_;
