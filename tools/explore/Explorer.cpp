@@ -353,6 +353,11 @@ class Runner {
       out.push_back(Problem{"startup-events-repeated", "\"Zorvane_Open\" went out " + std::to_string(opens) +
                                                            " times in " + std::to_string(Int(reach_, "launches")) +
                                                            " launch(es)"});
+    // Every change of the stock, seen or not while the game settles, starts a new countdown.
+    if (Int(p, "CurrentLives") != lastLives_) {
+      lastLives_ = Int(p, "CurrentLives");
+      ++livesChanges_;
+    }
     const int levelNo = Int(p, "Level no");
     const int tslot = Int(p, "TSlot");
     // The stock starts at one spot; more on its first showing is a token of this level.
@@ -503,7 +508,7 @@ class Runner {
     // when it is over the life is there.
     const long long shown = Countdown(Text(texts, "lifeManagerText"));
     const int maxLives = reach_.contains("lives") ? Int(reach_["lives"], "max", 5) : 5;
-    const std::string epoch = std::to_string(resumes_) + "|" + std::to_string(lives);
+    const std::string epoch = std::to_string(resumes_) + "|" + std::to_string(livesChanges_);
     if (!unlimited && lives < maxLives && shown >= 0) {
       const long long at = clockUtc_ + shown;  // the countdown drops whole seconds: the life is due within one more
       if (nextLife_ && nextLife_->epoch == epoch && (at < nextLife_->at - 1 || at > nextLife_->at + 1))
@@ -669,6 +674,7 @@ class Runner {
   long long resumeClock_ = 0;            // the clock at the last of them
   bool movedSinceResume_ = false;        // a press since: the credit's countdown may have moved on
   std::optional<NextLife> nextLife_;
+  int lastLives_ = -1, livesChanges_ = 0;
   json prevTexts_ = json::object();
   std::string prevHint_;
 };
