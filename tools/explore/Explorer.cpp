@@ -290,6 +290,7 @@ class Runner {
   void Remember() {
     const json& p = state_["prefs"];
     prevTexts_ = state_["texts"];
+    prevFailPanel_ = reach_["failPanel"].get<bool>();
     prevHint_ = state_["hint"].is_object() ? state_["hint"]["state"].get<std::string>() + "|" +
                                                  state_["hint"]["car"].get<std::string>()
                                            : std::string();
@@ -381,7 +382,10 @@ class Runner {
     if (coin < prevCoin_ && !resetNow) {
       int priced = 0;
       std::string why;
-      if (first.rfind("click AddReverseMoves ", 0) == 0 || first.rfind("click ReviveLevel", 0) == 0) {
+      // A pack counts when the moves came, a revive when the fail panel went.
+      const bool bought = first.rfind("click AddReverseMoves ", 0) == 0 && Int(p, "Reverse Moves") > prevMoves_;
+      const bool revived = first.rfind("click ReviveLevel", 0) == 0 && prevFailPanel_ && !reach_["failPanel"].get<bool>();
+      if (bought || revived) {
         const std::string label = Text(prevTexts_, first.substr(6) + " label");
         priced += std::max(0, LastNumber(label));
         why = first + " (\"" + label + "\")";
@@ -676,6 +680,7 @@ class Runner {
   std::optional<NextLife> nextLife_;
   int lastLives_ = -1, livesChanges_ = 0;
   json prevTexts_ = json::object();
+  bool prevFailPanel_ = false;
   std::string prevHint_;
 };
 
