@@ -291,6 +291,8 @@ class Runner {
     const json& p = state_["prefs"];
     prevTexts_ = state_["texts"];
     prevFailPanel_ = reach_["failPanel"].get<bool>();
+    prevResetAsked_ = false;
+    for (const auto& v : state_["visible"]) prevResetAsked_ = prevResetAsked_ || v == "resetConfirmPanel";
     prevHint_ = state_["hint"].is_object() ? state_["hint"]["state"].get<std::string>() + "|" +
                                                  state_["hint"]["car"].get<std::string>()
                                            : std::string();
@@ -324,6 +326,14 @@ class Runner {
       Remember();
       if (!reach_["busy"].get<std::string>().empty()) return std::nullopt;
     }
+  }
+
+  // The settings' progress reset: confirmed by its button or by Enter on its question.
+  bool ResetBy(const Action& a, int levelNo) const {
+    if (state_["prefs"].contains("Level no") && levelNo < prevLevelNo_) return true;
+    return std::any_of(a.lines.begin(), a.lines.end(), [&](const std::string& l) {
+      return l.rfind("click ConfirmReset", 0) == 0 || (l == "key enter" && prevResetAsked_);
+    });
   }
 
   // What must hold at every moment, settled or not.
@@ -376,9 +386,7 @@ class Runner {
                                                  " and \"Coin\" stayed at " + std::to_string(coin)});
     // Coins go only for what a press offers at the price on it: a pack of undo moves, a revive, a
     // hint that names a car.
-    const bool resetNow = (p.contains("Level no") && levelNo < prevLevelNo_) ||
-                          std::any_of(a.lines.begin(), a.lines.end(),
-                                      [](const std::string& l) { return l.rfind("click ConfirmReset", 0) == 0; });
+    const bool resetNow = ResetBy(a, levelNo);
     if (coin < prevCoin_ && !resetNow) {
       int priced = 0;
       std::string why;
@@ -406,10 +414,7 @@ class Runner {
                                                                       std::to_string(priced))});
     }
     // The settings' progress reset starts the player over: what was won and paid no longer counts.
-    const bool reset = (p.contains("Level no") && levelNo < prevLevelNo_) ||
-                       std::any_of(a.lines.begin(), a.lines.end(),
-                                   [](const std::string& l) { return l.rfind("click ConfirmReset", 0) == 0; });
-    if (reset) {
+    if (resetNow) {
       win_.reset();
       tokens_.clear();
       maxWon_ = std::max(0, levelNo - 1);
@@ -680,7 +685,7 @@ class Runner {
   std::optional<NextLife> nextLife_;
   int lastLives_ = -1, livesChanges_ = 0;
   json prevTexts_ = json::object();
-  bool prevFailPanel_ = false;
+  bool prevFailPanel_ = false, prevResetAsked_ = false;
   std::string prevHint_;
 };
 
@@ -689,7 +694,8 @@ class Chooser {
  public:
   // Players differ: some let the lot settle before each move, some tap on at once; some come back
   // after hours, some play in one sitting (and run out of lives).
-  explicit Chooser(std::uint32_t seed, bool farClock = false) : rng_(seed * 2654435761u + 12345u), farClock_(farClock) {
+  explicit Chooser(std::uint32_t seed, bool farClock = false, bool keys = false)
+      : rng_(seed * 2654435761u + 12345u), farClock_(farClock), keys_(keys) {
     static const int settle[] = {80, 65, 30};
     settlePercent_ = settle[Below(3)];
     timeAway_ = Below(3) == 0 ? 0 : 4;
@@ -728,6 +734,10 @@ class Chooser {
       relaunch.lines.insert(relaunch.lines.begin(), "clock +" + std::to_string(away[Below(3)]));
     options.push_back({3, relaunch});
     options.push_back({3, {{online ? "online off" : "online on"}, true}});
+    if (keys_) {  // the window's keys: back, and the main button of what is shown
+      options.push_back({6, {{"key escape"}}});
+      options.push_back({6, {{"key enter"}}});
+    }
     if (farClock_) {
       // Clocks set back (a time-zone trip, a dead battery) and days skipped, in play and closed.
       static const char* const moves[] = {"-600", "-3600", "-90000", "+86400", "+259200", "+2592000"};
@@ -751,7 +761,7 @@ class Chooser {
     recent_.push_back(first);
     if (recent_.size() > 40) recent_.pop_front();
     if (first.rfind("online", 0) == 0) online = first == "online on";
-    if (first.rfind("click", 0) == 0 || first.rfind("tap", 0) == 0) {
+    if (first.rfind("click", 0) == 0 || first.rfind("tap", 0) == 0 || first.rfind("key", 0) == 0) {
       // Often the player waits for the lot to settle; sometimes the next move comes at once.
       if (static_cast<int>(Below(100)) < settlePercent_) a.lines.push_back("idle 60");
       else a.lines.push_back("frames " + std::to_string(1 + Below(30)));
@@ -763,7 +773,7 @@ class Chooser {
   std::mt19937 rng_;
   std::deque<std::string> recent_;
   bool quitter_ = false, undoer_ = false;
-  bool farClock_ = false;
+  bool farClock_ = false, keys_ = false;
   int settlePercent_ = 65;
   int timeAway_ = 4;
 };
@@ -853,7 +863,7 @@ std::optional<Finding> Explore(std::uint32_t seed, const Config& config, int* mo
       if (out) *out = r.Script();
     }
   } keep{r, script};
-  Chooser choose(seed, config.farClock);
+  Chooser choose(seed, config.farClock, config.keys);
   bool online = std::find(args.begin(), args.end(), "--online") != args.end();
   const double start = Cpu();
   if (movesPlayed) *movesPlayed = 0;

@@ -37,6 +37,7 @@ struct Config {
   // "--offline", "--clock ..."), to soak the game under one condition.
   std::vector<std::string> force;
   bool farClock = false;  // the walk also sets the clock back, and forward by days
+  bool keys = false;      // the walk also presses Esc and Enter
 };
 
 // The seed's options with `force` laid over them: a forced option replaces the drawn one.
