@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <sstream>
 
 #include "app/content/Solver.h"
@@ -144,7 +143,6 @@ class Player {
     Click("Play");
   }
 
-  json State() { return session_->State(); }
   const std::vector<explore::Action>& Walk() const { return walk_; }
   const std::vector<std::string>& Args() const { return args_; }
 
