@@ -210,7 +210,11 @@ TEST(LongChain, TwentyLevelsWithLossesRevivesAndRelaunches) {
         if (lives > 0) g.Click("StartGame");
       }
       ASSERT_TRUE(g.Visible("noLivePanel")) << at;
-      g.Do({"wait 3"});  // the level start asks for the ads it may show
+      // At once the level's ads are not loaded yet: the button says so and nothing is lost.
+      g.Click("GetLifeThroughRewardedAd");
+      EXPECT_EQ(g.Text("lifeAdStatusText"), "No video right now") << at;
+      EXPECT_EQ(g.Pref("CurrentLives"), 0) << at;
+      g.Do({"wait 3"});
       g.Click("GetLifeThroughRewardedAd");
       g.Do({"wait 3", "idle 60"});
       lives = 1;
