@@ -96,7 +96,9 @@ std::optional<long long> LossUnixSeconds(const std::string& text) {
   return static_cast<long long>(ticks / 10000000ull) - 62135596800LL;
 }
 
-bool IsEscape(const std::string& line) { return line.rfind("relaunch", 0) == 0 || line.rfind("online", 0) == 0; }
+bool IsEscape(const std::string& line) {
+  return line.rfind("relaunch", 0) == 0 || line.rfind("kill", 0) == 0 || line.rfind("online", 0) == 0;
+}
 
 struct Problem {
   std::string check, detail;
@@ -423,7 +425,7 @@ class Runner {
     const int loads = Int(reach_, "sceneLoads");
     if (loads != prevLoads_) {
       const bool relaunched =
-          std::any_of(a.lines.begin(), a.lines.end(), [](const std::string& l) { return l.rfind("relaunch", 0) == 0; });
+          std::any_of(a.lines.begin(), a.lines.end(), [](const std::string& l) { return l.rfind("relaunch", 0) == 0 || l.rfind("kill", 0) == 0; });
       if (win_ && !relaunched) {
         const int paid = coin - win_->coin;
         if (paid != win_->reward && paid != 2 * win_->reward)
@@ -694,8 +696,8 @@ class Chooser {
  public:
   // Players differ: some let the lot settle before each move, some tap on at once; some come back
   // after hours, some play in one sitting (and run out of lives).
-  explicit Chooser(std::uint32_t seed, bool farClock = false, bool keys = false)
-      : rng_(seed * 2654435761u + 12345u), farClock_(farClock), keys_(keys) {
+  explicit Chooser(std::uint32_t seed, bool farClock = false, bool keys = false, bool kills = false)
+      : rng_(seed * 2654435761u + 12345u), farClock_(farClock), keys_(keys), kills_(kills) {
     static const int settle[] = {80, 65, 30};
     settlePercent_ = settle[Below(3)];
     timeAway_ = Below(3) == 0 ? 0 : 4;
@@ -734,6 +736,10 @@ class Chooser {
       relaunch.lines.insert(relaunch.lines.begin(), "clock +" + std::to_string(away[Below(3)]));
     options.push_back({3, relaunch});
     options.push_back({3, {{online ? "online off" : "online on"}, true}});
+    if (kills_) {  // the process dies (a crash, the system ends it), at once or after a while
+      options.push_back({3, {{"kill"}, true}});
+      options.push_back({2, {{"clock +" + std::to_string(away[Below(3)]), "kill"}, true}});
+    }
     if (keys_) {  // the window's keys: back, and the main button of what is shown
       options.push_back({6, {{"key escape"}}});
       options.push_back({6, {{"key enter"}}});
@@ -773,7 +779,7 @@ class Chooser {
   std::mt19937 rng_;
   std::deque<std::string> recent_;
   bool quitter_ = false, undoer_ = false;
-  bool farClock_ = false, keys_ = false;
+  bool farClock_ = false, keys_ = false, kills_ = false;
   int settlePercent_ = 65;
   int timeAway_ = 4;
 };
@@ -863,7 +869,7 @@ std::optional<Finding> Explore(std::uint32_t seed, const Config& config, int* mo
       if (out) *out = r.Script();
     }
   } keep{r, script};
-  Chooser choose(seed, config.farClock, config.keys);
+  Chooser choose(seed, config.farClock, config.keys, config.kills);
   bool online = std::find(args.begin(), args.end(), "--online") != args.end();
   const double start = Cpu();
   if (movesPlayed) *movesPlayed = 0;

@@ -38,6 +38,7 @@ struct Config {
   std::vector<std::string> force;
   bool farClock = false;  // the walk also sets the clock back, and forward by days
   bool keys = false;      // the walk also presses Esc and Enter
+  bool kills = false;     // the walk also kills the game (no quit reaches it) and starts it again
 };
 
 // The seed's options with `force` laid over them: a forced option replaces the drawn one.

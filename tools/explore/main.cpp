@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: zorvane-explore [--seeds A-B|A,B,...] [--steps N] [--cpu S] [--shrink-cpu S] [--out DIR]\n"
-    "                       [--skip CHECK,...] [--walk DIR] [--content DIR] [SIM OPTIONS] [--far-clock] [--keys]\n"
+    "                       [--skip CHECK,...] [--walk DIR] [--content DIR] [SIM OPTIONS] [--far-clock] [--keys] [--kills]\n"
     "       zorvane-explore --replay FILE [--content DIR]\n"
     "  --seeds      seeds to play (default 1-5)\n"
     "  --steps      moves per seed (default 300, or $ZV_EXPLORE_STEPS)\n"
@@ -26,6 +26,7 @@ constexpr const char* kUsage =
     "               play every seed with this simulator option in place of its own draw\n"
     "  --far-clock  the walk also sets the clock back, and forward by days\n"
     "  --keys       the walk also presses Esc and Enter\n"
+    "  --kills      the walk also kills the game (no quit reaches it) and starts it again\n"
     "  --walk       also write every seed's whole walk to DIR/walk-N.sim (to see what it played)\n"
     "  --replay     play a finding's script again with every check\n"
     "Exit status: 0 nothing found, 1 findings, 2 bad options.\n";
@@ -99,6 +100,8 @@ int main(int argc, char** argv) {
       config.farClock = true;
     } else if (a == "--keys") {
       config.keys = true;
+    } else if (a == "--kills") {
+      config.kills = true;
     } else if (a == "--walk") {
       walk = value();
     } else if (a == "--content") {
