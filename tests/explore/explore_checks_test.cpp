@@ -57,20 +57,31 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"set Daily last won 20241231", "set Daily streak 4", "wait 0.5"}},
                 "streak-shown"},
         // Coins gone without a press that offers anything for them.
-        Planted{"CoinsTaken", {"--set", "Level no=9", "--set", "Coin=300"}, kToLevel9, {{"set Coin 250"}},
+        Planted{"CoinsTaken",
+                {"--set", "Level no=9", "--set", "Coin=300"},
+                kToLevel9,
+                {{"set Coin 250"}},
                 "coins-charged"}),
     [](const ::testing::TestParamInfo<Planted>& info) { return std::string(info.param.name); });
 
 // Lives lost, then the clock moved on and back, in play and across a relaunch: the countdown
 // keeps to the moment of the next life, and the life comes when it runs out.
 TEST(ScreenChecks, TheLivesCountdownHoldsAcrossClockMoves) {
-  std::vector<Action> walk = {{{"wait 2"}}, {{"click PlayButton", "idle 60"}}, {{"click LevelButton 1", "idle 60"}},
+  std::vector<Action> walk = {{{"wait 2"}},
+                              {{"click PlayButton", "idle 60"}},
+                              {{"click LevelButton 1", "idle 60"}},
                               {{"click Play", "idle 60"}}};
-  const Action retry{{"click StartGame", "click restartButton", "click giveupbtnrestart_p", "click tryagainbtnrestar_p",
-                      "idle 60"}};
-  walk.insert(walk.end(), {retry, {{"clock +600", "wait 1"}}, retry, {{"clock -2000", "wait 1"}},
-                           {{"clock +600", "relaunch"}, true}, {{"wait 2"}}, {{"clock +4000", "wait 1"}},
-                           {{"pause", "clock -300", "resume", "wait 1"}}, {{"clock +2000", "relaunch"}, true},
+  const Action retry{
+      {"click StartGame", "click restartButton", "click giveupbtnrestart_p", "click tryagainbtnrestar_p", "idle 60"}};
+  walk.insert(walk.end(), {retry,
+                           {{"clock +600", "wait 1"}},
+                           retry,
+                           {{"clock -2000", "wait 1"}},
+                           {{"clock +600", "relaunch"}, true},
+                           {{"wait 2"}},
+                           {{"clock +4000", "wait 1"}},
+                           {{"pause", "clock -300", "resume", "wait 1"}},
+                           {{"clock +2000", "relaunch"}, true},
                            {{"wait 2"}}});
   const auto found = Replay({"--online"}, walk, kContent);
   EXPECT_FALSE(found) << found->check << ": " << found->detail;

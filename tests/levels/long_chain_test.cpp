@@ -22,9 +22,9 @@ namespace {
 using json = nlohmann::json;
 const std::string kRoot = ZV_SOURCE_DIR;
 const std::string kContent = kRoot + "/content";
-constexpr int kPerPage = 12;   // levels on a page of the map
-constexpr int kRevive = 200;   // coins
-constexpr int kDelay = 1800;   // seconds for a life to come back
+constexpr int kPerPage = 12;  // levels on a page of the map
+constexpr int kRevive = 200;  // coins
+constexpr int kDelay = 1800;  // seconds for a life to come back
 constexpr int kMaxLives = 5;
 
 std::string LevelFile(int n) {
@@ -110,7 +110,8 @@ class Player {
     std::string s;
     const json state = session_->State();
     for (const auto& v : state["visible"])
-      if (v.get<std::string>().find("Panel") != std::string::npos || v.get<std::string>().find("Screen") != std::string::npos)
+      if (v.get<std::string>().find("Panel") != std::string::npos ||
+          v.get<std::string>().find("Screen") != std::string::npos)
         s += v.get<std::string>() + " ";
     return s;
   }

@@ -123,12 +123,13 @@ class Runner {
       if (args[i] == "--clock")
         std::sscanf(args[i + 1].c_str(), "%lld-%lld-%lld %lld:%lld:%lld", &y, &mo, &d, &h, &mi, &se);
       if (args[i] == "--utc-offset" && args[i + 1].size() == 6) {
-        const int off = std::atoi(args[i + 1].substr(1, 2).c_str()) * 3600 + std::atoi(args[i + 1].substr(4, 2).c_str()) * 60;
+        const int off =
+            std::atoi(args[i + 1].substr(1, 2).c_str()) * 3600 + std::atoi(args[i + 1].substr(4, 2).c_str()) * 60;
         utcOffset_ = args[i + 1][0] == '-' ? -off : off;
       }
     }
-    clockUtc_ = DaysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) * 86400 + h * 3600 + mi * 60 + se -
-                utcOffset_;
+    clockUtc_ = DaysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) * 86400 + h * 3600 + mi * 60 +
+                se - utcOffset_;
     Refresh();
     Remember();
   }
@@ -295,9 +296,9 @@ class Runner {
     prevFailPanel_ = reach_["failPanel"].get<bool>();
     prevResetAsked_ = false;
     for (const auto& v : state_["visible"]) prevResetAsked_ = prevResetAsked_ || v == "resetConfirmPanel";
-    prevHint_ = state_["hint"].is_object() ? state_["hint"]["state"].get<std::string>() + "|" +
-                                                 state_["hint"]["car"].get<std::string>()
-                                           : std::string();
+    prevHint_ = state_["hint"].is_object()
+                    ? state_["hint"]["state"].get<std::string>() + "|" + state_["hint"]["car"].get<std::string>()
+                    : std::string();
     prevCoin_ = Int(p, "Coin");
     prevMoves_ = Int(p, "Reverse Moves");
     prevTSlot_ = p.contains("TSlot") ? Int(p, "TSlot") : -1;  // its default is no token
@@ -394,7 +395,8 @@ class Runner {
       std::string why;
       // A pack counts when the moves came, a revive when the fail panel went.
       const bool bought = first.rfind("click AddReverseMoves ", 0) == 0 && Int(p, "Reverse Moves") > prevMoves_;
-      const bool revived = first.rfind("click ReviveLevel", 0) == 0 && prevFailPanel_ && !reach_["failPanel"].get<bool>();
+      const bool revived =
+          first.rfind("click ReviveLevel", 0) == 0 && prevFailPanel_ && !reach_["failPanel"].get<bool>();
       if (bought || revived) {
         const std::string label = Text(prevTexts_, first.substr(6) + " label");
         priced += std::max(0, LastNumber(label));
@@ -409,11 +411,11 @@ class Runner {
         why += std::string(why.empty() ? "" : " and ") + "a hint naming " + hint["car"].get<std::string>();
       }
       if (prevCoin_ - coin != priced)
-        out.push_back(Problem{"coins-charged", "\"Coin\" went from " + std::to_string(prevCoin_) + " to " +
-                                                   std::to_string(coin) + " after " + first +
-                                                   (why.empty() ? ", which offers nothing for coins"
-                                                                : "; the price of " + why + " is " +
-                                                                      std::to_string(priced))});
+        out.push_back(
+            Problem{"coins-charged", "\"Coin\" went from " + std::to_string(prevCoin_) + " to " + std::to_string(coin) +
+                                         " after " + first +
+                                         (why.empty() ? ", which offers nothing for coins"
+                                                      : "; the price of " + why + " is " + std::to_string(priced))});
     }
     // The settings' progress reset starts the player over: what was won and paid no longer counts.
     if (resetNow) {
@@ -424,8 +426,9 @@ class Runner {
     }
     const int loads = Int(reach_, "sceneLoads");
     if (loads != prevLoads_) {
-      const bool relaunched =
-          std::any_of(a.lines.begin(), a.lines.end(), [](const std::string& l) { return l.rfind("relaunch", 0) == 0 || l.rfind("kill", 0) == 0; });
+      const bool relaunched = std::any_of(a.lines.begin(), a.lines.end(), [](const std::string& l) {
+        return l.rfind("relaunch", 0) == 0 || l.rfind("kill", 0) == 0;
+      });
       if (win_ && !relaunched) {
         const int paid = coin - win_->coin;
         if (paid != win_->reward && paid != 2 * win_->reward)
@@ -506,8 +509,9 @@ class Runner {
     for (const auto& v : state_["visible"]) visible.insert(v.get<std::string>());
 
     // A booster's count shows its stock, unless the plus badge covers it.
-    static const char* const kStocks[][3] = {
-        {"reverseMovesText", "plusIcon", "Reverse Moves"}, {"tSlotText", "tPlusIcon", "TSlot"}, {"pSlotText", "pPlusIcon", "PSlot"}};
+    static const char* const kStocks[][3] = {{"reverseMovesText", "plusIcon", "Reverse Moves"},
+                                             {"tSlotText", "tPlusIcon", "TSlot"},
+                                             {"pSlotText", "pPlusIcon", "PSlot"}};
     for (const auto& [count, plus, key] : kStocks)
       if (texts.contains(count) && !visible.count(plus) && Text(texts, count) != std::to_string(Int(p, key)))
         out.push_back({"booster-shown",
@@ -528,8 +532,7 @@ class Runner {
                            " s from then; " + std::to_string(clockUtc_ - nextLife_->clock) + " s later it shows " +
                            Text(texts, "lifeManagerText") + " with " + std::to_string(lives) + " lives",
                        true});
-      else if (!nextLife_ || nextLife_->epoch != epoch)
-        nextLife_ = NextLife{at, clockUtc_, epoch};
+      else if (!nextLife_ || nextLife_->epoch != epoch) nextLife_ = NextLife{at, clockUtc_, epoch};
       // Right after a launch or a return to the game the time away is credited from the last loss.
       const auto loss = LossUnixSeconds(Text(p, "TimeStartRegenerating"));
       if (resumes_ != checkedResume_ && clockUtc_ == resumeClock_ && !movedSinceResume_ && loss &&
@@ -548,17 +551,18 @@ class Runner {
       nextLife_.reset();
     }
     if (nextLife_ && nextLife_->epoch == epoch && clockUtc_ > nextLife_->at + 1)
-      out.push_back({"life-late", "the countdown said the next life comes at " +
-                                      std::to_string(nextLife_->at - nextLife_->clock) + " s; " +
-                                      std::to_string(clockUtc_ - nextLife_->clock) + " s later there are still " +
-                                      std::to_string(lives) + " lives (" + Text(texts, "lifeManagerText") + ")",
+      out.push_back({"life-late",
+                     "the countdown said the next life comes at " + std::to_string(nextLife_->at - nextLife_->clock) +
+                         " s; " + std::to_string(clockUtc_ - nextLife_->clock) + " s later there are still " +
+                         std::to_string(lives) + " lives (" + Text(texts, "lifeManagerText") + ")",
                      true});
 
     // The day streak on the menu: the stored streak while its last win is today or yesterday.
     if (texts.contains("dailyStreakText")) {
       const long long today = (clockUtc_ + utcOffset_) / 86400 - ((clockUtc_ + utcOffset_) % 86400 < 0);
       const int last = Int(p, "Daily last won");
-      const int want = last != 0 && (last == CivilNumber(today) || last == CivilNumber(today - 1)) ? Int(p, "Daily streak") : 0;
+      const int want =
+          last != 0 && (last == CivilNumber(today) || last == CivilNumber(today - 1)) ? Int(p, "Daily streak") : 0;
       if (LastNumber(Text(texts, "dailyStreakText")) != want)
         out.push_back({"streak-shown",
                        "dailyStreakText shows \"" + Text(texts, "dailyStreakText") + "\" on " +
@@ -575,9 +579,10 @@ class Runner {
       if (v.rfind("LevelButton ", 0) != 0) continue;
       const int n = std::atoi(v.c_str() + 12);
       if (n > 0 && (locked.count(v) > 0) != (n > reached))
-        out.push_back({"map-open", v + " shows " + (locked.count(v) ? "locked" : "open") + " with \"Level no\" " +
-                                       std::to_string(reached),
-                       true});
+        out.push_back(
+            {"map-open",
+             v + " shows " + (locked.count(v) ? "locked" : "open") + " with \"Level no\" " + std::to_string(reached),
+             true});
     }
 
     if (Int(reach_, "level") < 0) return out;
@@ -843,7 +848,8 @@ std::vector<std::string> OptionsFor(std::uint32_t seed, const std::vector<std::s
         i += valued.count(args[i]) || args[i] == "--set" ? 2 : 1;
         continue;
       }
-      args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i + (valued.count(name) ? 2 : 1)));
+      args.erase(args.begin() + static_cast<long>(i),
+                 args.begin() + static_cast<long>(i + (valued.count(name) ? 2 : 1)));
     }
   };
   for (std::size_t i = 0; i < force.size(); ++i) {

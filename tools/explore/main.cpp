@@ -13,7 +13,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: zorvane-explore [--seeds A-B|A,B,...] [--steps N] [--cpu S] [--shrink-cpu S] [--out DIR]\n"
-    "                       [--skip CHECK,...] [--walk DIR] [--content DIR] [SIM OPTIONS] [--far-clock] [--keys] [--kills]\n"
+    "                       [--skip CHECK,...] [--walk DIR] [--content DIR] [SIM OPTIONS] [--far-clock] [--keys] "
+    "[--kills]\n"
     "       zorvane-explore --replay FILE [--content DIR]\n"
     "  --seeds      seeds to play (default 1-5)\n"
     "  --steps      moves per seed (default 300, or $ZV_EXPLORE_STEPS)\n"
@@ -150,7 +151,8 @@ int main(int argc, char** argv) {
       if (!walk.empty()) {
         std::ofstream w(walk + "/walk-" + std::to_string(seed) + ".sim");
         w << "# options:";
-        for (const auto& o : OptionsFor(seed, config.force)) w << " " << (o.find(' ') == std::string::npos ? o : "\"" + o + "\"");
+        for (const auto& o : OptionsFor(seed, config.force))
+          w << " " << (o.find(' ') == std::string::npos ? o : "\"" + o + "\"");
         w << "\n";
         for (const auto& l : played) w << l << "\n";
       }
