@@ -585,6 +585,14 @@ class Runner {
              true});
     }
 
+    // A queue's count is the cars still waiting in it.
+    for (const auto& q : state_["carQueues"])
+      if (q["label"] != std::to_string(q["waiting"].get<int>()))
+        out.push_back({"queue-shown",
+                       "queue " + q["id"].get<std::string>() + " shows " + q["label"].get<std::string>() + " with " +
+                           std::to_string(q["waiting"].get<int>()) + " car(s) waiting",
+                       true});
+
     if (Int(reach_, "level") < 0) return out;
     std::map<std::string, const json*> reach;
     for (const auto& c : reach_["cars"]) reach[c["id"].get<std::string>()] = &c;
