@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/ProgressKeys.h"
 #include "Scripts/UiText.h"
 #include "Source/Scripts/Cars/CarsContainer.h"
 #include "Source/Scripts/Game.h"
 #include "Source/Scripts/Triggers/WinningZoneTrigger.h"
 #include "Source/Scripts/UI/Score/ScoreCounter.h"
+#include "app/content/Daily.h"
 #include "platform/core/World.h"
+#include "platform/device/Clock.h"
+#include "platform/store/Store.h"
 #include "platform/ui/Widgets.h"
 
 namespace zorvane::assembly {
@@ -90,6 +94,36 @@ class LevelMapPages : public zv::Component {
 
  private:
   int _shown = 0;
+};
+
+// The menu's day streak is the one of the date the device shows now: a game left open, or back
+// from the background, after midnight (or with its clock set back) says what a launch would.
+// It writes the text only when the date or the streak changes, so frames of play allocate nothing.
+class FollowDayStreak : public zv::Component {
+ public:
+  zv::Ref<zv::Text> text;
+
+ protected:
+  void OnEnable() override { Show(); }
+  void OnFrame() override {
+    const zv::LocalDateTime now = world().DeviceClock().LocalNow();
+    if (levels::CalendarDate{now.year, now.month, now.day}.Number() != _shownDay) Show();
+  }
+
+ private:
+  void Show() {
+    const zv::LocalDateTime now = world().DeviceClock().LocalNow();
+    const levels::CalendarDate today{now.year, now.month, now.day};
+    _shownDay = today.Number();
+    const zv::KeyValueStore& store = world().Store();
+    const levels::Streak streak{store.GetInt(keys::kDailyLastWon), store.GetInt(keys::kDailyStreak)};
+    const int days = levels::StreakToday(streak, today);
+    if (days == _shownStreak) return;
+    _shownStreak = days;
+    if (zv::Text* t = text.get()) t->text = Tr(Ui::DailyStreak, {std::to_string(days)});
+  }
+  int _shownDay = 0;
+  int _shownStreak = -1;
 };
 
 }  // namespace zorvane::assembly

@@ -342,12 +342,15 @@ class Sim {
       if (w[1] != "on" && w[1] != "off") Bad("online takes on or off");
       network_->Set(w[1] == "on");
     } else if (cmd == "set") {
-      arity(2, 2);
-      auto s = ParseValue(w[1], w[2]);
+      // Keys may hold spaces ("Level no"): the key is every word before the value.
+      if (w.size() < 3) Bad("\"set\" takes a key and a value");
+      std::string key = w[1];
+      for (std::size_t i = 2; i + 1 < w.size(); ++i) key += " " + w[i];
+      auto s = ParseValue(key, w.back());
       if (!s) Bad("set: the value is not an integer, a float or a \"text\"");
       Apply(*s);
       // Said only once the value is on disk (or kept unsaved), so a crash test knows what to expect.
-      Trace("set " + w[1] + " " + w[2] + (progress_ && progress_->PendingCount() > 0 ? " (not saved yet)" : ""));
+      Trace("set " + key + " " + w.back() + (progress_ && progress_->PendingCount() > 0 ? " (not saved yet)" : ""));
       out_.flush();
     } else if (cmd == "disk") {
       arity(1, 1);

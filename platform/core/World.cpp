@@ -450,8 +450,14 @@ void World::DoLoadScene(int buildIndex) {
   activeScene_ = buildIndex;
   ++sceneLoads_;
   SceneBuilder build = scenes_.at(buildIndex).build;  // a copy: the builder may register scenes
-  Batch batch(*this);
-  build(*this);
+  {
+    Batch batch(*this);
+    build(*this);
+  }
+  // Any component of the scene may come to life in play (a panel shown): the hook lists keep
+  // room for all of them, so that none grows in a frame of play.
+  fixedStepList_.reserve(components_.size());
+  frameList_.reserve(components_.size());
 }
 
 // ---- the frame

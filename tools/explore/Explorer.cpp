@@ -1,6 +1,7 @@
 #include "tools/explore/Explorer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <ctime>
 #include <deque>
@@ -43,7 +44,61 @@ std::string Text(const json& texts, const std::string& name) {
   return it != texts.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-bool IsEscape(const std::string& line) { return line.rfind("relaunch", 0) == 0 || line.rfind("online", 0) == 0; }
+// The trailing whole number of a text ("Revive for 200", "2 for 200", "Day streak: 3"), or -1.
+int LastNumber(const std::string& text) {
+  std::size_t end = text.find_last_of("0123456789");
+  if (end == std::string::npos) return -1;
+  std::size_t begin = end;
+  while (begin > 0 && std::isdigit(static_cast<unsigned char>(text[begin - 1]))) --begin;
+  return std::atoi(text.substr(begin, end - begin + 1).c_str());
+}
+
+// "MM:SS" (minutes may run past two digits) as seconds, or -1.
+long long Countdown(const std::string& text) {
+  const auto colon = text.find(':');
+  if (colon == std::string::npos || colon == 0 || text.size() != colon + 3) return -1;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (i != colon && !std::isdigit(static_cast<unsigned char>(text[i]))) return -1;
+  return std::atoll(text.substr(0, colon).c_str()) * 60 + std::atoll(text.substr(colon + 1).c_str());
+}
+
+// Days since 1970-01-01 of a civil date, and back (proleptic Gregorian).
+long long DaysFromCivil(long long y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+// yyyymmdd of the day `days` after 1970-01-01.
+int CivilNumber(long long days) {
+  days += 719468;
+  const long long era = (days >= 0 ? days : days - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(days - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+  const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+  const long long y = static_cast<long long>(yoe) + era * 400 + (m <= 2);
+  return static_cast<int>(y * 10000 + m * 100 + d);
+}
+
+// Unix seconds of a saved loss time (a 64-bit date: 100 ns ticks since year 1 in bits 0-61).
+std::optional<long long> LossUnixSeconds(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const long long v = std::strtoll(text.c_str(), &end, 10);
+  if (*end) return std::nullopt;
+  const unsigned long long ticks = static_cast<unsigned long long>(v) & ((1ull << 62) - 1);
+  return static_cast<long long>(ticks / 10000000ull) - 62135596800LL;
+}
+
+bool IsEscape(const std::string& line) {
+  return line.rfind("relaunch", 0) == 0 || line.rfind("kill", 0) == 0 || line.rfind("online", 0) == 0;
+}
 
 struct Problem {
   std::string check, detail;
@@ -62,6 +117,19 @@ class Runner {
       if (args[i] == "--set" && args[i + 1].rfind("Level no=", 0) == 0)
         maxWon_ = std::max(0, std::atoi(args[i + 1].c_str() + 9) - 1);
     sceneLevelNo_ = maxWon_ + 1;
+    // The device clock the walk runs on: the simulator's start, moved only by clock lines.
+    long long y = 2025, mo = 1, d = 1, h = 12, mi = 0, se = 0;
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+      if (args[i] == "--clock")
+        std::sscanf(args[i + 1].c_str(), "%lld-%lld-%lld %lld:%lld:%lld", &y, &mo, &d, &h, &mi, &se);
+      if (args[i] == "--utc-offset" && args[i + 1].size() == 6) {
+        const int off =
+            std::atoi(args[i + 1].substr(1, 2).c_str()) * 3600 + std::atoi(args[i + 1].substr(4, 2).c_str()) * 60;
+        utcOffset_ = args[i + 1][0] == '-' ? -off : off;
+      }
+    }
+    clockUtc_ = DaysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) * 86400 + h * 3600 + mi * 60 +
+                se - utcOffset_;
     Refresh();
     Remember();
   }
@@ -203,6 +271,13 @@ class Runner {
 
   void Run(const std::string& line) {
     script_.push_back(line);
+    if (line.rfind("clock ", 0) == 0) clockUtc_ += std::atoll(line.c_str() + 6 + (line[6] == '+'));
+    if (line.rfind("relaunch", 0) == 0 || line.rfind("kill", 0) == 0 || line == "pause" || line == "resume") {
+      ++resumes_;
+      resumeClock_ = clockUtc_;
+      movedSinceResume_ = false;
+    }
+    if (line.rfind("click", 0) == 0 || line.rfind("tap", 0) == 0 || line.rfind("key", 0) == 0) movedSinceResume_ = true;
     const std::string why = session_->Line(line);
     if (!why.empty() && !refused_) {
       refused_ = true;
@@ -217,6 +292,13 @@ class Runner {
 
   void Remember() {
     const json& p = state_["prefs"];
+    prevTexts_ = state_["texts"];
+    prevFailPanel_ = reach_["failPanel"].get<bool>();
+    prevResetAsked_ = false;
+    for (const auto& v : state_["visible"]) prevResetAsked_ = prevResetAsked_ || v == "resetConfirmPanel";
+    prevHint_ = state_["hint"].is_object()
+                    ? state_["hint"]["state"].get<std::string>() + "|" + state_["hint"]["car"].get<std::string>()
+                    : std::string();
     prevCoin_ = Int(p, "Coin");
     prevMoves_ = Int(p, "Reverse Moves");
     prevTSlot_ = p.contains("TSlot") ? Int(p, "TSlot") : -1;  // its default is no token
@@ -249,6 +331,14 @@ class Runner {
     }
   }
 
+  // The settings' progress reset: confirmed by its button or by Enter on its question.
+  bool ResetBy(const Action& a, int levelNo) const {
+    if (state_["prefs"].contains("Level no") && levelNo < prevLevelNo_) return true;
+    return std::any_of(a.lines.begin(), a.lines.end(), [&](const std::string& l) {
+      return l.rfind("click ConfirmReset", 0) == 0 || (l == "key enter" && prevResetAsked_);
+    });
+  }
+
   // What must hold at every moment, settled or not.
   std::optional<Problem> Always(const Action& a) {
     std::vector<Problem> out;
@@ -277,6 +367,11 @@ class Runner {
       out.push_back(Problem{"startup-events-repeated", "\"Zorvane_Open\" went out " + std::to_string(opens) +
                                                            " times in " + std::to_string(Int(reach_, "launches")) +
                                                            " launch(es)"});
+    // Every change of the stock, seen or not while the game settles, starts a new countdown.
+    if (Int(p, "CurrentLives") != lastLives_) {
+      lastLives_ = Int(p, "CurrentLives");
+      ++livesChanges_;
+    }
     const int levelNo = Int(p, "Level no");
     const int tslot = Int(p, "TSlot");
     // The stock starts at one spot; more on its first showing is a token of this level.
@@ -292,11 +387,38 @@ class Runner {
       out.push_back(Problem{"free-purchase", first + " raised \"Reverse Moves\" from " + std::to_string(prevMoves_) +
                                                  " to " + std::to_string(Int(p, "Reverse Moves")) +
                                                  " and \"Coin\" stayed at " + std::to_string(coin)});
+    // Coins go only for what a press offers at the price on it: a pack of undo moves, a revive, a
+    // hint that names a car.
+    const bool resetNow = ResetBy(a, levelNo);
+    if (coin < prevCoin_ && !resetNow) {
+      int priced = 0;
+      std::string why;
+      // A pack counts when the moves came, a revive when the fail panel went.
+      const bool bought = first.rfind("click AddReverseMoves ", 0) == 0 && Int(p, "Reverse Moves") > prevMoves_;
+      const bool revived =
+          first.rfind("click ReviveLevel", 0) == 0 && prevFailPanel_ && !reach_["failPanel"].get<bool>();
+      if (bought || revived) {
+        const std::string label = Text(prevTexts_, first.substr(6) + " label");
+        priced += std::max(0, LastNumber(label));
+        why = first + " (\"" + label + "\")";
+      }
+      const json& hint = state_["hint"];
+      const std::string nowHint =
+          hint.is_object() ? hint["state"].get<std::string>() + "|" + hint["car"].get<std::string>() : std::string();
+      if (hint.is_object() && hint["state"] == "shown" && !hint["car"].get<std::string>().empty() &&
+          nowHint != prevHint_) {
+        priced += std::max(0, LastNumber(Text(prevTexts_, "hintPriceText")));
+        why += std::string(why.empty() ? "" : " and ") + "a hint naming " + hint["car"].get<std::string>();
+      }
+      if (prevCoin_ - coin != priced)
+        out.push_back(
+            Problem{"coins-charged", "\"Coin\" went from " + std::to_string(prevCoin_) + " to " + std::to_string(coin) +
+                                         " after " + first +
+                                         (why.empty() ? ", which offers nothing for coins"
+                                                      : "; the price of " + why + " is " + std::to_string(priced))});
+    }
     // The settings' progress reset starts the player over: what was won and paid no longer counts.
-    const bool reset = (p.contains("Level no") && levelNo < prevLevelNo_) ||
-                       std::any_of(a.lines.begin(), a.lines.end(),
-                                   [](const std::string& l) { return l.rfind("click ConfirmReset", 0) == 0; });
-    if (reset) {
+    if (resetNow) {
       win_.reset();
       tokens_.clear();
       maxWon_ = std::max(0, levelNo - 1);
@@ -304,8 +426,9 @@ class Runner {
     }
     const int loads = Int(reach_, "sceneLoads");
     if (loads != prevLoads_) {
-      const bool relaunched =
-          std::any_of(a.lines.begin(), a.lines.end(), [](const std::string& l) { return l.rfind("relaunch", 0) == 0; });
+      const bool relaunched = std::any_of(a.lines.begin(), a.lines.end(), [](const std::string& l) {
+        return l.rfind("relaunch", 0) == 0 || l.rfind("kill", 0) == 0;
+      });
       if (win_ && !relaunched) {
         const int paid = coin - win_->coin;
         if (paid != win_->reward && paid != 2 * win_->reward)
@@ -322,6 +445,14 @@ class Runner {
     if (reach_["winPanel"].get<bool>() && !win_) {
       win_ = Win{coin, std::atoi(Text(texts, "levelCompleteCoinText").c_str()), played};
       maxWon_ = std::max(maxWon_, win_->level);
+      // The level pays a coin a car, and the video twice that.
+      const int cars = Int(state_, "totalLevelCars");
+      const std::string doubled = Text(texts, "levelCompleteDoubleCoinText");
+      if (win_->reward != cars || (!doubled.empty() && std::atoi(doubled.c_str()) != 2 * cars))
+        out.push_back(Problem{"win-reward-shown", "level " + std::to_string(played) + " of " + std::to_string(cars) +
+                                                      " cars shows a reward of " +
+                                                      Text(texts, "levelCompleteCoinText") + " and " + doubled +
+                                                      " doubled"});
     }
     if (scene > kLevelSceneBase && Int(reach_, "level") >= 0 && texts.contains("levelText") &&
         texts["levelText"] != std::to_string(played))
@@ -373,6 +504,94 @@ class Runner {
                      std::to_string(lives) + " lives and no countdown to the next (lifeManagerText " +
                          Text(texts, "lifeManagerText") + ")",
                      true});
+
+    std::set<std::string> visible;
+    for (const auto& v : state_["visible"]) visible.insert(v.get<std::string>());
+
+    // A booster's count shows its stock, unless the plus badge covers it.
+    static const char* const kStocks[][3] = {{"reverseMovesText", "plusIcon", "Reverse Moves"},
+                                             {"tSlotText", "tPlusIcon", "TSlot"},
+                                             {"pSlotText", "pPlusIcon", "PSlot"}};
+    for (const auto& [count, plus, key] : kStocks)
+      if (texts.contains(count) && !visible.count(plus) && Text(texts, count) != std::to_string(Int(p, key)))
+        out.push_back({"booster-shown",
+                       std::string(count) + " shows " + Text(texts, count) + ", \"" + key + "\" is " +
+                           std::to_string(Int(p, key)),
+                       true});
+
+    // The countdown to the next life tells the moment it comes: it runs down with the clock, and
+    // when it is over the life is there.
+    const long long shown = Countdown(Text(texts, "lifeManagerText"));
+    const int maxLives = reach_.contains("lives") ? Int(reach_["lives"], "max", 5) : 5;
+    const std::string epoch = std::to_string(resumes_) + "|" + std::to_string(livesChanges_);
+    if (!unlimited && lives < maxLives && shown >= 0) {
+      const long long at = clockUtc_ + shown;  // the countdown drops whole seconds: the life is due within one more
+      if (nextLife_ && nextLife_->epoch == epoch && (at < nextLife_->at - 1 || at > nextLife_->at + 1))
+        out.push_back({"countdown-shown",
+                       "the countdown said the next life comes at " + std::to_string(nextLife_->at - nextLife_->clock) +
+                           " s from then; " + std::to_string(clockUtc_ - nextLife_->clock) + " s later it shows " +
+                           Text(texts, "lifeManagerText") + " with " + std::to_string(lives) + " lives",
+                       true});
+      else if (!nextLife_ || nextLife_->epoch != epoch) nextLife_ = NextLife{at, clockUtc_, epoch};
+      // Right after a launch or a return to the game the time away is credited from the last loss.
+      const auto loss = LossUnixSeconds(Text(p, "TimeStartRegenerating"));
+      if (resumes_ != checkedResume_ && clockUtc_ == resumeClock_ && !movedSinceResume_ && loss &&
+          p.contains("regenerationTimer")) {
+        const long long delay = 1800, elapsed = clockUtc_ - *loss;
+        const long long want = elapsed < delay ? delay - elapsed : delay;
+        if (shown >= want - 1 && shown <= want) checkedResume_ = resumes_;  // looked at again until it holds
+        else
+          out.push_back({"countdown-after-resume",
+                         "back in the game " + std::to_string(elapsed) + " s after the last loss, with " +
+                             std::to_string(lives) + " lives, the countdown shows " + Text(texts, "lifeManagerText") +
+                             " where the next life is due in " + std::to_string(want) + " s",
+                         true});
+      }
+    } else {
+      nextLife_.reset();
+    }
+    if (nextLife_ && nextLife_->epoch == epoch && clockUtc_ > nextLife_->at + 1)
+      out.push_back({"life-late",
+                     "the countdown said the next life comes at " + std::to_string(nextLife_->at - nextLife_->clock) +
+                         " s; " + std::to_string(clockUtc_ - nextLife_->clock) + " s later there are still " +
+                         std::to_string(lives) + " lives (" + Text(texts, "lifeManagerText") + ")",
+                     true});
+
+    // The day streak on the menu: the stored streak while its last win is today or yesterday.
+    if (texts.contains("dailyStreakText")) {
+      const long long today = (clockUtc_ + utcOffset_) / 86400 - ((clockUtc_ + utcOffset_) % 86400 < 0);
+      const int last = Int(p, "Daily last won");
+      const int want =
+          last != 0 && (last == CivilNumber(today) || last == CivilNumber(today - 1)) ? Int(p, "Daily streak") : 0;
+      if (LastNumber(Text(texts, "dailyStreakText")) != want)
+        out.push_back({"streak-shown",
+                       "dailyStreakText shows \"" + Text(texts, "dailyStreakText") + "\" on " +
+                           std::to_string(CivilNumber(today)) + ", \"Daily last won\" is " + std::to_string(last) +
+                           " and \"Daily streak\" " + std::to_string(Int(p, "Daily streak")),
+                       true});
+    }
+
+    // The map opens every level up to the one "Level no" stands for, and no further.
+    std::set<std::string> locked;
+    for (const auto& l : state_["locked"]) locked.insert(l.get<std::string>());
+    const int reached = std::max(1, Int(p, "Level no"));
+    for (const std::string& v : visible) {
+      if (v.rfind("LevelButton ", 0) != 0) continue;
+      const int n = std::atoi(v.c_str() + 12);
+      if (n > 0 && (locked.count(v) > 0) != (n > reached))
+        out.push_back(
+            {"map-open",
+             v + " shows " + (locked.count(v) ? "locked" : "open") + " with \"Level no\" " + std::to_string(reached),
+             true});
+    }
+
+    // A queue's count is the cars still waiting in it.
+    for (const auto& q : state_["carQueues"])
+      if (q["label"] != std::to_string(q["waiting"].get<int>()))
+        out.push_back({"queue-shown",
+                       "queue " + q["id"].get<std::string>() + " shows " + q["label"].get<std::string>() + " with " +
+                           std::to_string(q["waiting"].get<int>()) + " car(s) waiting",
+                       true});
 
     if (Int(reach_, "level") < 0) return out;
     std::map<std::string, const json*> reach;
@@ -454,6 +673,10 @@ class Runner {
   struct Win {
     int coin, reward, level;
   };
+  struct NextLife {
+    long long at, clock;  // device seconds (UTC) when it is due, and when that was shown
+    std::string epoch;    // launches, returns to the game and the stock it was shown for
+  };
 
   NullBuffer nullBuffer_;
   std::ostream nullOut_;
@@ -469,6 +692,16 @@ class Runner {
   int sceneLevelNo_ = 1;  // "Level no" when the scene being played was loaded
   std::set<int> tokens_;
   std::optional<Win> win_;
+  long long clockUtc_ = 0;  // the device clock, Unix seconds
+  int utcOffset_ = 0;
+  int resumes_ = 0, checkedResume_ = 0;  // launches and returns to the game; the last one checked
+  long long resumeClock_ = 0;            // the clock at the last of them
+  bool movedSinceResume_ = false;        // a press since: the credit's countdown may have moved on
+  std::optional<NextLife> nextLife_;
+  int lastLives_ = -1, livesChanges_ = 0;
+  json prevTexts_ = json::object();
+  bool prevFailPanel_ = false, prevResetAsked_ = false;
+  std::string prevHint_;
 };
 
 // The walk's choice of move, weighted.
@@ -476,7 +709,8 @@ class Chooser {
  public:
   // Players differ: some let the lot settle before each move, some tap on at once; some come back
   // after hours, some play in one sitting (and run out of lives).
-  explicit Chooser(std::uint32_t seed) : rng_(seed * 2654435761u + 12345u) {
+  explicit Chooser(std::uint32_t seed, bool farClock = false, bool keys = false, bool kills = false)
+      : rng_(seed * 2654435761u + 12345u), farClock_(farClock), keys_(keys), kills_(kills) {
     static const int settle[] = {80, 65, 30};
     settlePercent_ = settle[Below(3)];
     timeAway_ = Below(3) == 0 ? 0 : 4;
@@ -515,6 +749,22 @@ class Chooser {
       relaunch.lines.insert(relaunch.lines.begin(), "clock +" + std::to_string(away[Below(3)]));
     options.push_back({3, relaunch});
     options.push_back({3, {{online ? "online off" : "online on"}, true}});
+    if (kills_) {  // the process dies (a crash, the system ends it), at once or after a while
+      options.push_back({3, {{"kill"}, true}});
+      options.push_back({2, {{"clock +" + std::to_string(away[Below(3)]), "kill"}, true}});
+    }
+    if (keys_) {  // the window's keys: back, and the main button of what is shown
+      options.push_back({6, {{"key escape"}}});
+      options.push_back({6, {{"key enter"}}});
+    }
+    if (farClock_) {
+      // Clocks set back (a time-zone trip, a dead battery) and days skipped, in play and closed.
+      static const char* const moves[] = {"-600", "-3600", "-90000", "+86400", "+259200", "+2592000"};
+      const std::string by = moves[Below(6)];
+      options.push_back({4, {{"clock " + by, "wait 0.5"}}});
+      options.push_back({3, {{"clock " + by, "relaunch"}, true}});
+      options.push_back({3, {{"pause", "clock " + by, "resume", "wait 0.5"}}});
+    }
     int total = 0;
     for (const auto& o : options) total += o.first;
     int pick = static_cast<int>(Below(static_cast<std::uint32_t>(total)));
@@ -530,7 +780,7 @@ class Chooser {
     recent_.push_back(first);
     if (recent_.size() > 40) recent_.pop_front();
     if (first.rfind("online", 0) == 0) online = first == "online on";
-    if (first.rfind("click", 0) == 0 || first.rfind("tap", 0) == 0) {
+    if (first.rfind("click", 0) == 0 || first.rfind("tap", 0) == 0 || first.rfind("key", 0) == 0) {
       // Often the player waits for the lot to settle; sometimes the next move comes at once.
       if (static_cast<int>(Below(100)) < settlePercent_) a.lines.push_back("idle 60");
       else a.lines.push_back("frames " + std::to_string(1 + Below(30)));
@@ -542,6 +792,7 @@ class Chooser {
   std::mt19937 rng_;
   std::deque<std::string> recent_;
   bool quitter_ = false, undoer_ = false;
+  bool farClock_ = false, keys_ = false, kills_ = false;
   int settlePercent_ = 65;
   int timeAway_ = 4;
 };
@@ -593,9 +844,37 @@ std::vector<std::string> OptionsFor(std::uint32_t seed) {
   return args;
 }
 
+std::vector<std::string> OptionsFor(std::uint32_t seed, const std::vector<std::string>& force) {
+  std::vector<std::string> args = OptionsFor(seed);
+  // Options that take a value; the network is one choice of two.
+  static const std::set<std::string> valued = {"--ads", "--analytics", "--seed", "--clock", "--utc-offset", "--fps"};
+  auto drop = [&](const std::string& name) {
+    for (std::size_t i = 0; i < args.size();) {
+      const bool same = args[i] == name || ((name == "--online" || name == "--offline") &&
+                                            (args[i] == "--online" || args[i] == "--offline"));
+      if (!same) {
+        i += valued.count(args[i]) || args[i] == "--set" ? 2 : 1;
+        continue;
+      }
+      args.erase(args.begin() + static_cast<long>(i),
+                 args.begin() + static_cast<long>(i + (valued.count(name) ? 2 : 1)));
+    }
+  };
+  for (std::size_t i = 0; i < force.size(); ++i) {
+    if (force[i] == "--set") {  // a saved value is added to the drawn ones, and wins over them
+      if (i + 1 < force.size()) args.insert(args.end(), {"--set", force[++i]});
+      continue;
+    }
+    drop(force[i]);
+    args.push_back(force[i]);
+    if (valued.count(force[i]) && i + 1 < force.size()) args.push_back(force[++i]);
+  }
+  return args;
+}
+
 std::optional<Finding> Explore(std::uint32_t seed, const Config& config, int* movesPlayed,
                                std::vector<std::string>* script) {
-  const std::vector<std::string> args = OptionsFor(seed);
+  const std::vector<std::string> args = OptionsFor(seed, config.force);
   Runner r(args, config.content, config.skip);
   struct Keep {
     const Runner& r;
@@ -604,7 +883,7 @@ std::optional<Finding> Explore(std::uint32_t seed, const Config& config, int* mo
       if (out) *out = r.Script();
     }
   } keep{r, script};
-  Chooser choose(seed);
+  Chooser choose(seed, config.farClock, config.keys, config.kills);
   bool online = std::find(args.begin(), args.end(), "--online") != args.end();
   const double start = Cpu();
   if (movesPlayed) *movesPlayed = 0;

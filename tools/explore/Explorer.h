@@ -33,7 +33,16 @@ struct Config {
   double cpuPerSeed = 0;       // seconds of CPU per seed before it stops early; 0: no limit
   double shrinkCpu = 5;        // seconds of CPU to spend shrinking a finding; 0: no shrinking
   std::set<std::string> skip;  // checks to leave out, to look past a fault already known
+  // Simulator options that replace the seed's own draw of the same option (say "--ads nofill",
+  // "--offline", "--clock ..."), to soak the game under one condition.
+  std::vector<std::string> force;
+  bool farClock = false;  // the walk also sets the clock back, and forward by days
+  bool keys = false;      // the walk also presses Esc and Enter
+  bool kills = false;     // the walk also kills the game (no quit reaches it) and starts it again
 };
+
+// The seed's options with `force` laid over them: a forced option replaces the drawn one.
+std::vector<std::string> OptionsFor(std::uint32_t seed, const std::vector<std::string>& force);
 
 // The simulator options drawn for a seed: ad and analytics behaviour, network, saved progress.
 std::vector<std::string> OptionsFor(std::uint32_t seed);

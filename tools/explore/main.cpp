@@ -13,7 +13,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: zorvane-explore [--seeds A-B|A,B,...] [--steps N] [--cpu S] [--shrink-cpu S] [--out DIR]\n"
-    "                       [--skip CHECK,...] [--content DIR]\n"
+    "                       [--skip CHECK,...] [--walk DIR] [--content DIR] [SIM OPTIONS] [--far-clock] [--keys] "
+    "[--kills]\n"
     "       zorvane-explore --replay FILE [--content DIR]\n"
     "  --seeds      seeds to play (default 1-5)\n"
     "  --steps      moves per seed (default 300, or $ZV_EXPLORE_STEPS)\n"
@@ -22,6 +23,12 @@ constexpr const char* kUsage =
     "  --out        also write each finding to DIR/seed-N.sim\n"
     "  --skip       leave these checks out, to look past faults already known; CHECK@WORD\n"
     "               leaves out only the findings of CHECK whose message holds WORD\n"
+    "  --ads MODE, --analytics MODE, --online, --offline, --clock TIME, --utc-offset OFF, --set KEY=VALUE\n"
+    "               play every seed with this simulator option in place of its own draw\n"
+    "  --far-clock  the walk also sets the clock back, and forward by days\n"
+    "  --keys       the walk also presses Esc and Enter\n"
+    "  --kills      the walk also kills the game (no quit reaches it) and starts it again\n"
+    "  --walk       also write every seed's whole walk to DIR/walk-N.sim (to see what it played)\n"
     "  --replay     play a finding's script again with every check\n"
     "Exit status: 0 nothing found, 1 findings, 2 bad options.\n";
 
@@ -58,7 +65,7 @@ int main(int argc, char** argv) {
   config.content = ZV_DEFAULT_CONTENT;
   if (const char* env = std::getenv("ZV_EXPLORE_STEPS")) config.steps = std::atoi(env);
   std::vector<std::uint32_t> seeds;
-  std::string out, replay;
+  std::string out, replay, walk;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -85,6 +92,19 @@ int main(int argc, char** argv) {
       std::istringstream in(value());
       for (std::string c; std::getline(in, c, ',');)
         if (!c.empty()) config.skip.insert(c);
+    } else if (a == "--ads" || a == "--analytics" || a == "--clock" || a == "--utc-offset" || a == "--set") {
+      config.force.push_back(a);
+      config.force.push_back(value());
+    } else if (a == "--online" || a == "--offline") {
+      config.force.push_back(a);
+    } else if (a == "--far-clock") {
+      config.farClock = true;
+    } else if (a == "--keys") {
+      config.keys = true;
+    } else if (a == "--kills") {
+      config.kills = true;
+    } else if (a == "--walk") {
+      walk = value();
     } else if (a == "--content") {
       config.content = value();
     } else if (a == "--replay") {
@@ -121,11 +141,21 @@ int main(int argc, char** argv) {
 
     if (seeds.empty()) seeds = {1, 2, 3, 4, 5};
     if (!out.empty()) std::filesystem::create_directories(out);
+    if (!walk.empty()) std::filesystem::create_directories(walk);
     std::map<std::string, std::vector<std::uint32_t>> found;
     for (std::uint32_t seed : seeds) {
       const std::clock_t start = std::clock();
       int moves = 0;
-      auto f = Explore(seed, config, &moves);
+      std::vector<std::string> played;
+      auto f = Explore(seed, config, &moves, walk.empty() ? nullptr : &played);
+      if (!walk.empty()) {
+        std::ofstream w(walk + "/walk-" + std::to_string(seed) + ".sim");
+        w << "# options:";
+        for (const auto& o : OptionsFor(seed, config.force))
+          w << " " << (o.find(' ') == std::string::npos ? o : "\"" + o + "\"");
+        w << "\n";
+        for (const auto& l : played) w << l << "\n";
+      }
       const double cpu = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
       if (!f) {
         std::cout << "seed " << seed << ": nothing found in " << moves << " moves"

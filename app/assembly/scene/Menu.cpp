@@ -82,6 +82,7 @@ void BuildMenu(GameSceneParts& p) {
     const levels::Streak streak{store.GetInt(keys::kDailyLastWon), store.GetInt(keys::kDailyStreak)};
     streakText.text =
         Tr(Ui::DailyStreak, {std::to_string(levels::StreakToday(streak, {today.year, today.month, today.day}))});
+    streakText.gameObject().AddComponent<FollowDayStreak>().text = streakText;
     Guard(
         ui.Button("DailyButton", menu, kCentre, kDaily.pos, kDaily.size, Tr(Ui::DailyButton), "", nullptr, kGold),
         "PlayDaily", [&world] { world.LoadScene(GameApp::kDailyScene); },

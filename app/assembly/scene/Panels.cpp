@@ -4,6 +4,8 @@
 
 #include "Scripts/ProgressKeys.h"
 #include "Scripts/UiText.h"
+#include "Scripts/ads/AdsController.h"
+#include "Scripts/ads/RewardedAdController.h"
 #include "Source/Scripts/LevelManager.h"
 #include "app/assembly/Moments.h"
 #include "app/assembly/scene/SceneKit.h"
@@ -42,6 +44,7 @@ constexpr Place kNoLivesTitle{{0, 420}, {900, 160}};
 constexpr Place kNextLifeCaption{{0, 305}, {700, 70}};
 constexpr Place kLifeTimer{{0, 220}, {500, 110}};
 constexpr Place kLifeForAd{{0, -20}, {600, 170}};
+constexpr Place kLifeAdStatus{{0, -125}, {900, 60}};
 constexpr Place kLivesBack{{0, -240}, {460, 140}};
 
 constexpr Place kSettingsTitle{{0, 520}, {900, 140}};
@@ -121,8 +124,25 @@ void BuildNoLivesPanel(GameSceneParts& p) {
            kStatusFont);
   lm.getLiveTimerText =
       ui.Label("getLiveTimerText", noLives, kCentre, kLifeTimer.pos, kLifeTimer.size, "30:00", kTimerFont);
-  ui.Button("GetLifeThroughRewardedAd", noLives, kCentre, kLifeForAd.pos, kLifeForAd.size, Tr(Ui::WatchAdForLife),
-            "GetLifeThroughRewardedAd", Call(lm, &LevelManager::GetLifeThroughRewardedAd), kGold);
+  zv::Button& lifeAd = ui.Button("GetLifeThroughRewardedAd", noLives, kCentre, kLifeForAd.pos, kLifeForAd.size,
+                                 Tr(Ui::WatchAdForLife), "", nullptr, kGold);
+  zv::Text& lifeAdStatus =
+      ui.Label("lifeAdStatusText", noLives, kCentre, kLifeAdStatus.pos, kLifeAdStatus.size, "", kStatusFont);
+  // Offline or with no video to play the button says so. The tap still asks for the ads, so that a
+  // later one finds a video: the ads started, or one more loaded when none is held.
+  auto noVideo = [l = zv::Ref<LevelManager>(lm)]() -> const char* {
+    LevelManager* m = l.get();
+    if (!m || m->CanPlayRewardedAd()) return nullptr;
+    return m->isInternetAvailable ? Tr(Ui::NoVideoNow).c_str() : Tr(Ui::NoConnectionForVideo).c_str();
+  };
+  lifeAd.AddPersistentListener("AskForLifeAd", [l = zv::Ref<LevelManager>(lm), noVideo] {
+    LevelManager* m = l.get();
+    if (!m || !noVideo() || !m->IsInternetConnectionAvailable()) return;
+    RewardedAdController* ad = RewardedAdController::instance.get();
+    if (AdsController::_isInitialized == true && ad && !ad->HasShowableAd()) ad->LoadAd();
+    else m->GetLifeThroughRewardedAd();
+  });
+  Guard(lifeAd, "GetLifeThroughRewardedAd", Call(lm, &LevelManager::GetLifeThroughRewardedAd), noVideo, lifeAdStatus);
   // Offline or without an ad the player waits for the countdown, or leaves.
   zv::Button& livesBack = ui.Button("BackToMenu", noLives, kCentre, kLivesBack.pos, kLivesBack.size, Tr(Ui::LivesMenu),
                                     "BackToMenu", Call(lm, &LevelManager::BackToMenu), kGrey);
