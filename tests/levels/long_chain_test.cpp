@@ -256,6 +256,8 @@ TEST(LongChain, TwentyLevelsWithLossesRevivesAndRelaunches) {
     } else {
       ASSERT_TRUE(g.Clickable("notNowButton")) << at << ": " << g.Shown();
       g.Click("notNowButton");
+      // The plain reward's coins fly into the balance before the next level opens.
+      g.Do({"wait 1.5", "idle 60"});
       coins += reward;
     }
     expectProgress(n + 1, "after " + at);
