@@ -126,6 +126,39 @@ Rules::Rules(const Lot& lot, int maxPoints) : lot_(lot) {
         for (std::uint64_t m = before_[U(i)][U(w)]; m; m &= m - 1)
           if (never_[U(w * 64 + std::countr_zero(m))]) never_[U(i)] = 1;
   }
+  // A queue's car stands only once those before it are gone: a lane that holds its head must wait
+  // for the head, then for the next while that one is in the lane too, and so on; a car past a gap
+  // may still be waiting behind the queue when the lane's car leaves.
+  must_.assign(U(n), {});
+  if (fits_) {
+    std::vector<char> inLane(U(n), 0);
+    for (int i = 0; i < n; ++i) {
+      const LotCar& c = lot.cars[U(i)];
+      auto add = [&](int j) { must_[U(i)][U(j >> 6)] |= std::uint64_t{1} << (j & 63); };
+      for (int j : c.lane) {
+        inLane[U(j)] = 1;
+        if (lot.cars[U(j)].queue < 0) add(j);
+      }
+      for (const auto& q : lot.queues)
+        for (std::size_t k = 0; k < q.size() && inLane[U(q[k])]; ++k) add(q[k]);
+      for (int j : c.lane) inLane[U(j)] = 0;
+      if (c.releaser >= 0) add(c.releaser);
+      if (queuePrev_[U(i)] >= 0) add(queuePrev_[U(i)]);
+    }
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (int i = 0; i < n; ++i) {
+        Bits grown = must_[U(i)];
+        for (int w = 0; w < liveWords_; ++w)
+          for (std::uint64_t m = must_[U(i)][U(w)]; m; m &= m - 1)
+            for (int v = 0; v < liveWords_; ++v) grown[U(v)] |= must_[U(w * 64 + std::countr_zero(m))][U(v)];
+        if (grown != must_[U(i)]) {
+          must_[U(i)] = grown;
+          changed = true;
+        }
+      }
+    }
+  }
   laneBits_.assign(U(n), {});
   for (int i = 0; i < n && fits_; ++i) {
     for (int j : lot.cars[U(i)].lane) laneBits_[U(i)][U(j >> 6)] |= std::uint64_t{1} << (j & 63);
@@ -134,6 +167,30 @@ Rules::Rules(const Lot& lot, int maxPoints) : lot_(lot) {
     if (lot.cars[U(i)].laneShut) continue;
     if (lot.cars[U(i)].releaser >= 0) black_.push_back(i);
     else free_[U(i >> 6)] |= bit;
+  }
+  token_.assign(U(n), 0);
+  hasNext_.assign(U(n), 0);
+  for (int i = 0; i < n; ++i)
+    if (queuePrev_[U(i)] >= 0) hasNext_[U(queuePrev_[U(i)])] = 1;
+  if (fits_) {
+    std::vector<char> waitedFor(U(n), 0);
+    for (int i = 0; i < n; ++i) {
+      for (int j : lot.cars[U(i)].lane) waitedFor[U(j)] = 1;
+      if (lot.cars[U(i)].releaser >= 0) waitedFor[U(lot.cars[U(i)].releaser)] = 1;
+      if (queuePrev_[U(i)] >= 0) waitedFor[U(queuePrev_[U(i)])] = 1;
+    }
+    // A token: nobody waits for it, and its lane holds no queue car (one not yet rolled in would
+    // block it later), so once what it waits for is gone it can leave whenever a point is free.
+    for (int i = 0; i < n; ++i) {
+      bool queueInLane = false;
+      for (int j : lot.cars[U(i)].lane) queueInLane = queueInLane || lot.cars[U(j)].queue >= 0;
+      token_[U(i)] = !waitedFor[U(i)] && !never_[U(i)] && !queueInLane;
+    }
+  }
+  nextNeed_.assign(seatKind_.size() + 1, std::vector<std::int16_t>(U(kinds_), static_cast<std::int16_t>(seatKind_.size())));
+  for (std::size_t g = seatKind_.size(); g-- > 0;) {
+    nextNeed_[g] = nextNeed_[g + 1];
+    for (int k : seatKind_[g]) nextNeed_[g][U(k)] = static_cast<std::int16_t>(g);
   }
   closure_.assign(U(n), {});
   closureState_.assign(U(n), 0);
@@ -330,6 +387,103 @@ bool Rules::CanProgress(const Play& p) const {
   return true;
 }
 
+bool Rules::PointsSuffice(const Play& p) const {
+  const int groups = static_cast<int>(seatKind_.size());
+  if (p.group >= groups) return true;
+  const int points = lot_.points;
+  // Passengers wanted from the front group up to the horizon, by kind.
+  std::array<int, kMaxKinds> need{};
+  {
+    const auto& g = seatKind_[U(p.group)];
+    for (std::size_t s = 0; s < g.size(); ++s) need[U(g[s])] += p.seats >> s & 1u;
+  }
+  for (int h = 0; h < kHorizon && p.group + h < groups; ++h) {
+    if (h > 0)
+      for (int k : seatKind_[U(p.group + h)]) ++need[U(k)];
+    // Parked cars no passenger up to the horizon takes stay parked, and so does every car tapped of
+    // a kind whose passengers the parked ones already serve. (Cars of a kind still short park too
+    // once they outnumber its passengers; leaving them out only makes the check weaker.)
+    int base = 0;
+    Bits parks{};
+    for (int k = 0; k < kinds_; ++k) {
+      if (p.parked[U(k)] < need[U(k)]) continue;
+      base += p.parked[U(k)] - need[U(k)];
+      for (int w = 0; w < liveWords_; ++w) parks[U(w)] |= kindCars_[U(k)][U(w)];
+    }
+    if (base >= points) return false;
+    for (int w = 0; w < liveWords_; ++w) parks[U(w)] &= ~p.gone[U(w)];
+    for (int k = 0; k < kinds_; ++k) {
+      const int short_ = need[U(k)] - p.parked[U(k)];
+      if (short_ <= 0) continue;
+      int fit = 0;  // cars of the kind that, with what must go before each, leave a point free
+      for (int w = 0; w < liveWords_ && fit < short_; ++w)
+        for (std::uint64_t m = kindCars_[U(k)][U(w)] & ~p.gone[U(w)]; m && fit < short_; m &= m - 1) {
+          const int car = w * 64 + std::countr_zero(m);
+          if (never_[U(car)]) continue;
+          int left = base;
+          for (int v = 0; v < liveWords_; ++v) left += Pop(must_[U(car)][U(v)] & parks[U(v)]);
+          if (left < points) ++fit;
+        }
+      if (fit < short_) return false;
+    }
+  }
+  return true;
+}
+
+int Rules::Others(const Play& p, const Bits& leavers, std::uint8_t* out) const {
+  const int groups = static_cast<int>(seatKind_.size());
+  if (p.group >= groups) return 0;
+  // How many cars still stand in the way of a car the front group waits for, for each car in that way.
+  std::array<std::uint16_t, kMaxCars> frees;
+  frees.fill(0xFFFF);
+  const auto& g = seatKind_[U(p.group)];
+  std::uint32_t kinds = 0;
+  for (std::size_t s = 0; s < g.size(); ++s)
+    if (p.seats >> s & 1u) kinds |= 1u << g[s];
+  for (; kinds; kinds &= kinds - 1) {
+    const int k = std::countr_zero(kinds);
+    for (int w = 0; w < liveWords_; ++w)
+      for (std::uint64_t m = kindCars_[U(k)][U(w)] & ~p.gone[U(w)]; m; m &= m - 1) {
+        const int car = w * 64 + std::countr_zero(m);
+        if (never_[U(car)]) continue;
+        int left = 0;
+        for (int v = 0; v < liveWords_; ++v) left += Pop(must_[U(car)][U(v)] & ~p.gone[U(v)]);
+        for (int v = 0; v < liveWords_; ++v)
+          for (std::uint64_t b = must_[U(car)][U(v)] & leavers[U(v)]; b; b &= b - 1) {
+            const int j = v * 64 + std::countr_zero(b);
+            frees[U(j)] = std::min(frees[U(j)], static_cast<std::uint16_t>(left));
+          }
+      }
+  }
+  const auto& soon = nextNeed_[U(p.group) + 1];
+  auto rank = [&](int car) { return (static_cast<int>(frees[U(car)]) << 16) | soon[U(carKind_[U(car)])]; };
+  int n = 0;
+  for (int w = 0; w < liveWords_; ++w)
+    for (std::uint64_t m = leavers[U(w)]; m; m &= m - 1) {
+      const int car = w * 64 + std::countr_zero(m);
+      if (Wanted(p, car) || !Representative(p, car)) continue;
+      // Insertion by rank, the lower car first on a tie.
+      int at = n++;
+      const int r = rank(car);
+      for (; at > 0 && rank(out[at - 1]) > r; --at) out[at] = out[at - 1];
+      out[at] = static_cast<std::uint8_t>(car);
+    }
+  return n;
+}
+
+bool Rules::Forced(const Play& p, int car) const {
+  if (hasNext_[U(car)]) return false;
+  const int kind = carKind_[U(car)];
+  const auto bit = std::uint64_t{1} << (car & 63);
+  for (int w = 0; w < liveWords_; ++w)
+    for (std::uint64_t m = kindCars_[U(kind)][U(w)] & ~p.gone[U(w)]; m; m &= m - 1) {
+      const int other = w * 64 + std::countr_zero(m);
+      if (other == car || never_[U(other)] || token_[U(other)]) continue;
+      if (!(must_[U(other)][U(car >> 6)] & bit)) return false;
+    }
+  return true;
+}
+
 bool Rules::Representative(const Play& p, int car) const {
   for (int b = twinBefore_[U(car)]; b >= 0; b = twinBefore_[U(b)])
     if (!Bit(p, b)) return false;
@@ -510,16 +664,29 @@ Solver::Solver(const Lot& lot, int maxPoints) : rules_(lot, maxPoints), dead_(ru
   key_.resize(static_cast<std::size_t>(rules_.Cars() / 64 + 1));
   // A line of taps is at most one per car: the stack and the order never need more room.
   stack_.reserve(static_cast<std::size_t>(rules_.Cars()) + 2);
+  orders_.resize((static_cast<std::size_t>(rules_.Cars()) + 2) * static_cast<std::size_t>(rules_.Cars()));
   result_.order.reserve(static_cast<std::size_t>(rules_.Cars()) + 1);
   Reset();
 }
 
 void Solver::Reserve(std::size_t bytes) { dead_.Reserve(bytes); }
 
-void Solver::DeadKey(const Play& p) {
+void Solver::DeadKey(const Play& p) { DeadKey(p.gone); }
+
+void Solver::DeadKey(const Rules::Bits& gone) {
   const int n = rules_.Cars();
-  for (std::size_t w = 0; w < key_.size(); ++w) key_[w] = w < p.gone.size() ? p.gone[w] : 0;
+  for (std::size_t w = 0; w < key_.size(); ++w) key_[w] = w < gone.size() ? gone[w] : 0;
   key_[static_cast<std::size_t>(n / 64)] |= std::uint64_t{1} << (n % 64);
+}
+
+void Solver::PrefetchChildren(const Play& p, const Rules::Bits& leavers) {
+  for (std::size_t w = 0; w < leavers.size(); ++w)
+    for (std::uint64_t m = leavers[w]; m; m &= m - 1) {
+      Rules::Bits child = p.gone;
+      child[w] |= m & (~m + 1);
+      DeadKey(child);
+      dead_.Prefetch(key_.data());
+    }
 }
 
 void Solver::Reset() { Reset(rules_.Start()); }
@@ -533,6 +700,8 @@ void Solver::Reset(const Play& from) {
   result_.bytes = 0;
   result_.full = false;
   done_ = false;
+  expandedSinceReset_ = 0;
+  guided_ = false;
   if (!rules_.Fits()) {
     result_.verdict = Verdict::TooLarge;
     done_ = true;
@@ -575,6 +744,14 @@ Verdict Solver::Run(const Budget& budget) {
     Frame& f = stack_.back();
     int car = -1;
     while (f.pass < 2) {
+      if (f.pass == 1 && guided_) {
+        std::uint8_t* order = &orders_[(stack_.size() - 1) * static_cast<std::size_t>(n)];
+        if (f.next == 0) f.others = rules_.Others(f.play, f.leavers, order);
+        if (f.next < f.others) car = order[f.next++];
+        if (car >= 0) break;
+        f.pass = 2;
+        break;
+      }
       while (f.next < n) {
         // The next car that can leave, from f.next on.
         int w = f.next >> 6;
@@ -606,6 +783,8 @@ Verdict Solver::Run(const Budget& budget) {
       stack_.pop_back();
       continue;
     }
+    // Past a forced tap nothing else need be tried: had this one no win, neither has the position.
+    if (f.pass == 0 && rules_.Forced(f.play, car)) f.pass = 2;
     Play next = f.play;
     rules_.Leave(next, car);
     if (next.group >= groups) {
@@ -615,12 +794,29 @@ Verdict Solver::Run(const Budget& budget) {
       return finish(Verdict::Won);
     }
     // A full lot is lost (boarding has run, so no parked car matches a waiting passenger).
-    if (next.parkedCount >= points || !rules_.Enough(next) || !rules_.CanProgress(next)) continue;
+    // Enough need not be asked again: a tap or a boarding changes what is left of a kind and what
+    // its passengers still want by the same amount, so it holds everywhere once it holds at the start.
+    if (next.parkedCount >= points) continue;
+    // Once this tap's position has no win, neither has any position one more tap from it. A later
+    // sibling b need not try this car: that leads where b from here leads, which b could reach from
+    // this tap's position as well (a point stays free there, and with no car queued behind this one
+    // its leaving blocks no lane).
+    if (!rules_.HasNext(car)) f.slept[static_cast<std::size_t>(car >> 6)] |= std::uint64_t{1} << (car & 63);
     DeadKey(next);
-    if (dead_.Contains(key_.data())) continue;
-    const Rules::Bits leavers = rules_.Leavers(next);
-    if (std::all_of(leavers.begin(), leavers.end(), [](std::uint64_t w) { return w == 0; })) continue;  // stuck
+    if (dead_.Contains(key_.data()) || !rules_.PointsSuffice(next)) continue;
+    Rules::Bits leavers = rules_.Leavers(next);
+    for (std::size_t w = 0; w < leavers.size(); ++w) leavers[w] &= ~f.slept[w];
+    // Stuck, or every tap from here leads where a tap tried before has no win.
+    if (std::all_of(leavers.begin(), leavers.end(), [](std::uint64_t w) { return w == 0; })) continue;
     ++expanded;
+    if (!guided_ && ++expandedSinceReset_ > kPlainPositions) {
+      guided_ = true;
+      stack_.resize(1);
+      Frame& root = stack_.front();
+      root = {root.play, -1, 0, 0, rules_.Leavers(root.play)};
+      continue;
+    }
+    PrefetchChildren(next, leavers);
     stack_.push_back({next, car, 0, 0, leavers});
     if ((budget.nodes >= 0 && expanded >= budget.nodes) ||
         ((expanded & 1023) == 0 && std::chrono::steady_clock::now() > deadline))

@@ -23,6 +23,8 @@ namespace zorvane::levels {
 constexpr int kWords = (kMaxCars + 63) / 64;
 // Kinds of car: colour and reserve flag together.
 constexpr int kMaxKinds = 32;
+// Boarding groups, from the front one, whose needs the search checks against the points.
+constexpr int kHorizon = 2;
 
 // The lot at rest between two taps.
 struct Play {
@@ -66,6 +68,13 @@ class Rules {
   // parking, in the free points, only the cars of other kinds that must go before it. When not,
   // no order wins from here.
   bool CanProgress(const Play& p) const;
+  // Whether the points can hold what serving the next few groups must park. Serving them taps a
+  // set of cars holding enough of each wanted kind, with every car that must go before those; all
+  // of it but what boards stands parked just before the tap that serves the last of them, and that
+  // tap needs a free point. So for each kind short of cars, enough of its cars must each, with
+  // what must go before it, leave fewer cars parked than there are points. When not, no order
+  // wins from here.
+  bool PointsSuffice(const Play& p) const;
   using Bits = std::array<std::uint64_t, kWords>;
   // The cars CanLeave holds for, as a set: worked out for all cars at once.
   Bits Leavers(const Play& p) const;
@@ -84,6 +93,19 @@ class Rules {
   int KeyWords() const { return keyWords_; }
   void Key(const Play& p, std::uint64_t* out) const;
   Play Unkey(const std::uint64_t* key) const;
+  // The taps from p that no waiting passenger takes, one per set of interchangeable cars, in the
+  // order worth trying: first those that free a car a waiting passenger takes (the fewer cars left
+  // in that car's way, the sooner), then those whose passengers come soonest (they stand parked
+  // the shortest); returns how many.
+  int Others(const Play& p, const Bits& leavers, std::uint8_t* out) const;
+  // Whether a win from p, if any, may start with this car: a tap that can leave and that a
+  // waiting passenger takes, with no car queued behind it, where every other car of its kind
+  // either waits for it or is a token (see token_). In any winning order the first car of the kind
+  // to come is then this one (the others wait for it), or a token, which can as well trade places
+  // with this one; and sending the first car of the kind first only frees lanes and a point sooner.
+  bool Forced(const Play& p, int car) const;
+  // Whether a car queues behind this one (its leaving can then block a lane).
+  bool HasNext(int car) const { return hasNext_[static_cast<std::size_t>(car)] != 0; }
 
  private:
   void Board(Play& p) const;
@@ -108,11 +130,17 @@ class Rules {
   std::vector<Bits> kindCars_;              // per kind, its cars
   std::vector<std::vector<int>> needFrom_;  // per group, per kind: passengers from that group on
   std::vector<Bits> before_;                // per car, the cars that must leave before it can
+  std::vector<Bits> must_;                  // the same, but of a queue in its lane only the cars from
+                                            // its head on that are all in the lane
   std::vector<char> never_;                 // per car, whether it can never leave
   std::vector<Bits> laneBits_;              // per car, the cars in its lane
   Bits queued_{};                           // cars with a car before them in their queue
   Bits free_{};                             // cars that can ever leave and wait for no releaser
   std::vector<int> black_;                  // cars that wait for a releaser and can ever leave
+  std::vector<char> token_;                 // per car: nobody waits for it, no queue car in its lane
+  std::vector<char> hasNext_;               // per car: a car queues behind it
+  std::vector<std::vector<std::int16_t>> nextNeed_;  // per group, per kind: first group from it on
+                                                     // that wants the kind
 };
 
 // Room of zeros straight from the system: a large block comes as untouched zero pages, so none of it
@@ -154,6 +182,10 @@ class PositionTable {
   // Returns -1 when the table may not grow past `maxBytes`.
   long long Find(const std::uint64_t* key, long long value, bool& added, std::size_t maxBytes);
   bool Contains(const std::uint64_t* key) const { return Has(key); }
+  // Asks the memory for the key's slot ahead of a Contains or Find soon after.
+  void Prefetch(const std::uint64_t* key) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[Slot(key) * static_cast<std::size_t>(words_)]);
+  }
   // The number stored with the key, or -1 when it is not in.
   long long Get(const std::uint64_t* key) const;
   std::size_t Size() const { return size_; }
@@ -222,15 +254,30 @@ class Solver {
     int pass = 0;           // 0: cars a passenger wants, 1: the others
     int next = 0;           // the next car to try in this pass
     Rules::Bits leavers{};  // the cars that can leave from here
+    int others = 0;         // how many taps the second pass has (in orders_ at the frame's depth)
+    Rules::Bits slept{};    // taps tried from here whose positions, and so all after them, have no win
   };
   void DeadKey(const Play& p);  // into key_
+  void DeadKey(const Rules::Bits& gone);
+  // The table's slots for the positions one tap from p are fetched while the search works on p:
+  // most of them are looked up next, and each is a miss in a large table.
+  void PrefetchChildren(const Play& p, const Rules::Bits& leavers);
   Rules rules_;
   PositionTable dead_;  // positions from which no order wins
   std::vector<Frame> stack_;
+  std::vector<std::uint8_t> orders_;  // the second pass's taps, a row of Cars() per depth
   std::vector<std::uint64_t> key_;
   SolveResult result_;
   bool done_ = false;
+  long long expandedSinceReset_ = 0;
+  bool guided_ = false;  // past the plain order's share: the second pass goes by Rules::Others
 };
+
+// The search tries taps in plain order first (wanted cars, then the others by number), so that a
+// lot settled within this many positions keeps the answer it always had; past it the search starts
+// over from the same position, keeping every position it knows to lose, with the others in the
+// order Rules::Others gives, which finds deep wins in large lots far sooner.
+constexpr long long kPlainPositions = 20000;
 
 SolveResult Solve(const Lot& lot, const Budget& budget);
 SolveResult Solve(const Lot& lot, double maxSeconds);
