@@ -265,6 +265,18 @@ bool Rules::Wanted(const Play& p, int car) const {
   return false;
 }
 
+Rules::Bits Rules::WantedCars(const Play& p) const {
+  Bits out{};
+  if (p.group >= static_cast<int>(seatKind_.size())) return out;
+  const auto& g = seatKind_[U(p.group)];
+  std::uint32_t kinds = 0;
+  for (std::size_t s = 0; s < g.size(); ++s)
+    if (p.seats >> s & 1u) kinds |= 1u << g[s];
+  for (; kinds; kinds &= kinds - 1)
+    for (int w = 0; w < liveWords_; ++w) out[U(w)] |= kindCars_[U(std::countr_zero(kinds))][U(w)];
+  return out;
+}
+
 void Rules::Leave(Play& p, int car) const {
   p.gone[U(car >> 6)] |= std::uint64_t{1} << (car & 63);
   ++p.parked[U(carKind_[U(car)])];
@@ -433,41 +445,51 @@ bool Rules::PointsSuffice(const Play& p) const {
 int Rules::Others(const Play& p, const Bits& leavers, std::uint8_t* out) const {
   const int groups = static_cast<int>(seatKind_.size());
   if (p.group >= groups) return 0;
-  // How many cars still stand in the way of a car the front group waits for, for each car in that way.
-  std::array<std::uint16_t, kMaxCars> frees;
-  frees.fill(0xFFFF);
   const auto& g = seatKind_[U(p.group)];
-  std::uint32_t kinds = 0;
+  std::uint32_t kinds = 0;  // kinds the front group waits for
   for (std::size_t s = 0; s < g.size(); ++s)
     if (p.seats >> s & 1u) kinds |= 1u << g[s];
-  for (; kinds; kinds &= kinds - 1) {
-    const int k = std::countr_zero(kinds);
+  Bits taps{};
+  int n = 0;
+  for (int w = 0; w < liveWords_; ++w)
+    for (std::uint64_t m = leavers[U(w)]; m; m &= m - 1) {
+      const int car = w * 64 + std::countr_zero(m);
+      if ((kinds >> carKind_[U(car)] & 1u) || !Representative(p, car)) continue;
+      taps[U(w)] |= m & (~m + 1);
+      out[n++] = static_cast<std::uint8_t>(car);
+    }
+  if (n <= 1) return n;
+  // For each tap, how few cars stand in the way of a car the front group waits for that it is in
+  // the way of.
+  std::array<std::uint16_t, kMaxCars> frees;
+  for (int i = 0; i < n; ++i) frees[out[i]] = 0xFFFF;
+  for (std::uint32_t ks = kinds; ks; ks &= ks - 1) {
+    const int k = std::countr_zero(ks);
     for (int w = 0; w < liveWords_; ++w)
       for (std::uint64_t m = kindCars_[U(k)][U(w)] & ~p.gone[U(w)]; m; m &= m - 1) {
         const int car = w * 64 + std::countr_zero(m);
-        if (never_[U(car)]) continue;
+        std::uint64_t any = 0;
+        for (int v = 0; v < liveWords_; ++v) any |= must_[U(car)][U(v)] & taps[U(v)];
+        if (!any || never_[U(car)]) continue;
         int left = 0;
         for (int v = 0; v < liveWords_; ++v) left += Pop(must_[U(car)][U(v)] & ~p.gone[U(v)]);
         for (int v = 0; v < liveWords_; ++v)
-          for (std::uint64_t b = must_[U(car)][U(v)] & leavers[U(v)]; b; b &= b - 1) {
+          for (std::uint64_t b = must_[U(car)][U(v)] & taps[U(v)]; b; b &= b - 1) {
             const int j = v * 64 + std::countr_zero(b);
             frees[U(j)] = std::min(frees[U(j)], static_cast<std::uint16_t>(left));
           }
       }
   }
   const auto& soon = nextNeed_[U(p.group) + 1];
-  auto rank = [&](int car) { return (static_cast<int>(frees[U(car)]) << 16) | soon[U(carKind_[U(car)])]; };
-  int n = 0;
-  for (int w = 0; w < liveWords_; ++w)
-    for (std::uint64_t m = leavers[U(w)]; m; m &= m - 1) {
-      const int car = w * 64 + std::countr_zero(m);
-      if (Wanted(p, car) || !Representative(p, car)) continue;
-      // Insertion by rank, the lower car first on a tie.
-      int at = n++;
-      const int r = rank(car);
-      for (; at > 0 && rank(out[at - 1]) > r; --at) out[at] = out[at - 1];
-      out[at] = static_cast<std::uint8_t>(car);
-    }
+  std::array<int, kMaxCars> rank;
+  for (int i = 0; i < n; ++i) rank[out[i]] = (static_cast<int>(frees[out[i]]) << 16) | soon[U(carKind_[out[i]])];
+  // By rank, the lower car first on a tie (they come in by number).
+  for (int i = 1; i < n; ++i) {
+    const std::uint8_t car = out[i];
+    int at = i;
+    for (; at > 0 && rank[out[at - 1]] > rank[car]; --at) out[at] = out[at - 1];
+    out[at] = car;
+  }
   return n;
 }
 
@@ -800,12 +822,25 @@ Verdict Solver::Run(const Budget& budget) {
     // Once this tap's position has no win, neither has any position one more tap from it. A later
     // sibling b need not try this car: that leads where b from here leads, which b could reach from
     // this tap's position as well (a point stays free there, and with no car queued behind this one
-    // its leaving blocks no lane).
+    // its leaving blocks no lane). The same holds further down, for as long as this car could still
+    // be sent out without filling the lot.
     if (!rules_.HasNext(car)) f.slept[static_cast<std::size_t>(car >> 6)] |= std::uint64_t{1} << (car & 63);
     DeadKey(next);
     if (dead_.Contains(key_.data()) || !rules_.PointsSuffice(next)) continue;
+    Rules::Bits asleep = f.asleep;
+    if (f.play.parkedCount + 1 >= points) {
+      // Only a car that boards at once leaves a point free.
+      const Rules::Bits wanted = rules_.WantedCars(f.play);
+      for (std::size_t w = 0; w < asleep.size(); ++w) asleep[w] &= wanted[w];
+    }
+    for (std::size_t w = 0; w < asleep.size(); ++w) asleep[w] |= f.slept[w];
     Rules::Bits leavers = rules_.Leavers(next);
-    for (std::size_t w = 0; w < leavers.size(); ++w) leavers[w] &= ~f.slept[w];
+    for (std::size_t w = 0; w < leavers.size(); ++w) leavers[w] &= ~asleep[w];
+    // With one point free, a car no waiting passenger takes fills it: the lot is lost.
+    if (next.parkedCount + 1 >= points) {
+      const Rules::Bits wanted = rules_.WantedCars(next);
+      for (std::size_t w = 0; w < leavers.size(); ++w) leavers[w] &= wanted[w];
+    }
     // Stuck, or every tap from here leads where a tap tried before has no win.
     if (std::all_of(leavers.begin(), leavers.end(), [](std::uint64_t w) { return w == 0; })) continue;
     ++expanded;
@@ -817,7 +852,7 @@ Verdict Solver::Run(const Budget& budget) {
       continue;
     }
     PrefetchChildren(next, leavers);
-    stack_.push_back({next, car, 0, 0, leavers});
+    stack_.push_back({next, car, 0, 0, leavers, 0, {}, asleep});
     if ((budget.nodes >= 0 && expanded >= budget.nodes) ||
         ((expanded & 1023) == 0 && std::chrono::steady_clock::now() > deadline))
       return finish(Verdict::TimedOut);

@@ -61,6 +61,7 @@ class Rules {
   void Leave(Play& p, int car) const;
   // Would the car take a passenger of the front group at once?
   bool Wanted(const Play& p, int car) const;
+
   // Whether enough cars of each kind are left (standing, queued or parked) for the passengers
   // still to board; when not, no order wins from here.
   bool Enough(const Play& p) const;
@@ -76,6 +77,8 @@ class Rules {
   // wins from here.
   bool PointsSuffice(const Play& p) const;
   using Bits = std::array<std::uint64_t, kWords>;
+  // The cars that would take a passenger of the front group at once, as a set.
+  Bits WantedCars(const Play& p) const;
   // The cars CanLeave holds for, as a set: worked out for all cars at once.
   Bits Leavers(const Play& p) const;
   // Whether the car is the first standing one of the cars it is interchangeable with; tapping
@@ -256,6 +259,7 @@ class Solver {
     Rules::Bits leavers{};  // the cars that can leave from here
     int others = 0;         // how many taps the second pass has (in orders_ at the frame's depth)
     Rules::Bits slept{};    // taps tried from here whose positions, and so all after them, have no win
+    Rules::Bits asleep{};   // taps not to try here: they lead where a position known to lose leads
   };
   void DeadKey(const Play& p);  // into key_
   void DeadKey(const Rules::Bits& gone);
