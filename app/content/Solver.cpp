@@ -96,39 +96,10 @@ Rules::Rules(const Lot& lot, int maxPoints) : lot_(lot) {
   }
   liveWords_ = std::max(1, (n + 63) / 64);
   // What must go before each car: its lane, its releaser and the car before it in its queue, and
-  // what must go before those. A queue's cars all stand on its spot in turn, so every one of them
-  // in a lane must be gone. A car in its own closure waits for itself: it never leaves.
-  before_.assign(U(n), {});
-  never_.assign(U(n), 0);
-  if (fits_) {
-    for (int i = 0; i < n; ++i) {
-      auto add = [&](int j) { before_[U(i)][U(j >> 6)] |= std::uint64_t{1} << (j & 63); };
-      for (int j : lot.cars[U(i)].lane) add(j);
-      if (lot.cars[U(i)].releaser >= 0) add(lot.cars[U(i)].releaser);
-      if (queuePrev_[U(i)] >= 0) add(queuePrev_[U(i)]);
-    }
-    for (bool changed = true; changed;) {
-      changed = false;
-      for (int i = 0; i < n; ++i) {
-        Bits grown = before_[U(i)];
-        for (int w = 0; w < liveWords_; ++w)
-          for (std::uint64_t m = before_[U(i)][U(w)]; m; m &= m - 1)
-            for (int v = 0; v < liveWords_; ++v) grown[U(v)] |= before_[U(w * 64 + std::countr_zero(m))][U(v)];
-        if (grown != before_[U(i)]) {
-          before_[U(i)] = grown;
-          changed = true;
-        }
-      }
-    }
-    for (int i = 0; i < n; ++i) never_[U(i)] = lot.cars[U(i)].laneShut || (before_[U(i)][U(i >> 6)] >> (i & 63) & 1u);
-    for (int i = 0; i < n; ++i)
-      for (int w = 0; w < liveWords_ && !never_[U(i)]; ++w)
-        for (std::uint64_t m = before_[U(i)][U(w)]; m; m &= m - 1)
-          if (never_[U(w * 64 + std::countr_zero(m))]) never_[U(i)] = 1;
-  }
-  // A queue's car stands only once those before it are gone: a lane that holds its head must wait
-  // for the head, then for the next while that one is in the lane too, and so on; a car past a gap
-  // may still be waiting behind the queue when the lane's car leaves.
+  // what must go before those. A queue's car stands only once those before it are gone: a lane
+  // that holds its head must wait for the head, then for the next while that one is in the lane
+  // too, and so on; a car past a gap may still be waiting behind the queue when the lane's car
+  // leaves.
   must_.assign(U(n), {});
   if (fits_) {
     std::vector<char> inLane(U(n), 0);
@@ -158,6 +129,15 @@ Rules::Rules(const Lot& lot, int maxPoints) : lot_(lot) {
         }
       }
     }
+  }
+  // A car that must wait for itself never leaves, nor does one that waits for a car that never does.
+  never_.assign(U(n), 0);
+  if (fits_) {
+    for (int i = 0; i < n; ++i) never_[U(i)] = lot.cars[U(i)].laneShut || (must_[U(i)][U(i >> 6)] >> (i & 63) & 1u);
+    for (int i = 0; i < n; ++i)
+      for (int w = 0; w < liveWords_ && !never_[U(i)]; ++w)
+        for (std::uint64_t m = must_[U(i)][U(w)]; m; m &= m - 1)
+          if (never_[U(w * 64 + std::countr_zero(m))]) never_[U(i)] = 1;
   }
   laneBits_.assign(U(n), {});
   for (int i = 0; i < n && fits_; ++i) {
@@ -192,8 +172,6 @@ Rules::Rules(const Lot& lot, int maxPoints) : lot_(lot) {
     nextNeed_[g] = nextNeed_[g + 1];
     for (int k : seatKind_[g]) nextNeed_[g][U(k)] = static_cast<std::int16_t>(g);
   }
-  closure_.assign(U(n), {});
-  closureState_.assign(U(n), 0);
   const int goneWords = (n + 63) / 64;
   (void)goneWords;
   countBits_ = std::bit_width(static_cast<unsigned>(std::max({lot.points, maxPoints, 1})));
@@ -336,66 +314,6 @@ bool Rules::Enough(const Play& p) const {
     for (int w = 0; w < liveWords_; ++w) have += Pop(kindCars_[U(k)][U(w)] & ~p.gone[U(w)]);
     if (have < need) return false;
   }
-  return true;
-}
-
-// 0: not yet, 1: on the way, 2: done, 3: never leaves.
-bool Rules::Closure(const Play& p, int car) const {
-  std::uint8_t& state = closureState_[U(car)];
-  if (state == 2) return true;
-  if (state != 0) return false;
-  state = 1;
-  Bits& mine = closure_[U(car)];
-  mine = {};
-  const LotCar& c = lot_.cars[U(car)];
-  bool ok = !c.laneShut;
-  auto need = [&](int j) {
-    if (!ok || Bit(p, j)) return;
-    if (!Closure(p, j)) {
-      ok = false;
-      return;
-    }
-    mine[U(j >> 6)] |= std::uint64_t{1} << (j & 63);
-    for (int w = 0; w < liveWords_; ++w) mine[U(w)] |= closure_[U(j)][U(w)];
-  };
-  for (int j : c.lane)
-    // Of a queue, only the cars up to the one standing now are in the way, and those behind it
-    // roll in after it: the closure of the standing one covers what matters.
-    if (Standing(p, j)) need(j);
-  if (c.releaser >= 0) need(c.releaser);
-  if (queuePrev_[U(car)] >= 0) need(queuePrev_[U(car)]);
-  state = ok ? 2 : 3;
-  return ok;
-}
-
-bool Rules::CanProgress(const Play& p) const {
-  if (p.group >= static_cast<int>(seatKind_.size())) return true;
-  const auto& g = seatKind_[U(p.group)];
-  Bits waitingCars{};
-  std::array<std::uint8_t, kMaxKinds> seats{};
-  for (std::size_t s = 0; s < g.size(); ++s)
-    if (p.seats >> s & 1u) {
-      ++seats[U(g[s])];
-      for (int w = 0; w < liveWords_; ++w) waitingCars[U(w)] |= kindCars_[U(g[s])][U(w)];
-    }
-  // Until this group is done, the parked cars stay and every car of a kind it no longer waits for
-  // parks. A kind the group waits for m times needs m of its cars, each reached by parking only
-  // what the free points hold: so its m-th cheapest car must be within reach.
-  const int room = lot_.points - p.parkedCount;
-  std::array<std::uint8_t, kMaxKinds> cheap{};
-  for (int w = 0; w < liveWords_; ++w)
-    for (std::uint64_t m = waitingCars[U(w)] & ~p.gone[U(w)]; m; m &= m - 1) {
-      const int car = w * 64 + std::countr_zero(m);
-      const auto kind = U(carKind_[U(car)]);
-      if (cheap[kind] >= seats[kind] || never_[U(car)]) continue;
-      // Every car of its closure must be gone first: those of kinds the group waits for board,
-      // the others stay parked.
-      int park = 0;
-      for (int v = 0; v < liveWords_; ++v) park += Pop(before_[U(car)][U(v)] & ~p.gone[U(v)] & ~waitingCars[U(v)]);
-      if (park < room) ++cheap[kind];
-    }
-  for (int k = 0; k < kinds_; ++k)
-    if (cheap[U(k)] < seats[U(k)]) return false;
   return true;
 }
 
@@ -723,7 +641,7 @@ void Solver::Reset(const Play& from) {
   result_.full = false;
   done_ = false;
   expandedSinceReset_ = 0;
-  guided_ = false;
+  guided_ = guideAfter_ <= 0;
   if (!rules_.Fits()) {
     result_.verdict = Verdict::TooLarge;
     done_ = true;
@@ -844,7 +762,7 @@ Verdict Solver::Run(const Budget& budget) {
     // Stuck, or every tap from here leads where a tap tried before has no win.
     if (std::all_of(leavers.begin(), leavers.end(), [](std::uint64_t w) { return w == 0; })) continue;
     ++expanded;
-    if (!guided_ && ++expandedSinceReset_ > kPlainPositions) {
+    if (!guided_ && ++expandedSinceReset_ > guideAfter_) {
       guided_ = true;
       stack_.resize(1);
       Frame& root = stack_.front();

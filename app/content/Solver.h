@@ -65,10 +65,6 @@ class Rules {
   // Whether enough cars of each kind are left (standing, queued or parked) for the passengers
   // still to board; when not, no order wins from here.
   bool Enough(const Play& p) const;
-  // Whether a waiting passenger can ever board: some car of a waiting kind can be reached by
-  // parking, in the free points, only the cars of other kinds that must go before it. When not,
-  // no order wins from here.
-  bool CanProgress(const Play& p) const;
   // Whether the points can hold what serving the next few groups must park. Serving them taps a
   // set of cars holding enough of each wanted kind, with every car that must go before those; all
   // of it but what boards stands parked just before the tap that serves the last of them, and that
@@ -126,15 +122,9 @@ class Rules {
   std::vector<int> twinBefore_;             // an interchangeable car of lower index, -1 for none
   std::vector<int> twinCount_;              // how many interchangeable cars from this one on
   std::vector<int> twinNext_;
-  // Cars that must leave before `car` can (its closure), within the scratch below; false on a loop.
-  bool Closure(const Play& p, int car) const;
-  mutable std::vector<Bits> closure_;  // scratch for CanProgress, made once
-  mutable std::vector<std::uint8_t> closureState_;
   std::vector<Bits> kindCars_;              // per kind, its cars
   std::vector<std::vector<int>> needFrom_;  // per group, per kind: passengers from that group on
-  std::vector<Bits> before_;                // per car, the cars that must leave before it can
-  std::vector<Bits> must_;                  // the same, but of a queue in its lane only the cars from
-                                            // its head on that are all in the lane
+  std::vector<Bits> must_;                  // per car, the cars that must leave before it can
   std::vector<char> never_;                 // per car, whether it can never leave
   std::vector<Bits> laneBits_;              // per car, the cars in its lane
   Bits queued_{};                           // cars with a car before them in their queue
@@ -231,6 +221,12 @@ struct SolveResult {
   bool full = false;      // TimedOut because the table of positions is at its cap: more time will not help
 };
 
+// The search tries taps in plain order first (wanted cars, then the others by number), so that a
+// lot settled within this many positions keeps the answer it always had; past it the search starts
+// over from the same position, keeping every position it knows to lose, with the others in the
+// order Rules::Others gives, which finds deep wins in large lots far sooner.
+constexpr long long kPlainPositions = 20000;
+
 // Depth-first over taps, wanted cars first, with every position that cannot win remembered: "no
 // win" only once all are tried. The search can be run a budget at a time (the game's hint runs it
 // a slice per frame): Run continues where the last call stopped.
@@ -248,6 +244,9 @@ class Solver {
   void Reset(const Play& from);
   // Searches until a verdict or the budget is spent (then TimedOut; call again to go on).
   Verdict Run(const Budget& budget);
+  // How many positions the plain order gets before the guided one takes over (kPlainPositions
+  // unless set); takes effect at the next Reset.
+  void GuideAfter(long long positions) { guideAfter_ = positions; }
   const SolveResult& Result() const { return result_; }
 
  private:
@@ -274,14 +273,11 @@ class Solver {
   SolveResult result_;
   bool done_ = false;
   long long expandedSinceReset_ = 0;
+  long long guideAfter_ = kPlainPositions;
   bool guided_ = false;  // past the plain order's share: the second pass goes by Rules::Others
 };
 
-// The search tries taps in plain order first (wanted cars, then the others by number), so that a
-// lot settled within this many positions keeps the answer it always had; past it the search starts
-// over from the same position, keeping every position it knows to lose, with the others in the
-// order Rules::Others gives, which finds deep wins in large lots far sooner.
-constexpr long long kPlainPositions = 20000;
+
 
 SolveResult Solve(const Lot& lot, const Budget& budget);
 SolveResult Solve(const Lot& lot, double maxSeconds);
