@@ -18,6 +18,13 @@
 
 #include "app/content/Lot.h"
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#define ZV_MAPPED_ROOM 1
+#else
+#define ZV_MAPPED_ROOM 0
+#endif
+
 namespace zorvane::levels {
 
 constexpr int kWords = (kMaxCars + 63) / 64;
@@ -61,7 +68,6 @@ class Rules {
   void Leave(Play& p, int car) const;
   // Would the car take a passenger of the front group at once?
   bool Wanted(const Play& p, int car) const;
-
   // Whether enough cars of each kind are left (standing, queued or parked) for the passengers
   // still to board; when not, no order wins from here.
   bool Enough(const Play& p) const;
@@ -138,12 +144,23 @@ class Rules {
 
 // Room of zeros straight from the system: a large block comes as untouched zero pages, so none of it
 // is resident until something is written there (a table reserved up front costs only what it holds).
+// A large block is mapped and unmapped directly, so that its pages go back to the system when it is
+// freed: through the heap they could stay resident (once the heap has handed out large blocks, it
+// serves blocks of tens of megabytes itself and keeps them).
 template <class T>
 class ZeroedRoom {
  public:
   ZeroedRoom() = default;
   explicit ZeroedRoom(std::size_t n) : n_(n) {
     if (n == 0) return;
+#if ZV_MAPPED_ROOM
+    if (n > kMapped / sizeof(T)) {
+      void* p = mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (p == MAP_FAILED) throw std::bad_alloc();
+      data_ = static_cast<T*>(p);
+      return;
+    }
+#endif
     data_ = static_cast<T*>(std::calloc(n, sizeof(T)));
     if (!data_) throw std::bad_alloc();
   }
@@ -155,13 +172,22 @@ class ZeroedRoom {
   }
   ZeroedRoom(const ZeroedRoom&) = delete;
   ZeroedRoom& operator=(const ZeroedRoom&) = delete;
-  ~ZeroedRoom() { std::free(data_); }
+  ~ZeroedRoom() {
+#if ZV_MAPPED_ROOM
+    if (n_ > kMapped / sizeof(T)) {
+      munmap(data_, n_ * sizeof(T));
+      return;
+    }
+#endif
+    std::free(data_);
+  }
   T& operator[](std::size_t i) { return data_[i]; }
   const T& operator[](std::size_t i) const { return data_[i]; }
   std::size_t size() const { return n_; }
   bool empty() const { return n_ == 0; }
 
  private:
+  static constexpr std::size_t kMapped = std::size_t{1} << 20;
   T* data_ = nullptr;
   std::size_t n_ = 0;
 };
@@ -276,8 +302,6 @@ class Solver {
   long long guideAfter_ = kPlainPositions;
   bool guided_ = false;  // past the plain order's share: the second pass goes by Rules::Others
 };
-
-
 
 SolveResult Solve(const Lot& lot, const Budget& budget);
 SolveResult Solve(const Lot& lot, double maxSeconds);
