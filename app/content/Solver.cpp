@@ -611,22 +611,10 @@ Solver::Solver(const Lot& lot, int maxPoints) : rules_(lot, maxPoints), dead_(ru
 
 void Solver::Reserve(std::size_t bytes) { dead_.Reserve(bytes); }
 
-void Solver::DeadKey(const Play& p) { DeadKey(p.gone); }
-
-void Solver::DeadKey(const Rules::Bits& gone) {
+void Solver::DeadKey(const Play& p) {
   const int n = rules_.Cars();
-  for (std::size_t w = 0; w < key_.size(); ++w) key_[w] = w < gone.size() ? gone[w] : 0;
+  for (std::size_t w = 0; w < key_.size(); ++w) key_[w] = w < p.gone.size() ? p.gone[w] : 0;
   key_[static_cast<std::size_t>(n / 64)] |= std::uint64_t{1} << (n % 64);
-}
-
-void Solver::PrefetchChildren(const Play& p, const Rules::Bits& leavers) {
-  for (std::size_t w = 0; w < leavers.size(); ++w)
-    for (std::uint64_t m = leavers[w]; m; m &= m - 1) {
-      Rules::Bits child = p.gone;
-      child[w] |= m & (~m + 1);
-      DeadKey(child);
-      dead_.Prefetch(key_.data());
-    }
 }
 
 void Solver::Reset() { Reset(rules_.Start()); }
@@ -744,7 +732,7 @@ Verdict Solver::Run(const Budget& budget) {
     // be sent out without filling the lot.
     if (!rules_.HasNext(car)) f.slept[static_cast<std::size_t>(car >> 6)] |= std::uint64_t{1} << (car & 63);
     DeadKey(next);
-    if (dead_.Contains(key_.data()) || !rules_.PointsSuffice(next)) continue;
+    if (dead_.Contains(key_.data())) continue;
     Rules::Bits asleep = f.asleep;
     if (f.play.parkedCount + 1 >= points) {
       // Only a car that boards at once leaves a point free.
@@ -760,7 +748,9 @@ Verdict Solver::Run(const Budget& budget) {
       for (std::size_t w = 0; w < leavers.size(); ++w) leavers[w] &= wanted[w];
     }
     // Stuck, or every tap from here leads where a tap tried before has no win.
-    if (std::all_of(leavers.begin(), leavers.end(), [](std::uint64_t w) { return w == 0; })) continue;
+    if (std::all_of(leavers.begin(), leavers.end(), [](std::uint64_t w) { return w == 0; }) ||
+        !rules_.PointsSuffice(next))
+      continue;
     ++expanded;
     if (!guided_ && ++expandedSinceReset_ > guideAfter_) {
       guided_ = true;
@@ -769,7 +759,6 @@ Verdict Solver::Run(const Budget& budget) {
       root = {root.play, -1, 0, 0, rules_.Leavers(root.play)};
       continue;
     }
-    PrefetchChildren(next, leavers);
     stack_.push_back({next, car, 0, 0, leavers, 0, {}, asleep});
     if ((budget.nodes >= 0 && expanded >= budget.nodes) ||
         ((expanded & 1023) == 0 && std::chrono::steady_clock::now() > deadline))

@@ -201,10 +201,6 @@ class PositionTable {
   // Returns -1 when the table may not grow past `maxBytes`.
   long long Find(const std::uint64_t* key, long long value, bool& added, std::size_t maxBytes);
   bool Contains(const std::uint64_t* key) const { return Has(key); }
-  // Asks the memory for the key's slot ahead of a Contains or Find soon after.
-  void Prefetch(const std::uint64_t* key) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[Slot(key) * static_cast<std::size_t>(words_)]);
-  }
   // The number stored with the key, or -1 when it is not in.
   long long Get(const std::uint64_t* key) const;
   std::size_t Size() const { return size_; }
@@ -287,10 +283,6 @@ class Solver {
     Rules::Bits asleep{};   // taps not to try here: they lead where a position known to lose leads
   };
   void DeadKey(const Play& p);  // into key_
-  void DeadKey(const Rules::Bits& gone);
-  // The table's slots for the positions one tap from p are fetched while the search works on p:
-  // most of them are looked up next, and each is a miss in a large table.
-  void PrefetchChildren(const Play& p, const Rules::Bits& leavers);
   Rules rules_;
   PositionTable dead_;  // positions from which no order wins
   std::vector<Frame> stack_;
