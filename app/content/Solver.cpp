@@ -673,7 +673,7 @@ Verdict Solver::Run(const Budget& budget) {
     int car = -1;
     while (f.pass < 2) {
       if (f.pass == 1 && guided_) {
-        std::uint8_t* order = &orders_[(stack_.size() - 1) * static_cast<std::size_t>(n)];
+        std::uint8_t* order = orders_.data() + (stack_.size() - 1) * static_cast<std::size_t>(n);
         if (f.next == 0) f.others = rules_.Others(f.play, f.leavers, order);
         if (f.next < f.others) car = order[f.next++];
         if (car >= 0) break;
