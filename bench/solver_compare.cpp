@@ -1,12 +1,22 @@
 // The level solver against the ones before it, on the same lots, in one run: time, positions
-// searched and the memory held at the peak (every heap allocation is counted), beside the goal
-// for a large lot (settled within 1 s and 200 MB).
+// searched and the memory held at the peak, beside the goal for a large lot (settled within 1 s and
+// 200 MB). The peak is the larger of two counts: every operator new, and what the process really
+// holds resident (the table of positions is taken as zero pages, which operator new never sees, so
+// the resident high-water mark is reset before each search and read after it).
 //
-//   build/release/bench/zv_solver_compare
+//   build/release/bench/zv_solver_compare [seconds]
+//   build/release/bench/zv_solver_compare seconds columns rows queues points seed shuffle [trap]
+//   build/release/bench/zv_solver_compare seconds columns rows queues points seed shuffle new
+//     (a made-up lot of the second kind, by all solvers, or by this version alone)
+#include <malloc.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <new>
 #include <string>
 
@@ -39,6 +49,39 @@ void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 namespace zl = zorvane::levels;
 
 namespace {
+
+long Kb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::size_t n = std::strlen(field);
+  while (std::getline(in, line))
+    if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n);
+  return -1;
+}
+
+// Peak memory of one search: the operator-new count and the resident set both start here.
+struct Peak {
+  std::size_t heapBefore = 0;
+  long rssBefore = -1;
+  bool rssTrue = false;
+  Peak() {
+    // Freed heap pages go back first, so that a search cannot reuse resident pages unseen.
+    malloc_trim(0);
+    // "5" resets the resident high-water mark to what is resident now.
+    std::ofstream reset("/proc/self/clear_refs");
+    reset << "5" << std::flush;
+    rssTrue = static_cast<bool>(reset);
+    rssBefore = Kb("VmRSS:");
+    heapBefore = g_now;
+    g_peak = heapBefore;
+  }
+  double Mb() const {
+    const double heap = static_cast<double>(g_peak - heapBefore) / (1 << 20);
+    const long hwm = Kb("VmHWM:");
+    const double rss = rssTrue && hwm >= 0 && rssBefore >= 0 ? static_cast<double>(hwm - rssBefore) / 1024 : 0;
+    return std::max(heap, rss);
+  }
+};
 
 // A made-up lot with no geometry: `columns` × `rows` lot cars facing north, each with the cars
 // ahead of it in its lane; `queues` queues of `queueCars`; colours from a fixed sequence; the
@@ -100,42 +143,43 @@ struct Row {
 };
 
 Row RunNew(const zl::Lot& lot, double seconds) {
-  const std::size_t before = g_now;
-  g_peak = before;
+  const Peak peak;
   zl::Budget b;
   b.seconds = seconds;
   b.bytes = std::size_t{200} << 20;  // the default budget: over it the search gives up
   const zl::SolveResult r = zl::Solve(lot, b);
-  return {"this version", zl::VerdictName(r.verdict), r.states, r.seconds,
-          static_cast<double>(g_peak - before) / (1 << 20)};
+  return {"this version", zl::VerdictName(r.verdict), r.states, r.seconds, peak.Mb()};
 }
 
 Row RunPrevious(const zl::Lot& lot, double seconds) {
-  const std::size_t before = g_now;
-  g_peak = before;
+  const Peak peak;
   zl::previous::Budget b;
   b.seconds = seconds;
   const zl::previous::SolveResult r = zl::previous::Solve(lot, b);
-  return {"before this version", zl::previous::VerdictName(r.verdict), r.states, r.seconds,
-          static_cast<double>(g_peak - before) / (1 << 20)};
+  return {"before this version", zl::previous::VerdictName(r.verdict), r.states, r.seconds, peak.Mb()};
 }
 
 Row RunOld(const zl::Lot& lot, double seconds) {
-  const std::size_t before = g_now;
-  g_peak = before;
+  const Peak peak;
   const zl::legacy::SolveResult r = zl::legacy::Solve(lot, seconds);
-  return {"keyed by parked order", zl::legacy::VerdictName(r.verdict), r.states, r.seconds,
-          static_cast<double>(g_peak - before) / (1 << 20)};
+  return {"keyed by parked order", zl::legacy::VerdictName(r.verdict), r.states, r.seconds, peak.Mb()};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const double limit = argc > 1 ? std::atof(argv[1]) : 60.0;
-  if (argc > 7) {  // explore: columns rows queues points seed shuffle
+  if (argc > 7) {  // explore: columns rows queues points seed shuffle [trap | new]
+    const bool onlyNew = argc > 8 && std::strcmp(argv[8], "new") == 0;
     const zl::Lot lot =
-        MakeLot(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), 5, 10, std::atoi(argv[5]), argc > 8,
-                static_cast<unsigned>(std::atoi(argv[6])), static_cast<std::size_t>(std::atoi(argv[7])));
+        MakeLot(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), 5, 10, std::atoi(argv[5]),
+                argc > 8 && !onlyNew, static_cast<unsigned>(std::atoi(argv[6])),
+                static_cast<std::size_t>(std::atoi(argv[7])));
+    if (onlyNew) {
+      const Row r = RunNew(lot, limit);
+      std::printf("%s %s %lld %.3f %.1f\n", r.solver, r.verdict, r.states, r.seconds, r.mb);
+      return 0;
+    }
     Row rows[3] = {RunOld(lot, limit), RunPrevious(lot, limit), RunNew(lot, limit)};
     for (const Row& r : rows) std::printf("%s %s %lld %.3f %.1f\n", r.solver, r.verdict, r.states, r.seconds, r.mb);
     return 0;
@@ -153,6 +197,11 @@ int main(int argc, char** argv) {
       {"100 cars, 8 queues, 4 points, winnable", MakeLot(10, 6, 8, 5, 10, 4, false, 3, 40), true},
       {"100 cars, 8 queues, 3 points, no win, early", MakeLot(10, 6, 8, 5, 10, 3, false, 6, 40), true},
       {"100 cars, 8 queues, 6 points, deep win", MakeLot(10, 6, 8, 5, 10, 6, false, 1, 40), true},
+      // The slowest of 180 lots explored (10 × 6 lot cars, 0, 4 or 8 queues, 3 to 7 points, seeds
+      // 1 to 12): a late win, and two the search does not settle.
+      {"80 cars, 4 queues, 5 points, late win", MakeLot(10, 6, 4, 5, 10, 5, false, 5, 40), true},
+      {"80 cars, 4 queues, 4 points, seed 4", MakeLot(10, 6, 4, 5, 10, 4, false, 4, 40), true},
+      {"100 cars, 8 queues, 3 points, seed 7", MakeLot(10, 6, 8, 5, 10, 3, false, 7, 40), true},
   };
   std::printf("%-46s  %-22s  %-22s  %10s  %9s  %9s\n", "lot", "solver", "verdict", "positions", "seconds", "peak MB");
   for (const Case& c : cases) {

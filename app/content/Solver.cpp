@@ -96,34 +96,47 @@ Rules::Rules(const Lot& lot, int maxPoints) : lot_(lot) {
   }
   liveWords_ = std::max(1, (n + 63) / 64);
   // What must go before each car: its lane, its releaser and the car before it in its queue, and
-  // what must go before those. A queue's cars all stand on its spot in turn, so every one of them
-  // in a lane must be gone. A car in its own closure waits for itself: it never leaves.
-  before_.assign(U(n), {});
-  never_.assign(U(n), 0);
+  // what must go before those. A queue's car stands only once those before it are gone: a lane
+  // that holds its head must wait for the head, then for the next while that one is in the lane
+  // too, and so on; a car past a gap may still be waiting behind the queue when the lane's car
+  // leaves.
+  must_.assign(U(n), {});
   if (fits_) {
+    std::vector<char> inLane(U(n), 0);
     for (int i = 0; i < n; ++i) {
-      auto add = [&](int j) { before_[U(i)][U(j >> 6)] |= std::uint64_t{1} << (j & 63); };
-      for (int j : lot.cars[U(i)].lane) add(j);
-      if (lot.cars[U(i)].releaser >= 0) add(lot.cars[U(i)].releaser);
+      const LotCar& c = lot.cars[U(i)];
+      auto add = [&](int j) { must_[U(i)][U(j >> 6)] |= std::uint64_t{1} << (j & 63); };
+      for (int j : c.lane) {
+        inLane[U(j)] = 1;
+        if (lot.cars[U(j)].queue < 0) add(j);
+      }
+      for (const auto& q : lot.queues)
+        for (std::size_t k = 0; k < q.size() && inLane[U(q[k])]; ++k) add(q[k]);
+      for (int j : c.lane) inLane[U(j)] = 0;
+      if (c.releaser >= 0) add(c.releaser);
       if (queuePrev_[U(i)] >= 0) add(queuePrev_[U(i)]);
     }
     for (bool changed = true; changed;) {
       changed = false;
       for (int i = 0; i < n; ++i) {
-        Bits grown = before_[U(i)];
+        Bits grown = must_[U(i)];
         for (int w = 0; w < liveWords_; ++w)
-          for (std::uint64_t m = before_[U(i)][U(w)]; m; m &= m - 1)
-            for (int v = 0; v < liveWords_; ++v) grown[U(v)] |= before_[U(w * 64 + std::countr_zero(m))][U(v)];
-        if (grown != before_[U(i)]) {
-          before_[U(i)] = grown;
+          for (std::uint64_t m = must_[U(i)][U(w)]; m; m &= m - 1)
+            for (int v = 0; v < liveWords_; ++v) grown[U(v)] |= must_[U(w * 64 + std::countr_zero(m))][U(v)];
+        if (grown != must_[U(i)]) {
+          must_[U(i)] = grown;
           changed = true;
         }
       }
     }
-    for (int i = 0; i < n; ++i) never_[U(i)] = lot.cars[U(i)].laneShut || (before_[U(i)][U(i >> 6)] >> (i & 63) & 1u);
+  }
+  // A car that must wait for itself never leaves, nor does one that waits for a car that never does.
+  never_.assign(U(n), 0);
+  if (fits_) {
+    for (int i = 0; i < n; ++i) never_[U(i)] = lot.cars[U(i)].laneShut || (must_[U(i)][U(i >> 6)] >> (i & 63) & 1u);
     for (int i = 0; i < n; ++i)
       for (int w = 0; w < liveWords_ && !never_[U(i)]; ++w)
-        for (std::uint64_t m = before_[U(i)][U(w)]; m; m &= m - 1)
+        for (std::uint64_t m = must_[U(i)][U(w)]; m; m &= m - 1)
           if (never_[U(w * 64 + std::countr_zero(m))]) never_[U(i)] = 1;
   }
   laneBits_.assign(U(n), {});
@@ -135,8 +148,30 @@ Rules::Rules(const Lot& lot, int maxPoints) : lot_(lot) {
     if (lot.cars[U(i)].releaser >= 0) black_.push_back(i);
     else free_[U(i >> 6)] |= bit;
   }
-  closure_.assign(U(n), {});
-  closureState_.assign(U(n), 0);
+  token_.assign(U(n), 0);
+  hasNext_.assign(U(n), 0);
+  for (int i = 0; i < n; ++i)
+    if (queuePrev_[U(i)] >= 0) hasNext_[U(queuePrev_[U(i)])] = 1;
+  if (fits_) {
+    std::vector<char> waitedFor(U(n), 0);
+    for (int i = 0; i < n; ++i) {
+      for (int j : lot.cars[U(i)].lane) waitedFor[U(j)] = 1;
+      if (lot.cars[U(i)].releaser >= 0) waitedFor[U(lot.cars[U(i)].releaser)] = 1;
+      if (queuePrev_[U(i)] >= 0) waitedFor[U(queuePrev_[U(i)])] = 1;
+    }
+    // A token: nobody waits for it, and its lane holds no queue car (one not yet rolled in would
+    // block it later), so once what it waits for is gone it can leave whenever a point is free.
+    for (int i = 0; i < n; ++i) {
+      bool queueInLane = false;
+      for (int j : lot.cars[U(i)].lane) queueInLane = queueInLane || lot.cars[U(j)].queue >= 0;
+      token_[U(i)] = !waitedFor[U(i)] && !never_[U(i)] && !queueInLane;
+    }
+  }
+  nextNeed_.assign(seatKind_.size() + 1, std::vector<std::int16_t>(U(kinds_), static_cast<std::int16_t>(seatKind_.size())));
+  for (std::size_t g = seatKind_.size(); g-- > 0;) {
+    nextNeed_[g] = nextNeed_[g + 1];
+    for (int k : seatKind_[g]) nextNeed_[g][U(k)] = static_cast<std::int16_t>(g);
+  }
   const int goneWords = (n + 63) / 64;
   (void)goneWords;
   countBits_ = std::bit_width(static_cast<unsigned>(std::max({lot.points, maxPoints, 1})));
@@ -208,6 +243,18 @@ bool Rules::Wanted(const Play& p, int car) const {
   return false;
 }
 
+Rules::Bits Rules::WantedCars(const Play& p) const {
+  Bits out{};
+  if (p.group >= static_cast<int>(seatKind_.size())) return out;
+  const auto& g = seatKind_[U(p.group)];
+  std::uint32_t kinds = 0;
+  for (std::size_t s = 0; s < g.size(); ++s)
+    if (p.seats >> s & 1u) kinds |= 1u << g[s];
+  for (; kinds; kinds &= kinds - 1)
+    for (int w = 0; w < liveWords_; ++w) out[U(w)] |= kindCars_[U(std::countr_zero(kinds))][U(w)];
+  return out;
+}
+
 void Rules::Leave(Play& p, int car) const {
   p.gone[U(car >> 6)] |= std::uint64_t{1} << (car & 63);
   ++p.parked[U(carKind_[U(car)])];
@@ -270,63 +317,110 @@ bool Rules::Enough(const Play& p) const {
   return true;
 }
 
-// 0: not yet, 1: on the way, 2: done, 3: never leaves.
-bool Rules::Closure(const Play& p, int car) const {
-  std::uint8_t& state = closureState_[U(car)];
-  if (state == 2) return true;
-  if (state != 0) return false;
-  state = 1;
-  Bits& mine = closure_[U(car)];
-  mine = {};
-  const LotCar& c = lot_.cars[U(car)];
-  bool ok = !c.laneShut;
-  auto need = [&](int j) {
-    if (!ok || Bit(p, j)) return;
-    if (!Closure(p, j)) {
-      ok = false;
-      return;
+bool Rules::PointsSuffice(const Play& p) const {
+  const int groups = static_cast<int>(seatKind_.size());
+  if (p.group >= groups) return true;
+  const int points = lot_.points;
+  // Passengers wanted from the front group up to the horizon, by kind.
+  std::array<int, kMaxKinds> need{};
+  {
+    const auto& g = seatKind_[U(p.group)];
+    for (std::size_t s = 0; s < g.size(); ++s) need[U(g[s])] += p.seats >> s & 1u;
+  }
+  for (int h = 0; h < kHorizon && p.group + h < groups; ++h) {
+    if (h > 0)
+      for (int k : seatKind_[U(p.group + h)]) ++need[U(k)];
+    // Parked cars no passenger up to the horizon takes stay parked, and so does every car tapped of
+    // a kind whose passengers the parked ones already serve. (Cars of a kind still short park too
+    // once they outnumber its passengers; leaving them out only makes the check weaker.)
+    int base = 0;
+    Bits parks{};
+    for (int k = 0; k < kinds_; ++k) {
+      if (p.parked[U(k)] < need[U(k)]) continue;
+      base += p.parked[U(k)] - need[U(k)];
+      for (int w = 0; w < liveWords_; ++w) parks[U(w)] |= kindCars_[U(k)][U(w)];
     }
-    mine[U(j >> 6)] |= std::uint64_t{1} << (j & 63);
-    for (int w = 0; w < liveWords_; ++w) mine[U(w)] |= closure_[U(j)][U(w)];
-  };
-  for (int j : c.lane)
-    // Of a queue, only the cars up to the one standing now are in the way, and those behind it
-    // roll in after it: the closure of the standing one covers what matters.
-    if (Standing(p, j)) need(j);
-  if (c.releaser >= 0) need(c.releaser);
-  if (queuePrev_[U(car)] >= 0) need(queuePrev_[U(car)]);
-  state = ok ? 2 : 3;
-  return ok;
+    if (base >= points) return false;
+    for (int w = 0; w < liveWords_; ++w) parks[U(w)] &= ~p.gone[U(w)];
+    for (int k = 0; k < kinds_; ++k) {
+      const int short_ = need[U(k)] - p.parked[U(k)];
+      if (short_ <= 0) continue;
+      int fit = 0;  // cars of the kind that, with what must go before each, leave a point free
+      for (int w = 0; w < liveWords_ && fit < short_; ++w)
+        for (std::uint64_t m = kindCars_[U(k)][U(w)] & ~p.gone[U(w)]; m && fit < short_; m &= m - 1) {
+          const int car = w * 64 + std::countr_zero(m);
+          if (never_[U(car)]) continue;
+          int left = base;
+          for (int v = 0; v < liveWords_; ++v) left += Pop(must_[U(car)][U(v)] & parks[U(v)]);
+          if (left < points) ++fit;
+        }
+      if (fit < short_) return false;
+    }
+  }
+  return true;
 }
 
-bool Rules::CanProgress(const Play& p) const {
-  if (p.group >= static_cast<int>(seatKind_.size())) return true;
+int Rules::Others(const Play& p, const Bits& leavers, std::uint8_t* out) const {
+  const int groups = static_cast<int>(seatKind_.size());
+  if (p.group >= groups) return 0;
   const auto& g = seatKind_[U(p.group)];
-  Bits waitingCars{};
-  std::array<std::uint8_t, kMaxKinds> seats{};
+  std::uint32_t kinds = 0;  // kinds the front group waits for
   for (std::size_t s = 0; s < g.size(); ++s)
-    if (p.seats >> s & 1u) {
-      ++seats[U(g[s])];
-      for (int w = 0; w < liveWords_; ++w) waitingCars[U(w)] |= kindCars_[U(g[s])][U(w)];
-    }
-  // Until this group is done, the parked cars stay and every car of a kind it no longer waits for
-  // parks. A kind the group waits for m times needs m of its cars, each reached by parking only
-  // what the free points hold: so its m-th cheapest car must be within reach.
-  const int room = lot_.points - p.parkedCount;
-  std::array<std::uint8_t, kMaxKinds> cheap{};
+    if (p.seats >> s & 1u) kinds |= 1u << g[s];
+  Bits taps{};
+  int n = 0;
   for (int w = 0; w < liveWords_; ++w)
-    for (std::uint64_t m = waitingCars[U(w)] & ~p.gone[U(w)]; m; m &= m - 1) {
+    for (std::uint64_t m = leavers[U(w)]; m; m &= m - 1) {
       const int car = w * 64 + std::countr_zero(m);
-      const auto kind = U(carKind_[U(car)]);
-      if (cheap[kind] >= seats[kind] || never_[U(car)]) continue;
-      // Every car of its closure must be gone first: those of kinds the group waits for board,
-      // the others stay parked.
-      int park = 0;
-      for (int v = 0; v < liveWords_; ++v) park += Pop(before_[U(car)][U(v)] & ~p.gone[U(v)] & ~waitingCars[U(v)]);
-      if (park < room) ++cheap[kind];
+      if ((kinds >> carKind_[U(car)] & 1u) || !Representative(p, car)) continue;
+      taps[U(w)] |= m & (~m + 1);
+      out[n++] = static_cast<std::uint8_t>(car);
     }
-  for (int k = 0; k < kinds_; ++k)
-    if (cheap[U(k)] < seats[U(k)]) return false;
+  if (n <= 1) return n;
+  // For each tap, how few cars stand in the way of a car the front group waits for that it is in
+  // the way of.
+  std::array<std::uint16_t, kMaxCars> frees;
+  for (int i = 0; i < n; ++i) frees[out[i]] = 0xFFFF;
+  for (std::uint32_t ks = kinds; ks; ks &= ks - 1) {
+    const int k = std::countr_zero(ks);
+    for (int w = 0; w < liveWords_; ++w)
+      for (std::uint64_t m = kindCars_[U(k)][U(w)] & ~p.gone[U(w)]; m; m &= m - 1) {
+        const int car = w * 64 + std::countr_zero(m);
+        std::uint64_t any = 0;
+        for (int v = 0; v < liveWords_; ++v) any |= must_[U(car)][U(v)] & taps[U(v)];
+        if (!any || never_[U(car)]) continue;
+        int left = 0;
+        for (int v = 0; v < liveWords_; ++v) left += Pop(must_[U(car)][U(v)] & ~p.gone[U(v)]);
+        for (int v = 0; v < liveWords_; ++v)
+          for (std::uint64_t b = must_[U(car)][U(v)] & taps[U(v)]; b; b &= b - 1) {
+            const int j = v * 64 + std::countr_zero(b);
+            frees[U(j)] = std::min(frees[U(j)], static_cast<std::uint16_t>(left));
+          }
+      }
+  }
+  const auto& soon = nextNeed_[U(p.group) + 1];
+  std::array<int, kMaxCars> rank;
+  for (int i = 0; i < n; ++i) rank[out[i]] = (static_cast<int>(frees[out[i]]) << 16) | soon[U(carKind_[out[i]])];
+  // By rank, the lower car first on a tie (they come in by number).
+  for (int i = 1; i < n; ++i) {
+    const std::uint8_t car = out[i];
+    int at = i;
+    for (; at > 0 && rank[out[at - 1]] > rank[car]; --at) out[at] = out[at - 1];
+    out[at] = car;
+  }
+  return n;
+}
+
+bool Rules::Forced(const Play& p, int car) const {
+  if (hasNext_[U(car)]) return false;
+  const int kind = carKind_[U(car)];
+  const auto bit = std::uint64_t{1} << (car & 63);
+  for (int w = 0; w < liveWords_; ++w)
+    for (std::uint64_t m = kindCars_[U(kind)][U(w)] & ~p.gone[U(w)]; m; m &= m - 1) {
+      const int other = w * 64 + std::countr_zero(m);
+      if (other == car || never_[U(other)] || token_[U(other)]) continue;
+      if (!(must_[U(other)][U(car >> 6)] & bit)) return false;
+    }
   return true;
 }
 
@@ -510,6 +604,7 @@ Solver::Solver(const Lot& lot, int maxPoints) : rules_(lot, maxPoints), dead_(ru
   key_.resize(static_cast<std::size_t>(rules_.Cars() / 64 + 1));
   // A line of taps is at most one per car: the stack and the order never need more room.
   stack_.reserve(static_cast<std::size_t>(rules_.Cars()) + 2);
+  orders_.resize((static_cast<std::size_t>(rules_.Cars()) + 2) * static_cast<std::size_t>(rules_.Cars()));
   result_.order.reserve(static_cast<std::size_t>(rules_.Cars()) + 1);
   Reset();
 }
@@ -533,6 +628,8 @@ void Solver::Reset(const Play& from) {
   result_.bytes = 0;
   result_.full = false;
   done_ = false;
+  expandedSinceReset_ = 0;
+  guided_ = guideAfter_ <= 0;
   if (!rules_.Fits()) {
     result_.verdict = Verdict::TooLarge;
     done_ = true;
@@ -562,7 +659,7 @@ Verdict Solver::Run(const Budget& budget) {
   auto finish = [&](Verdict v) {
     result_.verdict = v;
     result_.states = static_cast<long long>(dead_.Size() + stack_.size());
-    result_.bytes = std::max(result_.bytes, dead_.Bytes() + stack_.capacity() * sizeof(Frame));
+    result_.bytes = std::max(result_.bytes, dead_.Bytes() + stack_.capacity() * sizeof(Frame) + orders_.size());
     result_.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (v != Verdict::TimedOut) done_ = true;
     return v;
@@ -575,6 +672,14 @@ Verdict Solver::Run(const Budget& budget) {
     Frame& f = stack_.back();
     int car = -1;
     while (f.pass < 2) {
+      if (f.pass == 1 && guided_) {
+        std::uint8_t* order = orders_.data() + (stack_.size() - 1) * static_cast<std::size_t>(n);
+        if (f.next == 0) f.others = rules_.Others(f.play, f.leavers, order);
+        if (f.next < f.others) car = order[f.next++];
+        if (car >= 0) break;
+        f.pass = 2;
+        break;
+      }
       while (f.next < n) {
         // The next car that can leave, from f.next on.
         int w = f.next >> 6;
@@ -606,6 +711,8 @@ Verdict Solver::Run(const Budget& budget) {
       stack_.pop_back();
       continue;
     }
+    // Past a forced tap nothing else need be tried: had this one no win, neither has the position.
+    if (f.pass == 0 && rules_.Forced(f.play, car)) f.pass = 2;
     Play next = f.play;
     rules_.Leave(next, car);
     if (next.group >= groups) {
@@ -615,13 +722,44 @@ Verdict Solver::Run(const Budget& budget) {
       return finish(Verdict::Won);
     }
     // A full lot is lost (boarding has run, so no parked car matches a waiting passenger).
-    if (next.parkedCount >= points || !rules_.Enough(next) || !rules_.CanProgress(next)) continue;
+    // Enough need not be asked again: a tap or a boarding changes what is left of a kind and what
+    // its passengers still want by the same amount, so it holds everywhere once it holds at the start.
+    if (next.parkedCount >= points) continue;
+    // Once this tap's position has no win, neither has any position one more tap from it. A later
+    // sibling b need not try this car: that leads where b from here leads, which b could reach from
+    // this tap's position as well (a point stays free there, and with no car queued behind this one
+    // its leaving blocks no lane). The same holds further down, for as long as this car could still
+    // be sent out without filling the lot.
+    if (!rules_.HasNext(car)) f.slept[static_cast<std::size_t>(car >> 6)] |= std::uint64_t{1} << (car & 63);
     DeadKey(next);
     if (dead_.Contains(key_.data())) continue;
-    const Rules::Bits leavers = rules_.Leavers(next);
-    if (std::all_of(leavers.begin(), leavers.end(), [](std::uint64_t w) { return w == 0; })) continue;  // stuck
+    Rules::Bits asleep = f.asleep;
+    if (f.play.parkedCount + 1 >= points) {
+      // Only a car that boards at once leaves a point free.
+      const Rules::Bits wanted = rules_.WantedCars(f.play);
+      for (std::size_t w = 0; w < asleep.size(); ++w) asleep[w] &= wanted[w];
+    }
+    for (std::size_t w = 0; w < asleep.size(); ++w) asleep[w] |= f.slept[w];
+    Rules::Bits leavers = rules_.Leavers(next);
+    for (std::size_t w = 0; w < leavers.size(); ++w) leavers[w] &= ~asleep[w];
+    // With one point free, a car no waiting passenger takes fills it: the lot is lost.
+    if (next.parkedCount + 1 >= points) {
+      const Rules::Bits wanted = rules_.WantedCars(next);
+      for (std::size_t w = 0; w < leavers.size(); ++w) leavers[w] &= wanted[w];
+    }
+    // Stuck, or every tap from here leads where a tap tried before has no win.
+    if (std::all_of(leavers.begin(), leavers.end(), [](std::uint64_t w) { return w == 0; }) ||
+        !rules_.PointsSuffice(next))
+      continue;
     ++expanded;
-    stack_.push_back({next, car, 0, 0, leavers});
+    if (!guided_ && ++expandedSinceReset_ > guideAfter_) {
+      guided_ = true;
+      stack_.resize(1);
+      Frame& root = stack_.front();
+      root = {root.play, -1, 0, 0, rules_.Leavers(root.play)};
+      continue;
+    }
+    stack_.push_back({next, car, 0, 0, leavers, 0, {}, asleep});
     if ((budget.nodes >= 0 && expanded >= budget.nodes) ||
         ((expanded & 1023) == 0 && std::chrono::steady_clock::now() > deadline))
       return finish(Verdict::TimedOut);

@@ -18,11 +18,20 @@
 
 #include "app/content/Lot.h"
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#define ZV_MAPPED_ROOM 1
+#else
+#define ZV_MAPPED_ROOM 0
+#endif
+
 namespace zorvane::levels {
 
 constexpr int kWords = (kMaxCars + 63) / 64;
 // Kinds of car: colour and reserve flag together.
 constexpr int kMaxKinds = 32;
+// Boarding groups, from the front one, whose needs the search checks against the points.
+constexpr int kHorizon = 2;
 
 // The lot at rest between two taps.
 struct Play {
@@ -62,11 +71,16 @@ class Rules {
   // Whether enough cars of each kind are left (standing, queued or parked) for the passengers
   // still to board; when not, no order wins from here.
   bool Enough(const Play& p) const;
-  // Whether a waiting passenger can ever board: some car of a waiting kind can be reached by
-  // parking, in the free points, only the cars of other kinds that must go before it. When not,
-  // no order wins from here.
-  bool CanProgress(const Play& p) const;
+  // Whether the points can hold what serving the next few groups must park. Serving them taps a
+  // set of cars holding enough of each wanted kind, with every car that must go before those; all
+  // of it but what boards stands parked just before the tap that serves the last of them, and that
+  // tap needs a free point. So for each kind short of cars, enough of its cars must each, with
+  // what must go before it, leave fewer cars parked than there are points. When not, no order
+  // wins from here.
+  bool PointsSuffice(const Play& p) const;
   using Bits = std::array<std::uint64_t, kWords>;
+  // The cars that would take a passenger of the front group at once, as a set.
+  Bits WantedCars(const Play& p) const;
   // The cars CanLeave holds for, as a set: worked out for all cars at once.
   Bits Leavers(const Play& p) const;
   // Whether the car is the first standing one of the cars it is interchangeable with; tapping
@@ -84,6 +98,19 @@ class Rules {
   int KeyWords() const { return keyWords_; }
   void Key(const Play& p, std::uint64_t* out) const;
   Play Unkey(const std::uint64_t* key) const;
+  // The taps from p that no waiting passenger takes, one per set of interchangeable cars, in the
+  // order worth trying: first those that free a car a waiting passenger takes (the fewer cars left
+  // in that car's way, the sooner), then those whose passengers come soonest (they stand parked
+  // the shortest); returns how many.
+  int Others(const Play& p, const Bits& leavers, std::uint8_t* out) const;
+  // Whether a win from p, if any, may start with this car: a tap that can leave and that a
+  // waiting passenger takes, with no car queued behind it, where every other car of its kind
+  // either waits for it or is a token (see token_). In any winning order the first car of the kind
+  // to come is then this one (the others wait for it), or a token, which can as well trade places
+  // with this one; and sending the first car of the kind first only frees lanes and a point sooner.
+  bool Forced(const Play& p, int car) const;
+  // Whether a car queues behind this one (its leaving can then block a lane).
+  bool HasNext(int car) const { return hasNext_[static_cast<std::size_t>(car)] != 0; }
 
  private:
   void Board(Play& p) const;
@@ -101,28 +128,39 @@ class Rules {
   std::vector<int> twinBefore_;             // an interchangeable car of lower index, -1 for none
   std::vector<int> twinCount_;              // how many interchangeable cars from this one on
   std::vector<int> twinNext_;
-  // Cars that must leave before `car` can (its closure), within the scratch below; false on a loop.
-  bool Closure(const Play& p, int car) const;
-  mutable std::vector<Bits> closure_;  // scratch for CanProgress, made once
-  mutable std::vector<std::uint8_t> closureState_;
   std::vector<Bits> kindCars_;              // per kind, its cars
   std::vector<std::vector<int>> needFrom_;  // per group, per kind: passengers from that group on
-  std::vector<Bits> before_;                // per car, the cars that must leave before it can
+  std::vector<Bits> must_;                  // per car, the cars that must leave before it can
   std::vector<char> never_;                 // per car, whether it can never leave
   std::vector<Bits> laneBits_;              // per car, the cars in its lane
   Bits queued_{};                           // cars with a car before them in their queue
   Bits free_{};                             // cars that can ever leave and wait for no releaser
   std::vector<int> black_;                  // cars that wait for a releaser and can ever leave
+  std::vector<char> token_;                 // per car: nobody waits for it, no queue car in its lane
+  std::vector<char> hasNext_;               // per car: a car queues behind it
+  std::vector<std::vector<std::int16_t>> nextNeed_;  // per group, per kind: first group from it on
+                                                     // that wants the kind
 };
 
 // Room of zeros straight from the system: a large block comes as untouched zero pages, so none of it
 // is resident until something is written there (a table reserved up front costs only what it holds).
+// A large block is mapped and unmapped directly, so that its pages go back to the system when it is
+// freed: through the heap they could stay resident (once the heap has handed out large blocks, it
+// serves blocks of tens of megabytes itself and keeps them).
 template <class T>
 class ZeroedRoom {
  public:
   ZeroedRoom() = default;
   explicit ZeroedRoom(std::size_t n) : n_(n) {
     if (n == 0) return;
+#if ZV_MAPPED_ROOM
+    if (n > kMapped / sizeof(T)) {
+      void* p = mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (p == MAP_FAILED) throw std::bad_alloc();
+      data_ = static_cast<T*>(p);
+      return;
+    }
+#endif
     data_ = static_cast<T*>(std::calloc(n, sizeof(T)));
     if (!data_) throw std::bad_alloc();
   }
@@ -134,13 +172,22 @@ class ZeroedRoom {
   }
   ZeroedRoom(const ZeroedRoom&) = delete;
   ZeroedRoom& operator=(const ZeroedRoom&) = delete;
-  ~ZeroedRoom() { std::free(data_); }
+  ~ZeroedRoom() {
+#if ZV_MAPPED_ROOM
+    if (n_ > kMapped / sizeof(T)) {
+      munmap(data_, n_ * sizeof(T));
+      return;
+    }
+#endif
+    std::free(data_);
+  }
   T& operator[](std::size_t i) { return data_[i]; }
   const T& operator[](std::size_t i) const { return data_[i]; }
   std::size_t size() const { return n_; }
   bool empty() const { return n_ == 0; }
 
  private:
+  static constexpr std::size_t kMapped = std::size_t{1} << 20;
   T* data_ = nullptr;
   std::size_t n_ = 0;
 };
@@ -196,6 +243,12 @@ struct SolveResult {
   bool full = false;      // TimedOut because the table of positions is at its cap: more time will not help
 };
 
+// The search tries taps in plain order first (wanted cars, then the others by number), so that a
+// lot settled within this many positions keeps the answer it always had; past it the search starts
+// over from the same position, keeping every position it knows to lose, with the others in the
+// order Rules::Others gives, which finds deep wins in large lots far sooner.
+constexpr long long kPlainPositions = 20000;
+
 // Depth-first over taps, wanted cars first, with every position that cannot win remembered: "no
 // win" only once all are tried. The search can be run a budget at a time (the game's hint runs it
 // a slice per frame): Run continues where the last call stopped.
@@ -213,6 +266,9 @@ class Solver {
   void Reset(const Play& from);
   // Searches until a verdict or the budget is spent (then TimedOut; call again to go on).
   Verdict Run(const Budget& budget);
+  // How many positions the plain order gets before the guided one takes over (kPlainPositions
+  // unless set); takes effect at the next Reset.
+  void GuideAfter(long long positions) { guideAfter_ = positions; }
   const SolveResult& Result() const { return result_; }
 
  private:
@@ -222,14 +278,21 @@ class Solver {
     int pass = 0;           // 0: cars a passenger wants, 1: the others
     int next = 0;           // the next car to try in this pass
     Rules::Bits leavers{};  // the cars that can leave from here
+    int others = 0;         // how many taps the second pass has (in orders_ at the frame's depth)
+    Rules::Bits slept{};    // taps tried from here whose positions, and so all after them, have no win
+    Rules::Bits asleep{};   // taps not to try here: they lead where a position known to lose leads
   };
   void DeadKey(const Play& p);  // into key_
   Rules rules_;
   PositionTable dead_;  // positions from which no order wins
   std::vector<Frame> stack_;
+  std::vector<std::uint8_t> orders_;  // the second pass's taps, a row of Cars() per depth
   std::vector<std::uint64_t> key_;
   SolveResult result_;
   bool done_ = false;
+  long long expandedSinceReset_ = 0;
+  long long guideAfter_ = kPlainPositions;
+  bool guided_ = false;  // past the plain order's share: the second pass goes by Rules::Others
 };
 
 SolveResult Solve(const Lot& lot, const Budget& budget);

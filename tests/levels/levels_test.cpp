@@ -298,13 +298,13 @@ Lot StackedLot(int columns, int rows, int points, unsigned seed) {
 }
 
 TEST(Solver, GivesUpAtItsBudgetRatherThanClaimingNoWinAndGoesOnWhenAskedAgain) {
-  // 60 cars and three points: no order wins, which takes some 140 000 positions to show.
+  // 60 cars and three points: no order wins, which takes some 45 000 positions to show.
   const Lot lot = StackedLot(10, 6, 3, 1);
   Budget few;
-  few.nodes = 20000;
+  few.nodes = 5000;
   Solver solver(lot);
   EXPECT_EQ(solver.Run(few), Verdict::TimedOut);
-  EXPECT_LT(solver.Result().states, 40000);
+  EXPECT_LT(solver.Result().states, 10000);
   Budget instant;
   instant.seconds = 1e-9;
   EXPECT_EQ(Solve(lot, instant).verdict, Verdict::TimedOut) << "a spent clock stops it";

@@ -1,7 +1,8 @@
 // The solver's verdict against a plain search over the rules on many small made-up lots: every
 // tap the rules allow tried from every position, nothing pruned but positions already known to
-// lose. Lots with lanes that cross, car queues, black cars, cars that never leave, reserve
-// passengers and one to four points. A winning order the solver gives must win when replayed.
+// lose. Lots with lanes that cross, car queues (some in a lane only behind their head), black
+// cars, cars that never leave, reserve passengers and one to four points. A winning order the
+// solver gives must win when replayed.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -49,9 +50,11 @@ Lot MakeLot(std::uint32_t seed) {
     // Mostly cars further up the lot; now and then one below, which can close a loop.
     for (int j = 0; j < lotCars; ++j)
       if (j != i && d.Chance(j > i ? 30 : 4)) c.lane.push_back(j);
-    // A queue in the lane: each of its cars stands on that spot in turn.
+    // A queue in the lane: each of its cars stands on that spot in turn. Now and then only the
+    // cars behind its head: the lane is clear while the head stands.
     for (const auto& q : lot.queues)
       if (d.Chance(15)) c.lane.insert(c.lane.end(), q.begin(), q.end());
+      else if (q.size() > 1 && d.Chance(8)) c.lane.insert(c.lane.end(), q.begin() + 1, q.end());
     c.laneShut = d.Chance(4);
     if (d.Chance(12)) c.releaser = d.Below(n);
     if (c.releaser == i) c.releaser = -1;
@@ -92,6 +95,8 @@ bool Wins(const Rules& rules, const Play& p, std::set<std::vector<std::uint64_t>
   return false;
 }
 
+// Both orders of the second pass: the plain one small lots settle in, and the guided one large lots
+// go over to (here from the first position on).
 TEST(SolverAgainstPlainSearch, GivesTheSameVerdictOnManySmallLots) {
   int won = 0, lost = 0;
   for (std::uint32_t seed = 1; seed <= 4000; ++seed) {
@@ -100,20 +105,29 @@ TEST(SolverAgainstPlainSearch, GivesTheSameVerdictOnManySmallLots) {
     const Rules rules(lot);
     std::set<std::vector<std::uint64_t>> known;
     const bool wins = Wins(rules, rules.Start(), known);
-    const SolveResult r = Solve(lot, 10.0);
-    ASSERT_NE(r.verdict, Verdict::TimedOut) << "seed " << seed;
-    ASSERT_EQ(r.verdict == Verdict::Won, wins) << "seed " << seed << ": the solver says " << VerdictName(r.verdict);
-    if (!wins) {
-      ++lost;
-      continue;
+    (wins ? won : lost)++;
+    for (const bool guided : {false, true}) {
+      Solver solver(lot);
+      if (guided) {
+        solver.GuideAfter(0);
+        solver.Reset();
+      }
+      Budget b;
+      b.seconds = 10.0;
+      solver.Run(b);
+      const SolveResult& r = solver.Result();
+      const char* order = guided ? " (guided)" : "";
+      ASSERT_NE(r.verdict, Verdict::TimedOut) << "seed " << seed << order;
+      ASSERT_EQ(r.verdict == Verdict::Won, wins)
+          << "seed " << seed << order << ": the solver says " << VerdictName(r.verdict);
+      if (!wins) continue;
+      Play p = rules.Start();
+      for (int car : r.order) {
+        ASSERT_TRUE(rules.CanLeave(p, car)) << "seed " << seed << order << ": car " << car << " cannot leave";
+        rules.Leave(p, car);
+      }
+      EXPECT_EQ(rules.Judge(p), Outcome::Won) << "seed " << seed << order;
     }
-    ++won;
-    Play p = rules.Start();
-    for (int car : r.order) {
-      ASSERT_TRUE(rules.CanLeave(p, car)) << "seed " << seed << ": car " << car << " cannot leave";
-      rules.Leave(p, car);
-    }
-    EXPECT_EQ(rules.Judge(p), Outcome::Won) << "seed " << seed;
   }
   // Both verdicts are well represented.
   EXPECT_GT(won, 400);
