@@ -177,6 +177,8 @@ void PhysicsWorld::AddCollider(BoxCollider& c) {
   SweepEntry e;
   e.proxy = c.proxy_;
   sweep_.push_back(e);
+  // Room for every collider to move at once, taken here (scenes are built outside play).
+  if (movedAt_.capacity() < sweep_.size()) movedAt_.reserve(sweep_.capacity());
   ++addedSinceSort_;
 }
 
@@ -338,32 +340,48 @@ RigidBody* PhysicsWorld::BodyOf(Proxy& p) {
   return p.body;
 }
 
+void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b) {
+  if (!a.trigger && !b.trigger) return;
+  if (a.lo1 > b.hi1 || b.lo1 > a.hi1 || a.lo2 > b.hi2 || b.lo2 > a.hi2) return;
+  Proxy& p = proxies_[a.proxy];
+  Proxy& q = proxies_[b.proxy];
+  if (!LayerCollision(p.layer, q.layer)) return;
+  RigidBody* bp = BodyOf(p);
+  RigidBody* bq = BodyOf(q);
+  if ((!bp && !bq) || bp == bq) return;
+  if (!Overlap(p.box, q.box)) return;
+  if (p.order < q.order) current_.push_back(Pair{p.order, q.order, p.collider, q.collider});
+  else current_.push_back(Pair{q.order, p.order, q.collider, p.collider});
+}
+
 void PhysicsWorld::FindPairs() {
   current_.clear();
+  const std::size_t n = sweep_.size();
   // With the same bodies and layer rules, a pair of two colliders that kept their boxes gives the
-  // answer it gave in the last step: those overlapping then are carried over, and the sweep tests
-  // only pairs with a moved collider in them.
+  // answer it gave in the last step: those overlapping then are carried over, and only pairs with
+  // a moved collider in them are tested.
   const bool keepStill = pairsKnown_ && structureAt_ == world_.StructureEdits();
-  if (keepStill)
+  if (keepStill) {
     for (const Pair& p : previous_)
       if (!proxies_[p.a->proxy_].moved && !proxies_[p.b->proxy_].moved) current_.push_back(p);
-  const std::size_t n = sweep_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const SweepEntry& a = sweep_[i];
-    for (std::size_t j = i + 1; j < n && sweep_[j].lo <= a.hi; ++j) {
-      const SweepEntry& b = sweep_[j];
-      if (!a.trigger && !b.trigger) continue;
-      if (keepStill && !a.moved && !b.moved) continue;
-      if (a.lo1 > b.hi1 || b.lo1 > a.hi1 || a.lo2 > b.hi2 || b.lo2 > a.hi2) continue;
-      Proxy& p = proxies_[a.proxy];
-      Proxy& q = proxies_[b.proxy];
-      if (!LayerCollision(p.layer, q.layer)) continue;
-      RigidBody* bp = BodyOf(p);
-      RigidBody* bq = BodyOf(q);
-      if ((!bp && !bq) || bp == bq) continue;
-      if (!Overlap(p.box, q.box)) continue;
-      if (p.order < q.order) current_.push_back(Pair{p.order, q.order, p.collider, q.collider});
-      else current_.push_back(Pair{q.order, p.order, q.collider, p.collider});
+    movedAt_.clear();
+    for (std::size_t i = 0; i < n; ++i)
+      if (sweep_[i].moved) movedAt_.push_back(static_cast<std::uint32_t>(i));
+  }
+  if (keepStill && movedAt_.size() * 4 <= n) {
+    // A few moved: each looks ahead along the sweep as far as its bounds reach, and back over all
+    // that start before it (a still one there cannot have found it).
+    for (const std::uint32_t i : movedAt_) {
+      const SweepEntry& a = sweep_[i];
+      for (std::size_t j = i + 1; j < n && sweep_[j].lo <= a.hi; ++j) TestPair(a, sweep_[j]);
+      for (std::size_t j = 0; j < i; ++j)
+        if (!sweep_[j].moved && sweep_[j].hi >= a.lo) TestPair(sweep_[j], a);
+    }
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      const SweepEntry& a = sweep_[i];
+      for (std::size_t j = i + 1; j < n && sweep_[j].lo <= a.hi; ++j)
+        if (!keepStill || a.moved || sweep_[j].moved) TestPair(a, sweep_[j]);
     }
   }
   std::sort(current_.begin(), current_.end(),

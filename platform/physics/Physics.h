@@ -213,6 +213,7 @@ class PhysicsWorld final : public WorldSystem {
   void UpdateProxies();
   void SortSweep();
   void FindPairs();
+  void TestPair(const SweepEntry& a, const SweepEntry& b);
   void CollectEnters();
   RigidBody* BodyOf(Proxy& p);
   void Report(const Ref<BoxCollider>& self, const Ref<BoxCollider>& other);
@@ -221,6 +222,7 @@ class PhysicsWorld final : public WorldSystem {
   std::vector<RigidBody*> bodies_;  // registration order
   std::vector<Proxy> proxies_;      // one per registered collider, unordered
   std::vector<SweepEntry> sweep_;   // sorted by lo
+  std::vector<std::uint32_t> movedAt_;  // places in sweep_ of the entries that moved in this step
   std::vector<Pair> current_, previous_;
   std::vector<Contact> enters_;
   std::array<std::uint32_t, 32> layerMatrix_;

@@ -2,6 +2,7 @@
 // them: whatever else can change a pair without a transform moving must still count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -120,6 +121,34 @@ TEST(PhysicsStill, APairAtRestKeepsItsContactWhileAnotherBoxMoves) {
   EXPECT_EQ(lot.Steps(), Log{});
   lot.world.FindObject("b")->SetActive(true);
   EXPECT_EQ(lot.Steps(), (Log{"a<b", "b<a"}));
+}
+
+// Two boxes driving past each other along a row of resting ones: each meets the other once and
+// every resting box once, though only the two of them are tested step by step.
+TEST(PhysicsStill, TwoMovingBoxesAmongManyAtRestMeetEachOtherAndEachBoxOnce) {
+  Lot lot;
+  constexpr int kCount = 12;
+  for (int i = 0; i < kCount; ++i) {
+    GameObject& s = lot.world.CreateObject("s" + std::to_string(i));
+    s.transform().SetPosition({3.0f * static_cast<float>(i), 0, 0});
+    s.AddComponent<BoxCollider>().isTrigger = true;
+  }
+  GameObject& a = lot.Box("a", {-5, 0, 0}, false).gameObject();
+  GameObject& b = lot.Box("b", {40, 0, 0}, true).gameObject();
+  Log all;
+  for (float x = -5; x <= 40; x += 0.5f) {
+    a.transform().SetPosition({x, 0, 0});
+    b.transform().SetPosition({35 - x, 0, 0});
+    for (const std::string& e : lot.Steps()) all.push_back(e);
+  }
+  const auto count = [&](const std::string& e) { return std::count(all.begin(), all.end(), e); };
+  EXPECT_EQ(count("a<b"), 1);
+  EXPECT_EQ(count("b<a"), 1);
+  for (int i = 0; i < kCount; ++i) {
+    EXPECT_EQ(count("a<s" + std::to_string(i)), 1) << i;
+    EXPECT_EQ(count("b<s" + std::to_string(i)), 1) << i;
+  }
+  EXPECT_EQ(all.size(), 2u + 2u * kCount);
 }
 
 }  // namespace
