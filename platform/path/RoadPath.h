@@ -92,7 +92,11 @@ class RoadPath {
     // Per-vertex tangents for smooth (Bezier) paths; empty for polylines,
     // whose corners are real.
     std::vector<glm::vec3> tangents;
+    // Bounds of each run of kRun segments (a little larger than the points on them), so that a
+    // closest-point search skips the runs that cannot hold the answer.
+    std::vector<glm::vec3> runMin, runMax;
   };
+  static constexpr std::size_t kRun = 16;
   const Tables& T() const;
 
   std::shared_ptr<const Tables> tables_;
