@@ -119,11 +119,11 @@ class Checker {
 
   // Unknown keys are almost always typos of optional fields, which would otherwise be ignored.
   // Reported in name order, each name once.
-  void OnlyKeys(const Node& obj, const Ptr& ptr, std::initializer_list<const char*> allowed) {
+  void OnlyKeys(const Node& obj, const Ptr& ptr, std::initializer_list<std::string_view> allowed) {
     std::vector<std::string_view> unknown;
     Each(obj, [&](std::size_t, const Node& m) {
       bool ok = m.name == "$schema" || m.name == "comment";
-      for (const char* a : allowed) ok = ok || m.name == a;
+      for (std::string_view a : allowed) ok = ok || m.name == a;
       if (!ok) unknown.push_back(m.name);
     });
     if (unknown.empty()) return;

@@ -95,12 +95,17 @@ RoadPath RoadPath::FromBezier(const std::vector<glm::vec3>& points, bool closed,
   // Fine table of arc length against (segment, t). The step count scales with
   // the control net (an upper bound of the arc length) so every output step
   // spans several table steps; bounded so a silly spacing cannot explode it.
+  const auto stepsOf = [&](const Cubic& c) {
+    const double wanted = std::ceil(8.0 * c.NetLength() / static_cast<double>(spacing));
+    return static_cast<int>(std::clamp(wanted, 64.0, 4096.0));
+  };
+  std::size_t tableSize = 0;
+  for (const Cubic& c : cubics) tableSize += static_cast<std::size_t>(stepsOf(c)) + 1;
   std::vector<ArcSample> table;
+  table.reserve(tableSize);
   double s = 0.0;
   for (std::size_t i = 0; i < segments; ++i) {
-    const double net = cubics[i].NetLength();
-    const double wanted = std::ceil(8.0 * net / static_cast<double>(spacing));
-    const int steps = static_cast<int>(std::clamp(wanted, 64.0, 4096.0));
+    const int steps = stepsOf(cubics[i]);
     glm::dvec3 previous = cubics[i].p0;
     table.push_back({s, 0.0, static_cast<std::uint32_t>(i)});
     for (int j = 1; j <= steps; ++j) {
