@@ -60,10 +60,11 @@ bool CheckFinite(const char* where, const char* what, const std::vector<glm::vec
 
 RoadPath::RoadPath() = default;
 
-const RoadPath::Tables& RoadPath::T() const {
+const RoadPath::Tables& RoadPath::EmptyTables() {
   static const Tables kEmpty;
-  return tables_ ? *tables_ : kEmpty;
+  return kEmpty;
 }
+
 
 RoadPath RoadPath::FromBezier(const std::vector<glm::vec3>& points, bool closed, float spacing, std::string* error) {
   constexpr const char* kWhere = "RoadPath::FromBezier";

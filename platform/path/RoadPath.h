@@ -97,7 +97,9 @@ class RoadPath {
     std::vector<glm::vec3> runMin, runMax;
   };
   static constexpr std::size_t kRun = 16;
-  const Tables& T() const;
+  // Asked several times by every query of every frame: inline, the empty table out of line.
+  const Tables& T() const { return tables_ ? *tables_ : EmptyTables(); }
+  static const Tables& EmptyTables();
 
   std::shared_ptr<const Tables> tables_;
   bool closed_ = false;

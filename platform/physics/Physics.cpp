@@ -318,6 +318,7 @@ void PhysicsWorld::SortSweep() {
   } else if (moved_ > 0) {
     // Nearly sorted from the last step: insertion sort is close to linear.
     for (std::size_t i = 1; i < sweep_.size(); ++i) {
+      if (!(sweep_[i].lo < sweep_[i - 1].lo)) continue;  // in place: most are, and a copy is not free
       const SweepEntry e = sweep_[i];
       std::size_t j = i;
       while (j > 0 && e.lo < sweep_[j - 1].lo) {
