@@ -258,9 +258,17 @@ void PhysicsWorld::MoveBodies(float dt) {
 
 void PhysicsWorld::UpdateProxies() {
   moved_ = 0;
+  // A car's colliders sit on one object, one after the other: its chain is walked once.
+  const Transform* last = nullptr;
+  std::uint64_t lastStamp = 0;
   for (Proxy& p : proxies_) {
     const BoxCollider& c = *p.collider;
-    const std::uint64_t stamp = c.transform().WorldStamp();
+    const Transform& t = c.transform();
+    if (&t != last) {
+      last = &t;
+      lastStamp = t.WorldStamp();
+    }
+    const std::uint64_t stamp = lastStamp;
     p.moved = stamp != p.stamp || c.center != p.center || c.size != p.size || c.isTrigger != p.trigger ||
               c.layer != p.layer;
     if (!p.moved) continue;
