@@ -258,10 +258,17 @@ float RoadPath::Length() const { return T().cumulative.empty() ? 0.0f : T().cumu
 std::size_t RoadPath::SegmentCount() const { return T().cumulative.empty() ? 0 : T().cumulative.size() - 1; }
 
 std::size_t RoadPath::SegmentAt(float s) const {
-  const auto it = std::upper_bound(T().cumulative.begin(), T().cumulative.end(), s);
-  const std::size_t index =
-      it == T().cumulative.begin() ? 0 : static_cast<std::size_t>(it - T().cumulative.begin()) - 1;
-  return std::min(index, SegmentCount() - 1);
+  // The last entry at or below s, as a binary search finds it, from a guess: the vertices are
+  // (nearly) evenly spaced, so the walk from there is a step or two.
+  const std::vector<float>& c = T().cumulative;
+  const std::size_t last = c.size() - 1;
+  const float total = c[last];
+  std::size_t i = 0;
+  if (total > 0.0f && s > 0.0f)
+    i = s >= total ? last : std::min(last, static_cast<std::size_t>(static_cast<double>(s) / total * last));
+  while (i < last && c[i + 1] <= s) ++i;
+  while (i > 0 && c[i] > s) --i;
+  return std::min(i, SegmentCount() - 1);
 }
 
 float RoadPath::MapDistance(float d, PathEnd end) const {

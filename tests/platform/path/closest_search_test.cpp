@@ -1,7 +1,10 @@
-// The closest-point search skips runs of segments that cannot hold the answer; it must give
-// exactly what trying every segment in path order gives, ties to the earliest included.
+// The path's searches take short cuts: the closest point skips runs of segments that cannot hold
+// the answer, and a distance finds its segment from a guess. Each must give exactly what the plain
+// search gives: trying every segment in path order (ties to the earliest), a binary search.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,8 +14,8 @@
 namespace zv {
 namespace {
 
-// Every segment in path order, as the path's own tables measure distance along it.
-void EverySegment(const RoadPath& path, glm::vec3 p, glm::vec3& point, float& along) {
+// Distance along the path of each vertex, as the path's own tables measure it.
+std::vector<float> Cumulative(const RoadPath& path) {
   const std::vector<glm::vec3>& v = path.Vertices();
   const std::size_t segments = path.IsClosed() ? v.size() : v.size() - 1;
   std::vector<float> cumulative(segments + 1, 0.0f);
@@ -21,6 +24,14 @@ void EverySegment(const RoadPath& path, glm::vec3 p, glm::vec3& point, float& al
     s += glm::distance(glm::dvec3(v[i]), glm::dvec3(v[(i + 1) % v.size()]));
     cumulative[i + 1] = static_cast<float>(s);
   }
+  return cumulative;
+}
+
+// Every segment in path order.
+void EverySegment(const RoadPath& path, glm::vec3 p, glm::vec3& point, float& along) {
+  const std::vector<glm::vec3>& v = path.Vertices();
+  const std::size_t segments = path.IsClosed() ? v.size() : v.size() - 1;
+  const std::vector<float> cumulative = Cumulative(path);
   float best = INFINITY;
   for (std::size_t i = 0; i < segments; ++i) {
     const glm::vec3 a = v[i], ab = v[(i + 1) % v.size()] - a;
@@ -69,6 +80,34 @@ TEST(ClosestSearch, GivesWhatTryingEverySegmentGives) {
       EverySegment(c.path, q, point, along);
       ASSERT_EQ(c.path.ClosestPoint(q), point) << c.what << " at " << q.x << ", " << q.y << ", " << q.z;
       ASSERT_EQ(c.path.ClosestDistance(q), along) << c.what << " at " << q.x << ", " << q.y << ", " << q.z;
+    }
+  }
+}
+
+TEST(SegmentSearch, APointAtADistanceIsWhereABinarySearchPutsIt) {
+  std::string error;
+  const RoadPath curve = RoadPath::FromBezier({{0, 0, 0}, {30, 0, 0}, {30, 0, 20}, {0, 0, 20}}, false, 0.05f, &error);
+  // Uneven: long and very short segments side by side.
+  const RoadPath uneven = RoadPath::FromPolyline(
+      {{0, 0, 0}, {10, 0, 0}, {10.001f, 0, 0}, {10.002f, 0, 0}, {10.002f, 0, 7}, {10.5f, 0, 7}, {30, 0, 7}}, false,
+      &error);
+  std::mt19937 random(9);
+  for (const RoadPath* path : {&curve, &uneven}) {
+    ASSERT_FALSE(path->Empty()) << error;
+    const std::vector<glm::vec3>& v = path->Vertices();
+    const std::vector<float> c = Cumulative(*path);
+    std::vector<float> distances(c.begin(), c.end());  // exactly at the vertices
+    std::uniform_real_distribution<float> along(-1.0f, path->Length() + 1.0f);
+    for (int i = 0; i < 3000; ++i) distances.push_back(along(random));
+    distances.push_back(std::nextafter(path->Length(), 0.0f));
+    for (const float d : distances) {
+      const float s = std::clamp(d, 0.0f, path->Length());
+      const auto it = std::upper_bound(c.begin(), c.end(), s);
+      const std::size_t i = std::min<std::size_t>(it == c.begin() ? 0 : static_cast<std::size_t>(it - c.begin()) - 1,
+                                                  c.size() - 2);
+      const float width = c[i + 1] - c[i];
+      const float f = width > 0.0f ? std::clamp((s - c[i]) / width, 0.0f, 1.0f) : 0.0f;
+      ASSERT_EQ(path->PointAtDistance(d, PathEnd::Stop), glm::mix(v[i], v[i + 1], f)) << d;
     }
   }
 }
