@@ -554,8 +554,8 @@ std::vector<ContentError> CheckLevelAgainstTemplate(const LevelData& level, cons
     for (std::size_t i = 0; i < v.size(); ++i)
       if (v[i] < 0 || v[i] >= static_cast<int>(lot.spots.size()))
         c.Error(std::string("/") + key + "/" + std::to_string(i), "no spot " + std::to_string(v[i]) +
-                                                                     " in template \"" + lot.name + "\" (it has " +
-                                                                     std::to_string(lot.spots.size()) + ")");
+                                                                      " in template \"" + lot.name + "\" (it has " +
+                                                                      std::to_string(lot.spots.size()) + ")");
   };
   checkSpots(level.points, "points");
   checkSpots(level.extraSlots, "extraSlots");

@@ -90,14 +90,10 @@ bool Document::ReadPlain(std::string_view s) {
         decoded += out[i];
         continue;
       }
-      switch (out[++i]) {
-        case 'b': decoded += '\b'; break;
-        case 'f': decoded += '\f'; break;
-        case 'n': decoded += '\n'; break;
-        case 'r': decoded += '\r'; break;
-        case 't': decoded += '\t'; break;
-        default: decoded += out[i]; break;  // " \ /
-      }
+      static constexpr std::string_view kNamed = "bfnrt", kMeant = "\b\f\n\r\t";
+      const char e = out[++i];
+      const std::size_t named = kNamed.find(e);
+      decoded += named == std::string_view::npos ? e : kMeant[named];  // \" \\ \/ stand for themselves
     }
     out = Keep(std::move(decoded));
     return true;

@@ -33,7 +33,9 @@ struct Node {
   bool IsNumber() const { return kind == Kind::Integer || kind == Kind::Unsigned || kind == Kind::Float; }
   bool IsInteger() const { return kind == Kind::Integer || kind == Kind::Unsigned; }
   double AsDouble() const {
-    return kind == Kind::Float ? number : kind == Kind::Unsigned ? static_cast<double>(whole) : static_cast<double>(integer);
+    return kind == Kind::Float      ? number
+           : kind == Kind::Unsigned ? static_cast<double>(whole)
+                                    : static_cast<double>(integer);
   }
   const Node* First() const { return this + 1; }
   const Node* Next() const { return this + span; }

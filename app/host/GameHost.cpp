@@ -103,7 +103,8 @@ int GameHost::LevelIndex() const {
   if (b.count >= 0) {
     for (int k = 0; k < b.count; ++k) {
       const int i = b.built[static_cast<std::size_t>(k)];
-      if (const zv::GameObject* root = lv[static_cast<std::size_t>(i)].root; root && root->ActiveInHierarchy()) return i;
+      if (const zv::GameObject* root = lv[static_cast<std::size_t>(i)].root; root && root->ActiveInHierarchy())
+        return i;
     }
     return -1;
   }

@@ -65,7 +65,6 @@ const RoadPath::Tables& RoadPath::EmptyTables() {
   return kEmpty;
 }
 
-
 RoadPath RoadPath::FromBezier(const std::vector<glm::vec3>& points, bool closed, float spacing, std::string* error) {
   constexpr const char* kWhere = "RoadPath::FromBezier";
   const std::size_t n = points.size();

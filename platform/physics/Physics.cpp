@@ -269,8 +269,8 @@ void PhysicsWorld::UpdateProxies() {
       lastStamp = t.WorldStamp();
     }
     const std::uint64_t stamp = lastStamp;
-    p.moved = stamp != p.stamp || c.center != p.center || c.size != p.size || c.isTrigger != p.trigger ||
-              c.layer != p.layer;
+    p.moved =
+        stamp != p.stamp || c.center != p.center || c.size != p.size || c.isTrigger != p.trigger || c.layer != p.layer;
     if (!p.moved) continue;
     ++moved_;
     p.box = c.WorldBox();

@@ -219,9 +219,9 @@ class PhysicsWorld final : public WorldSystem {
   void Report(const Ref<BoxCollider>& self, const Ref<BoxCollider>& other);
 
   World& world_;
-  std::vector<RigidBody*> bodies_;  // registration order
-  std::vector<Proxy> proxies_;      // one per registered collider, unordered
-  std::vector<SweepEntry> sweep_;   // sorted by lo
+  std::vector<RigidBody*> bodies_;      // registration order
+  std::vector<Proxy> proxies_;          // one per registered collider, unordered
+  std::vector<SweepEntry> sweep_;       // sorted by lo
   std::vector<std::uint32_t> movedAt_;  // places in sweep_ of the entries that moved in this step
   std::vector<Pair> current_, previous_;
   std::vector<Contact> enters_;

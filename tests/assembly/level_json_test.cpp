@@ -16,16 +16,21 @@ namespace {
 // A value as the checks see it: an object's members by name, a repeated name by its last entry.
 std::string Canon(const Node& n) {
   switch (n.kind) {
-    case Kind::Null: return "null";
-    case Kind::Bool: return n.boolean ? "true" : "false";
-    case Kind::Integer: return std::to_string(n.integer) + "i";
-    case Kind::Unsigned: return std::to_string(n.whole) + "u";
+    case Kind::Null:
+      return "null";
+    case Kind::Bool:
+      return n.boolean ? "true" : "false";
+    case Kind::Integer:
+      return std::to_string(n.integer) + "i";
+    case Kind::Unsigned:
+      return std::to_string(n.whole) + "u";
     case Kind::Float: {
       char buf[40];
       std::snprintf(buf, sizeof buf, "%.17gf", n.number);
       return buf;
     }
-    case Kind::String: return "\"" + std::string(n.text) + "\"";
+    case Kind::String:
+      return "\"" + std::string(n.text) + "\"";
     case Kind::Array: {
       std::string out = "[";
       const Node* e = n.First();
@@ -83,9 +88,9 @@ TEST(LevelJson, WhatThePlainReaderLeavesTheLibraryReadsOrRefuses) {
     bool valid;
   };
   const Case cases[] = {
-      {"\xEF\xBB\xBF{\"a\": 1}", true},                 // a byte-order mark
-      {R"({"c\u006flor": "\u00e9\ud83d\ude00"})", true},  // \u escapes
-      {"{\"name\": \"caf\xC3\xA9\"}", true},             // UTF-8
+      {"\xEF\xBB\xBF{\"a\": 1}", true},                        // a byte-order mark
+      {R"({"c\u006flor": "\u00e9\ud83d\ude00"})", true},       // \u escapes
+      {"{\"name\": \"caf\xC3\xA9\"}", true},                   // UTF-8
       {"[18446744073709551616, -9223372036854775809]", true},  // whole numbers past 64 bits
       {"[1e400]", false},
       {"{\"a\": \"\xFF\"}", false},
@@ -131,7 +136,8 @@ TEST(LevelJson, ChecksSeeTheKindsAndTheLastOfARepeatedName) {
       {"18446744073709551615", "l.json: /cars/0/color: integer out of range"},
       {"-9223372036854775808", "l.json: /cars/0/color: integer out of range"},
       {"\"2\"", "l.json: /cars/0/color: expected an integer, got a string"},
-      {"2, \"z~/y\": 1, \"b\": 2, \"z~/y\": 3", "l.json: /cars/0/b: unknown field \"b\"|l.json: /cars/0/z~0~1y: unknown field \"z~/y\""},
+      {"2, \"z~/y\": 1, \"b\": 2, \"z~/y\": 3",
+       "l.json: /cars/0/b: unknown field \"b\"|l.json: /cars/0/z~0~1y: unknown field \"z~/y\""},
   };
   for (const Case& c : cases) {
     std::string carText = car, text = level;

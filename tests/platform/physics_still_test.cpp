@@ -49,12 +49,18 @@ TEST(PhysicsStill, AChangeThatMovesNoTransformStillStartsAContact) {
   struct Case {
     const char* what;
     // Sets up two colliders that do not touch; `change` makes them touch without moving either.
-    std::function<void(Lot&, BoxCollider& a, BoxCollider& b)> setUp, change;
+    std::function<void(Lot&, BoxCollider&a, BoxCollider&b)> setUp, change;
   };
   const auto apart = [](Lot&, BoxCollider&, BoxCollider&) {};
   const Case cases[] = {
-      {"the box grows", apart, [](Lot&, BoxCollider& a, BoxCollider&) { a.size = {6, 1, 1}; }},
-      {"the box's centre shifts", apart, [](Lot&, BoxCollider& a, BoxCollider&) { a.center = {2.5f, 0, 0}; }},
+      {"the box grows", apart,
+       [](Lot&, BoxCollider& a, BoxCollider&) {
+         a.size = {6, 1, 1};
+       }},
+      {"the box's centre shifts", apart,
+       [](Lot&, BoxCollider& a, BoxCollider&) {
+         a.center = {2.5f, 0, 0};
+       }},
       {"a solid becomes a trigger",
        [](Lot&, BoxCollider& a, BoxCollider& b) {
          a.center = {2.5f, 0, 0};

@@ -46,8 +46,7 @@ TEST(ContentLaunchErrors, ABrokenLevelIsNamedWithItsPlaceAndNothingStarts) {
        file + ": /queues/0/cars/0/color: integer out of range\n"},
       {"a misspelt name in a file with a \\u escape",
        Replaced(good, "\"template\": \"standard\",", "\"name\": \"Caf\\u00e9\", \"templat\": \"standard\","),
-       file + ": /templat: unknown field \"templat\"\n" + file +
-           ": /template: missing required field \"template\"\n"},
+       file + ": /templat: unknown field \"templat\"\n" + file + ": /template: missing required field \"template\"\n"},
       {"a number beyond a double", Replaced(good, "\"fieldOfView\": 60", "\"fieldOfView\": 1e400"),
        file + ": /camera/fieldOfView: expected a number within the range of a double: number overflow parsing "
               "'1e400'\n"},

@@ -55,17 +55,17 @@ TEST(ClosestSearch, GivesWhatTryingEverySegmentGives) {
   };
   const Case cases[] = {
       // A long S of many runs, sampled finely as the roads are.
-      {"long curve", RoadPath::FromBezier({{0, 0, 0}, {30, 0, 0}, {30, 0, 20}, {0, 0, 20}, {-30, 0, 20}, {-30, 0, 40},
-                                           {0, 0, 40}},
-                                          false, 0.05f, &error)},
+      {"long curve",
+       RoadPath::FromBezier({{0, 0, 0}, {30, 0, 0}, {30, 0, 20}, {0, 0, 20}, {-30, 0, 20}, {-30, 0, 40}, {0, 0, 40}},
+                            false, 0.05f, &error)},
       {"closed loop", RoadPath::FromBezier({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}, {-10, 0, 10}, {-10, 0, 0}},
                                            true, 0.05f, &error)},
       // Out and back two units apart: halfway between, both legs are equally near.
-      {"hairpin", RoadPath::FromPolyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}, {6, 0, 0},
-                                          {7, 0, 0}, {8, 0, 0}, {9, 0, 0}, {10, 0, 0}, {11, 0, 0}, {12, 0, 0},
-                                          {13, 0, 0}, {14, 0, 0}, {15, 0, 0}, {16, 0, 0}, {17, 0, 0}, {18, 0, 0},
-                                          {18, 0, 2}, {0, 0, 2}},
-                                         false, &error)},
+      {"hairpin",
+       RoadPath::FromPolyline({{0, 0, 0},  {1, 0, 0},  {2, 0, 0},  {3, 0, 0},  {4, 0, 0},  {5, 0, 0},  {6, 0, 0},
+                               {7, 0, 0},  {8, 0, 0},  {9, 0, 0},  {10, 0, 0}, {11, 0, 0}, {12, 0, 0}, {13, 0, 0},
+                               {14, 0, 0}, {15, 0, 0}, {16, 0, 0}, {17, 0, 0}, {18, 0, 0}, {18, 0, 2}, {0, 0, 2}},
+                              false, &error)},
   };
   std::mt19937 random(5);
   std::uniform_real_distribution<float> coord(-45.0f, 45.0f);
@@ -103,8 +103,8 @@ TEST(SegmentSearch, APointAtADistanceIsWhereABinarySearchPutsIt) {
     for (const float d : distances) {
       const float s = std::clamp(d, 0.0f, path->Length());
       const auto it = std::upper_bound(c.begin(), c.end(), s);
-      const std::size_t i = std::min<std::size_t>(it == c.begin() ? 0 : static_cast<std::size_t>(it - c.begin()) - 1,
-                                                  c.size() - 2);
+      const std::size_t i =
+          std::min<std::size_t>(it == c.begin() ? 0 : static_cast<std::size_t>(it - c.begin()) - 1, c.size() - 2);
       const float width = c[i + 1] - c[i];
       const float f = width > 0.0f ? std::clamp((s - c[i]) / width, 0.0f, 1.0f) : 0.0f;
       ASSERT_EQ(path->PointAtDistance(d, PathEnd::Stop), glm::mix(v[i], v[i + 1], f)) << d;
