@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/assembly/GameApp.h"
 #include "app/content/Daily.h"
 #include "app/content/LevelData.h"
 #include "app/sim/Simulator.h"
@@ -50,5 +51,19 @@ void BM_SimulatorPlaysLevel98(benchmark::State& state) { SimulatorPlaysLevel98(s
 BENCHMARK(BM_SimulatorPlaysLevel98)->Unit(benchmark::kMillisecond);
 void BM_SimulatorPlaysLevel98WithDailyMade(benchmark::State& state) { SimulatorPlaysLevel98(state, true); }
 BENCHMARK(BM_SimulatorPlaysLevel98WithDailyMade)->Unit(benchmark::kMillisecond);
+
+// Reading and checking the whole content folder, as every launch does before its first frame.
+void BM_ContentLoad(benchmark::State& state) {
+  for (auto _ : state) {
+    std::vector<zorvane::content::ContentError> errors;
+    auto app = zorvane::assembly::GameApp::Load({kRoot + "/content", {}}, errors);
+    if (!app) {
+      state.SkipWithError(errors.empty() ? "the content did not load" : errors[0].ToString().c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(app);
+  }
+}
+BENCHMARK(BM_ContentLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -50,6 +50,7 @@ void GameHost::Start(const Services& s, int firstScene) {
 void GameHost::Stop() {
   sounds_.reset();
   world_.reset();
+  builtIndex_ = {};
 }
 
 const std::vector<audio::SoundId>& GameHost::Frame(float dt, zv::Vec2 screen) {
@@ -90,6 +91,23 @@ int GameHost::LevelIndex() const {
       scene <= assembly::GameApp::kLevelSceneBase)
     return -1;
   const auto& lv = app_.BuiltLevels();
+  BuiltIndex& b = builtIndex_;
+  if (b.world != world_.get() || b.edits != world_->StructureEdits() || b.data != lv.data() || b.size != lv.size()) {
+    b = BuiltIndex{world_.get(), world_->StructureEdits(), lv.data(), lv.size(), {}, 0};
+    for (std::size_t i = 0; i < lv.size() && b.count >= 0; ++i) {
+      if (!lv[i].root) continue;
+      if (b.count == static_cast<int>(b.built.size())) b.count = -1;
+      else b.built[static_cast<std::size_t>(b.count++)] = static_cast<int>(i);
+    }
+  }
+  if (b.count >= 0) {
+    for (int k = 0; k < b.count; ++k) {
+      const int i = b.built[static_cast<std::size_t>(k)];
+      if (const zv::GameObject* root = lv[static_cast<std::size_t>(i)].root; root && root->ActiveInHierarchy())
+        return i;
+    }
+    return -1;
+  }
   for (std::size_t i = 0; i < lv.size(); ++i)
     if (lv[i].root && lv[i].root->ActiveInHierarchy()) return static_cast<int>(i);
   return -1;

@@ -3,6 +3,8 @@
 // front end gives, started, stepped a frame at a time, fed pointer and key input, paused, resumed
 // and quit, and described by one state snapshot. The window, the browser and the simulator keep
 // only their window or canvas, context, loop and services.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +118,17 @@ class GameHost {
   bool quit_ = false;
   bool soundsObserved_ = true;
   std::vector<audio::SoundId> noSounds_;
+  // The built levels (those with a root), in index order, as of a world, its structure edits and
+  // the list of built levels: a level is only ever built or dropped along with objects.
+  struct BuiltIndex {
+    const zv::World* world = nullptr;
+    std::uint64_t edits = 0;
+    const assembly::BuiltLevel* data = nullptr;
+    std::size_t size = 0;
+    std::array<int, 8> built{};
+    int count = -1;  // -1: too many to keep, or not worked out
+  };
+  mutable BuiltIndex builtIndex_;
 };
 
 }  // namespace zorvane::host

@@ -16,18 +16,22 @@ Mat4 Transform::LocalMatrix() const {
   return m;
 }
 
-Mat4 Transform::LocalToWorld() const {
+void Transform::RefreshWorld() const {
   if (worldAt_ != 0) {
     bool fresh = true;
     for (const Transform* t = this; t && fresh; t = t->parent_ ? &t->parent_->transform_ : nullptr)
       fresh = t->edit_ <= worldAt_;
-    if (fresh) return worldCache_;
+    if (fresh) return;
   }
   Mat4 m = LocalMatrix();
   for (GameObject* p = parent_; p; p = p->transform_.parent_) m = p->transform_.LocalMatrix() * m;
   worldCache_ = m;
   worldAt_ = edits_ == 0 ? (edits_ = 1) : edits_;
-  return m;
+}
+
+Mat4 Transform::LocalToWorld() const {
+  RefreshWorld();
+  return worldCache_;
 }
 
 Vec3 Transform::Position() const {

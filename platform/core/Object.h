@@ -74,7 +74,7 @@ class Transform {
   Mat4 LocalToWorld() const;
   // Changes exactly when LocalToWorld() does: lets callers keep what they derive from it.
   std::uint64_t WorldStamp() const {
-    (void)LocalToWorld();
+    RefreshWorld();
     return worldAt_;
   }
   Mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
@@ -99,6 +99,8 @@ class Transform {
   // Every change of a pose or a parent takes a new stamp; the world matrix made at stamp S holds
   // while no transform up the chain has changed since (matrices are rebuilt only for what moved).
   void Touch() { edit_ = ++edits_; }
+  // Makes worldCache_ current: kept while nothing up the chain changed, else rebuilt.
+  void RefreshWorld() const;
   static inline std::uint64_t edits_ = 0;
   std::uint64_t edit_ = 0;
   mutable std::uint64_t worldAt_ = 0;  // stamp of worldCache_; 0 for none

@@ -60,9 +60,9 @@ bool CheckFinite(const char* where, const char* what, const std::vector<glm::vec
 
 RoadPath::RoadPath() = default;
 
-const RoadPath::Tables& RoadPath::T() const {
+const RoadPath::Tables& RoadPath::EmptyTables() {
   static const Tables kEmpty;
-  return tables_ ? *tables_ : kEmpty;
+  return kEmpty;
 }
 
 RoadPath RoadPath::FromBezier(const std::vector<glm::vec3>& points, bool closed, float spacing, std::string* error) {
@@ -95,12 +95,17 @@ RoadPath RoadPath::FromBezier(const std::vector<glm::vec3>& points, bool closed,
   // Fine table of arc length against (segment, t). The step count scales with
   // the control net (an upper bound of the arc length) so every output step
   // spans several table steps; bounded so a silly spacing cannot explode it.
+  const auto stepsOf = [&](const Cubic& c) {
+    const double wanted = std::ceil(8.0 * c.NetLength() / static_cast<double>(spacing));
+    return static_cast<int>(std::clamp(wanted, 64.0, 4096.0));
+  };
+  std::size_t tableSize = 0;
+  for (const Cubic& c : cubics) tableSize += static_cast<std::size_t>(stepsOf(c)) + 1;
   std::vector<ArcSample> table;
+  table.reserve(tableSize);
   double s = 0.0;
   for (std::size_t i = 0; i < segments; ++i) {
-    const double net = cubics[i].NetLength();
-    const double wanted = std::ceil(8.0 * net / static_cast<double>(spacing));
-    const int steps = static_cast<int>(std::clamp(wanted, 64.0, 4096.0));
+    const int steps = stepsOf(cubics[i]);
     glm::dvec3 previous = cubics[i].p0;
     table.push_back({s, 0.0, static_cast<std::uint32_t>(i)});
     for (int j = 1; j <= steps; ++j) {
@@ -228,6 +233,17 @@ std::size_t RoadPath::Finish(bool closed, std::vector<glm::vec3> vertices, std::
   }
 
   auto tables = std::make_shared<Tables>();
+  for (std::size_t first = 0; first < segmentCount; first += kRun) {
+    glm::vec3 lo = vertices[first], hi = vertices[first];
+    for (std::size_t i = first; i < std::min(first + kRun, segmentCount); ++i) {
+      lo = glm::min(lo, vertices[(i + 1) % kept]);
+      hi = glm::max(hi, vertices[(i + 1) % kept]);
+    }
+    // Room for the rounding of points placed on the segments.
+    const glm::vec3 slack = 1e-5f * (glm::abs(lo) + glm::abs(hi)) + 1e-6f;
+    tables->runMin.push_back(lo - slack);
+    tables->runMax.push_back(hi + slack);
+  }
   tables->vertices = std::move(vertices);
   tables->cumulative = std::move(cumulative);
   tables->tangents = std::move(tangents);
@@ -241,10 +257,17 @@ float RoadPath::Length() const { return T().cumulative.empty() ? 0.0f : T().cumu
 std::size_t RoadPath::SegmentCount() const { return T().cumulative.empty() ? 0 : T().cumulative.size() - 1; }
 
 std::size_t RoadPath::SegmentAt(float s) const {
-  const auto it = std::upper_bound(T().cumulative.begin(), T().cumulative.end(), s);
-  const std::size_t index =
-      it == T().cumulative.begin() ? 0 : static_cast<std::size_t>(it - T().cumulative.begin()) - 1;
-  return std::min(index, SegmentCount() - 1);
+  // The last entry at or below s, as a binary search finds it, from a guess: the vertices are
+  // (nearly) evenly spaced, so the walk from there is a step or two.
+  const std::vector<float>& c = T().cumulative;
+  const std::size_t last = c.size() - 1;
+  const float total = c[last];
+  std::size_t i = 0;
+  if (total > 0.0f && s > 0.0f)
+    i = s >= total ? last : std::min(last, static_cast<std::size_t>(static_cast<double>(s) / total * last));
+  while (i < last && c[i + 1] <= s) ++i;
+  while (i > 0 && c[i] > s) --i;
+  return std::min(i, SegmentCount() - 1);
 }
 
 float RoadPath::MapDistance(float d, PathEnd end) const {
@@ -309,23 +332,67 @@ glm::quat RoadPath::RotationAtDistance(float d, PathEnd end) const {
   return glm::normalize(glm::quat_cast(glm::mat3(right, up, forward)));
 }
 
+namespace {
+
+// Squared distance from p to a box.
+float BoxDistance2(glm::vec3 p, glm::vec3 lo, glm::vec3 hi) {
+  const glm::vec3 d = glm::max(glm::max(lo - p, p - hi), glm::vec3(0.0f));
+  return glm::dot(d, d);
+}
+
+}  // namespace
+
 void RoadPath::ClosestOnPath(glm::vec3 p, glm::vec3& point, float& along) const {
-  point = T().vertices.empty() ? glm::vec3(0.0f) : T().vertices[0];
+  const Tables& tb = T();
+  point = tb.vertices.empty() ? glm::vec3(0.0f) : tb.vertices[0];
   along = 0.0f;
-  float best = INFINITY;
   const std::size_t segments = SegmentCount();
-  for (std::size_t i = 0; i < segments; ++i) {
-    const glm::vec3 a = T().vertices[i];
-    const glm::vec3 b = T().vertices[(i + 1) % T().vertices.size()];
+  const std::size_t count = tb.vertices.size();
+  // Segment i: its nearest point to p and the squared distance.
+  const auto nearest = [&](std::size_t i, glm::vec3& q, float& t) {
+    const glm::vec3 a = tb.vertices[i];
+    const glm::vec3 b = tb.vertices[i + 1 == count ? 0 : i + 1];
     const glm::vec3 ab = b - a;
-    const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
-    const glm::vec3 q = a + t * ab;
+    t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+    q = a + t * ab;
     const glm::vec3 delta = p - q;
-    const float dist2 = glm::dot(delta, delta);
-    if (dist2 < best) {
-      best = dist2;
-      point = q;
-      along = T().cumulative[i] + t * (T().cumulative[i + 1] - T().cumulative[i]);
+    return glm::dot(delta, delta);
+  };
+  const std::size_t runs = tb.runMin.size();
+  // A bound on the answer from the run whose box is nearest; runs whose boxes are clearly
+  // farther cannot hold it, nor a tie with it.
+  float bound = INFINITY;
+  if (runs > 1) {
+    std::size_t nearestRun = 0;
+    float nearestBox = INFINITY;
+    for (std::size_t r = 0; r < runs; ++r) {
+      const float d = BoxDistance2(p, tb.runMin[r], tb.runMax[r]);
+      if (d < nearestBox) {
+        nearestBox = d;
+        nearestRun = r;
+      }
+    }
+    for (std::size_t i = nearestRun * kRun; i < std::min((nearestRun + 1) * kRun, segments); ++i) {
+      glm::vec3 q;
+      float t;
+      bound = std::min(bound, nearest(i, q, t));
+    }
+    bound = bound * 1.001f + 1e-6f;
+  }
+  // In path order, so that on ties the earliest segment wins.
+  float best = INFINITY;
+  for (std::size_t r = 0; r < std::max<std::size_t>(runs, 1); ++r) {
+    if (runs > 1 && BoxDistance2(p, tb.runMin[r], tb.runMax[r]) > bound) continue;
+    const std::size_t end = runs > 1 ? std::min((r + 1) * kRun, segments) : segments;
+    for (std::size_t i = runs > 1 ? r * kRun : 0; i < end; ++i) {
+      glm::vec3 q;
+      float t;
+      const float dist2 = nearest(i, q, t);
+      if (dist2 < best) {
+        best = dist2;
+        point = q;
+        along = tb.cumulative[i] + t * (tb.cumulative[i + 1] - tb.cumulative[i]);
+      }
     }
   }
   if (closed_ && along >= Length()) along = 0.0f;

@@ -92,8 +92,14 @@ class RoadPath {
     // Per-vertex tangents for smooth (Bezier) paths; empty for polylines,
     // whose corners are real.
     std::vector<glm::vec3> tangents;
+    // Bounds of each run of kRun segments (a little larger than the points on them), so that a
+    // closest-point search skips the runs that cannot hold the answer.
+    std::vector<glm::vec3> runMin, runMax;
   };
-  const Tables& T() const;
+  static constexpr std::size_t kRun = 16;
+  // Asked several times by every query of every frame: inline, the empty table out of line.
+  const Tables& T() const { return tables_ ? *tables_ : EmptyTables(); }
+  static const Tables& EmptyTables();
 
   std::shared_ptr<const Tables> tables_;
   bool closed_ = false;

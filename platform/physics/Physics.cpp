@@ -177,6 +177,8 @@ void PhysicsWorld::AddCollider(BoxCollider& c) {
   SweepEntry e;
   e.proxy = c.proxy_;
   sweep_.push_back(e);
+  // Room for every collider to move at once, taken here (scenes are built outside play).
+  if (movedAt_.capacity() < sweep_.size()) movedAt_.reserve(sweep_.capacity());
   ++addedSinceSort_;
 }
 
@@ -203,6 +205,7 @@ void PhysicsWorld::RemoveCollider(BoxCollider& c) {
 
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
   if (!LayerValid(a) || !LayerValid(b)) return;
+  pairsKnown_ = false;
   if (collide) {
     layerMatrix_[a] |= 1u << b;
     layerMatrix_[b] |= 1u << a;
@@ -222,6 +225,9 @@ void PhysicsWorld::Step(float dt) {
   enters_.clear();
   MoveBodies(dt);
   UpdateProxies();
+  const bool pairsHold = pairsKnown_ && structureAt_ == world_.StructureEdits();
+  // Nothing moved, came, or changed what may pair: every pair of the last step holds, none is new.
+  if (pairsHold && moved_ == 0 && addedSinceSort_ == 0 && !fullSort_) return;
   SortSweep();
   FindPairs();
   CollectEnters();
@@ -251,9 +257,22 @@ void PhysicsWorld::MoveBodies(float dt) {
 }
 
 void PhysicsWorld::UpdateProxies() {
-  double sum[3] = {0, 0, 0}, sumSq[3] = {0, 0, 0};
+  moved_ = 0;
+  // A car's colliders sit on one object, one after the other: its chain is walked once.
+  const Transform* last = nullptr;
+  std::uint64_t lastStamp = 0;
   for (Proxy& p : proxies_) {
     const BoxCollider& c = *p.collider;
+    const Transform& t = c.transform();
+    if (&t != last) {
+      last = &t;
+      lastStamp = t.WorldStamp();
+    }
+    const std::uint64_t stamp = lastStamp;
+    p.moved =
+        stamp != p.stamp || c.center != p.center || c.size != p.size || c.isTrigger != p.trigger || c.layer != p.layer;
+    if (!p.moved) continue;
+    ++moved_;
     p.box = c.WorldBox();
     Vec3 ext(0.0f);
     for (int i = 0; i < 3; ++i) ext += glm::abs(p.box.axes[i]) * p.box.halfExtents[i];
@@ -261,13 +280,19 @@ void PhysicsWorld::UpdateProxies() {
     p.hi = p.box.center + ext;
     p.trigger = c.isTrigger;
     p.layer = c.layer;
+    p.stamp = stamp;
+    p.center = c.center;
+    p.size = c.size;
+  }
+  if (moved_ == 0) return;
+  // Sweep along the axis of widest spread; switch only when another is clearly wider, since a
+  // switch costs a full sort.
+  double sum[3] = {0, 0, 0}, sumSq[3] = {0, 0, 0};
+  for (const Proxy& p : proxies_)
     for (int i = 0; i < 3; ++i) {
       sum[i] += p.box.center[i];
       sumSq[i] += double(p.box.center[i]) * p.box.center[i];
     }
-  }
-  // Sweep along the axis of widest spread; switch only when another is clearly wider, since a
-  // switch costs a full sort.
   const double n = static_cast<double>(std::max<std::size_t>(proxies_.size(), 1));
   double var[3];
   for (int i = 0; i < 3; ++i) var[i] = sumSq[i] / n - (sum[i] / n) * (sum[i] / n);
@@ -284,6 +309,8 @@ void PhysicsWorld::SortSweep() {
   const int ax1 = (axis_ + 1) % 3, ax2 = (axis_ + 2) % 3;
   for (SweepEntry& e : sweep_) {
     const Proxy& p = proxies_[e.proxy];
+    e.moved = p.moved;
+    if (!p.moved && !fullSort_) continue;
     e.lo = p.lo[axis_];
     e.hi = p.hi[axis_];
     e.lo1 = p.lo[ax1];
@@ -296,9 +323,10 @@ void PhysicsWorld::SortSweep() {
   // Many new entries at once (a scene being built) sort faster in one go.
   if (fullSort_ || addedSinceSort_ > 32) {
     std::sort(sweep_.begin(), sweep_.end(), less);
-  } else {
+  } else if (moved_ > 0) {
     // Nearly sorted from the last step: insertion sort is close to linear.
     for (std::size_t i = 1; i < sweep_.size(); ++i) {
+      if (!(sweep_[i].lo < sweep_[i - 1].lo)) continue;  // in place: most are, and a copy is not free
       const SweepEntry e = sweep_[i];
       std::size_t j = i;
       while (j > 0 && e.lo < sweep_[j - 1].lo) {
@@ -321,28 +349,54 @@ RigidBody* PhysicsWorld::BodyOf(Proxy& p) {
   return p.body;
 }
 
+void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b) {
+  if (!a.trigger && !b.trigger) return;
+  if (a.lo1 > b.hi1 || b.lo1 > a.hi1 || a.lo2 > b.hi2 || b.lo2 > a.hi2) return;
+  Proxy& p = proxies_[a.proxy];
+  Proxy& q = proxies_[b.proxy];
+  if (!LayerCollision(p.layer, q.layer)) return;
+  RigidBody* bp = BodyOf(p);
+  RigidBody* bq = BodyOf(q);
+  if ((!bp && !bq) || bp == bq) return;
+  if (!Overlap(p.box, q.box)) return;
+  if (p.order < q.order) current_.push_back(Pair{p.order, q.order, p.collider, q.collider});
+  else current_.push_back(Pair{q.order, p.order, q.collider, p.collider});
+}
+
 void PhysicsWorld::FindPairs() {
   current_.clear();
   const std::size_t n = sweep_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const SweepEntry& a = sweep_[i];
-    for (std::size_t j = i + 1; j < n && sweep_[j].lo <= a.hi; ++j) {
-      const SweepEntry& b = sweep_[j];
-      if (!a.trigger && !b.trigger) continue;
-      if (a.lo1 > b.hi1 || b.lo1 > a.hi1 || a.lo2 > b.hi2 || b.lo2 > a.hi2) continue;
-      Proxy& p = proxies_[a.proxy];
-      Proxy& q = proxies_[b.proxy];
-      if (!LayerCollision(p.layer, q.layer)) continue;
-      RigidBody* bp = BodyOf(p);
-      RigidBody* bq = BodyOf(q);
-      if ((!bp && !bq) || bp == bq) continue;
-      if (!Overlap(p.box, q.box)) continue;
-      if (p.order < q.order) current_.push_back(Pair{p.order, q.order, p.collider, q.collider});
-      else current_.push_back(Pair{q.order, p.order, q.collider, p.collider});
+  // With the same bodies and layer rules, a pair of two colliders that kept their boxes gives the
+  // answer it gave in the last step: those overlapping then are carried over, and only pairs with
+  // a moved collider in them are tested.
+  const bool keepStill = pairsKnown_ && structureAt_ == world_.StructureEdits();
+  if (keepStill) {
+    for (const Pair& p : previous_)
+      if (!proxies_[p.a->proxy_].moved && !proxies_[p.b->proxy_].moved) current_.push_back(p);
+    movedAt_.clear();
+    for (std::size_t i = 0; i < n; ++i)
+      if (sweep_[i].moved) movedAt_.push_back(static_cast<std::uint32_t>(i));
+  }
+  if (keepStill && movedAt_.size() * 4 <= n) {
+    // A few moved: each looks ahead along the sweep as far as its bounds reach, and back over all
+    // that start before it (a still one there cannot have found it).
+    for (const std::uint32_t i : movedAt_) {
+      const SweepEntry& a = sweep_[i];
+      for (std::size_t j = i + 1; j < n && sweep_[j].lo <= a.hi; ++j) TestPair(a, sweep_[j]);
+      for (std::size_t j = 0; j < i; ++j)
+        if (!sweep_[j].moved && sweep_[j].hi >= a.lo) TestPair(sweep_[j], a);
+    }
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      const SweepEntry& a = sweep_[i];
+      for (std::size_t j = i + 1; j < n && sweep_[j].lo <= a.hi; ++j)
+        if (!keepStill || a.moved || sweep_[j].moved) TestPair(a, sweep_[j]);
     }
   }
   std::sort(current_.begin(), current_.end(),
             [](const Pair& a, const Pair& b) { return a.first != b.first ? a.first < b.first : a.second < b.second; });
+  pairsKnown_ = true;
+  structureAt_ = world_.StructureEdits();
 }
 
 void PhysicsWorld::CollectEnters() {

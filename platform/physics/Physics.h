@@ -135,7 +135,10 @@ class BoxCollider : public Component {
 // destroyed (also pending destruction) by an earlier handler.
 //
 // The broad phase is a sort and sweep along one axis (the one the colliders spread most along),
-// kept sorted by insertion from step to step; buffers are kept and reused.
+// kept sorted by insertion from step to step; buffers are kept and reused. A step pays for what
+// moved: a collider whose transform, box, trigger flag and layer are as in the last step keeps its
+// bounds, and a pair of two such colliders keeps its last answer, unless components or parents
+// changed (bodies may have come or gone) or the layer matrix did.
 class PhysicsWorld final : public WorldSystem {
  public:
   explicit PhysicsWorld(World& world);
@@ -177,6 +180,10 @@ class PhysicsWorld final : public WorldSystem {
     std::uint64_t bodyAt = 0;
     bool trigger = false;
     int layer = 0;
+    // What `box` was taken from: the transform's world stamp (0: never) and the collider's fields.
+    std::uint64_t stamp = 0;
+    Vec3 center{0.0f}, size{0.0f};
+    bool moved = true;  // in this step
   };
   // What the sweep's inner loop reads, kept small and in sweep order.
   struct SweepEntry {
@@ -185,10 +192,11 @@ class PhysicsWorld final : public WorldSystem {
     float lo2 = 0.0f, hi2 = 0.0f;  // on the one after
     std::uint32_t proxy = 0;
     bool trigger = false;
+    bool moved = true;
   };
   struct Pair {
     CreationOrder first, second;  // first < second
-    BoxCollider* a = nullptr;     // collider of `first`; only used in the step that found it
+    BoxCollider* a = nullptr;     // collider of `first`; a removed collider's pairs go with it
     BoxCollider* b = nullptr;
   };
   struct Contact {
@@ -205,20 +213,27 @@ class PhysicsWorld final : public WorldSystem {
   void UpdateProxies();
   void SortSweep();
   void FindPairs();
+  void TestPair(const SweepEntry& a, const SweepEntry& b);
   void CollectEnters();
   RigidBody* BodyOf(Proxy& p);
   void Report(const Ref<BoxCollider>& self, const Ref<BoxCollider>& other);
 
   World& world_;
-  std::vector<RigidBody*> bodies_;  // registration order
-  std::vector<Proxy> proxies_;      // one per registered collider, unordered
-  std::vector<SweepEntry> sweep_;   // sorted by lo
+  std::vector<RigidBody*> bodies_;      // registration order
+  std::vector<Proxy> proxies_;          // one per registered collider, unordered
+  std::vector<SweepEntry> sweep_;       // sorted by lo
+  std::vector<std::uint32_t> movedAt_;  // places in sweep_ of the entries that moved in this step
   std::vector<Pair> current_, previous_;
   std::vector<Contact> enters_;
   std::array<std::uint32_t, 32> layerMatrix_;
   int axis_ = 0;
   std::size_t addedSinceSort_ = 0;
+  std::size_t moved_ = 0;  // proxies whose bounds changed in this step
   bool fullSort_ = false;
+  // previous_ holds every pair of the last step, found with bodies as of structureAt_ and this
+  // layer matrix: the pairs of colliders that have not moved since can be kept as they are.
+  bool pairsKnown_ = false;
+  std::uint64_t structureAt_ = 0;
   std::uint64_t nextSeq_ = 1;
 };
 

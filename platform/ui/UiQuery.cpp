@@ -1,6 +1,7 @@
 #include "platform/ui/UiQuery.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/core/World.h"
 
@@ -13,8 +14,11 @@ GroupState OwnGroups(const GameObject& obj, bool& resets) {
   GroupState s;
   resets = false;
   for (const auto& c : obj.Components()) {
-    const auto* g = dynamic_cast<const CanvasGroup*>(c.get());
-    if (!g || !g->Enabled()) continue;
+    // Asked of every object up the chain each frame: an exact type test is far cheaper than a cast.
+    const Component& component = *c;
+    if (typeid(component) != typeid(CanvasGroup)) continue;
+    const auto* g = static_cast<const CanvasGroup*>(&component);
+    if (!g->Enabled()) continue;
     s.alpha *= g->alpha;
     s.interactable = s.interactable && g->interactable;
     s.blocksTouches = s.blocksTouches && g->blocksTouches;

@@ -14,7 +14,7 @@ namespace zv {
 // Fades and gates everything under its object (the object itself included). Nested groups
 // multiply alpha and AND the flags, up to and including a group that ignores its parents.
 // A disabled group has no effect.
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {  // final: found by its exact type
  public:
   float alpha = 1.0f;
   bool interactable = true;   // false: buttons below do not click (hits are still taken)
