@@ -306,6 +306,17 @@ bool LevelManager::CanPlayRewardedAd() {
   return IsInternetConnectionAvailable() && ad && ad->HasShowableAd();
 }
 
+void LevelManager::AskForRewardedAd() {
+  if (!IsInternetConnectionAvailable()) return;
+  if (AdsController::_isInitialized == true) {
+    RewardedAdController* ad = RewardedAdController::instance.get();
+    if (ad && !ad->HasShowableAd()) ad->LoadAd();
+    return;
+  }
+  if (AdsController* ads = AdsController::inst.get()) ads->InitializeAds();
+  StartSequence(LoadAds());
+}
+
 void LevelManager::OfferPlainReward() {
   if (_levelCoinsPaid) return;
   zv::GameObject* button = &*notNowButton;
@@ -365,8 +376,7 @@ void LevelManager::DoubleCoin() {
     // Nothing to play: the plain reward stays on offer, and an ad is asked for so that a later
     // press may find one.
     OfferPlainReward();
-    RewardedAdController* ad = RewardedAdController::instance.get();
-    if (ad && isInternetAvailable && !ad->HasShowableAd()) ad->LoadAd();
+    AskForRewardedAd();
     return;
   }
   Show(notNowButton, false);
@@ -562,10 +572,7 @@ void LevelManager::GetLifeThroughRewardedAd() {
     if (RewardedAdController* ad = RewardedAdController::instance.get()) ad->ShowAd(false);
     return;
   }
-  if (IsInternetConnectionAvailable()) {
-    if (AdsController* ads = AdsController::inst.get()) ads->InitializeAds();
-    StartSequence(LoadAds());
-  }
+  AskForRewardedAd();
 }
 
 }  // namespace zorvane

@@ -92,6 +92,8 @@ class LevelManager : public zv::Component {
   // The win panel always has a way on: with no rewarded ad to play it offers the plain reward at
   // once, and an ad that ends without its reward comes back to that offer.
   bool CanPlayRewardedAd();
+  // Online, asks for what a later video needs: the ads started, or a video loaded when none is held.
+  void AskForRewardedAd();
   void OfferPlainReward();
   void RewardedAdEndedWithoutReward();
   // Pays the plain level coins unless this win has paid already (leaving by the home button).

@@ -4,12 +4,11 @@
 
 #include "Scripts/ProgressKeys.h"
 #include "Scripts/UiText.h"
-#include "Scripts/ads/AdsController.h"
-#include "Scripts/ads/RewardedAdController.h"
 #include "Source/Scripts/LevelManager.h"
 #include "app/assembly/Moments.h"
 #include "app/assembly/scene/SceneKit.h"
 #include "app/assembly/scene/ShopPanel.h"
+#include "app/assembly/scene/VideoButton.h"
 #include "app/assembly/scene/WinPanel.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Keys.h"
@@ -128,21 +127,7 @@ void BuildNoLivesPanel(GameSceneParts& p) {
                                  Tr(Ui::WatchAdForLife), "", nullptr, kGold);
   zv::Text& lifeAdStatus =
       ui.Label("lifeAdStatusText", noLives, kCentre, kLifeAdStatus.pos, kLifeAdStatus.size, "", kStatusFont);
-  // Offline or with no video to play the button says so. The tap still asks for the ads, so that a
-  // later one finds a video: the ads started, or one more loaded when none is held.
-  auto noVideo = [l = zv::Ref<LevelManager>(lm)]() -> const char* {
-    LevelManager* m = l.get();
-    if (!m || m->CanPlayRewardedAd()) return nullptr;
-    return m->isInternetAvailable ? Tr(Ui::NoVideoNow).c_str() : Tr(Ui::NoConnectionForVideo).c_str();
-  };
-  lifeAd.AddPersistentListener("AskForLifeAd", [l = zv::Ref<LevelManager>(lm), noVideo] {
-    LevelManager* m = l.get();
-    if (!m || !noVideo() || !m->IsInternetConnectionAvailable()) return;
-    RewardedAdController* ad = RewardedAdController::instance.get();
-    if (AdsController::_isInitialized == true && ad && !ad->HasShowableAd()) ad->LoadAd();
-    else m->GetLifeThroughRewardedAd();
-  });
-  Guard(lifeAd, "GetLifeThroughRewardedAd", Call(lm, &LevelManager::GetLifeThroughRewardedAd), noVideo, lifeAdStatus);
+  GuardVideo(lifeAd, "GetLifeThroughRewardedAd", Call(lm, &LevelManager::GetLifeThroughRewardedAd), lm, lifeAdStatus);
   // Offline or without an ad the player waits for the countdown, or leaves.
   zv::Button& livesBack = ui.Button("BackToMenu", noLives, kCentre, kLivesBack.pos, kLivesBack.size, Tr(Ui::LivesMenu),
                                     "BackToMenu", Call(lm, &LevelManager::BackToMenu), kGrey);

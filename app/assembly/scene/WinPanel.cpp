@@ -3,10 +3,10 @@
 #include <string>
 
 #include "Scripts/UiText.h"
-#include "Scripts/ads/AdControllers.h"
 #include "Source/Scripts/LevelManager.h"
 #include "app/assembly/Moments.h"
 #include "app/assembly/scene/SceneKit.h"
+#include "app/assembly/scene/VideoButton.h"
 #include "platform/ui/Keys.h"
 
 namespace zorvane::assembly {
@@ -76,16 +76,7 @@ void BuildWinPanel(GameSceneParts& p) {
   zv::Text& doubleStatus =
       ui.Label("doubleStatusText", win, kCentre, kDoubleStatus.pos, kDoubleStatus.size, "", kStatusFont);
   // Offline or with no video to play, the plain reward is on offer instead (LevelManager).
-  Guard(
-      doubleButton, "DoubleCoin", Call(lm, &LevelManager::DoubleCoin),
-      [l = zv::Ref<LevelManager>(lm)]() -> const char* {
-        const LevelManager* m = l.get();
-        if (!m || m->LevelCoinsPaid()) return nullptr;
-        if (!m->isInternetAvailable) return Tr(Ui::NoConnectionForVideo).c_str();
-        const RewardedAdController* ad = RewardedAdController::instance.get();
-        return ad && ad->HasShowableAd() ? nullptr : Tr(Ui::NoVideoNow).c_str();
-      },
-      doubleStatus);
+  GuardVideo(doubleButton, "DoubleCoin", Call(lm, &LevelManager::DoubleCoin), lm, doubleStatus);
   lm.videoIcon = ui.Picture("videoIcon", doubleGroup, kCentre, kVideoIcon.pos, kVideoIcon.size, "video").gameObject();
   lm.notNowButton = ui.Button("notNowButton", win, kCentre, kGoOn.pos, kGoOn.size, Tr(Ui::WinNoThanks), "NotNow",
                               Call(lm, &LevelManager::NotNow, true), kGrey)
