@@ -122,6 +122,13 @@ void BuildBoosters(GameSceneParts& p) {
   hintPrice->gameObject().Find<zv::Image>()->color = kGold;
   caption("Hint caption", *hintB, Tr(Ui::BoosterHint));
   hint.statusText = boosterStatus;
+  // Short of coins with no video held, a refused tap still asks for one, so a later tap finds it.
+  // Added before the guard's own listener: it runs for the taps the guard turns away.
+  hintB->Find<zv::Button>()->AddPersistentListener("AskForHintVideo",
+                                                   [h = zv::Ref<HintController>(hint), l = zv::Ref<LevelManager>(lm)] {
+                                                     if (LevelManager* m = l.get(); m && h && h->WhyNot())
+                                                       m->AskForRewardedAd();
+                                                   });
   Guard(
       *hintB->Find<zv::Button>(), "Hint", Call(hint, &HintController::Ask),
       [h = zv::Ref<HintController>(hint)]() -> const char* { return h ? h->WhyNot() : nullptr; }, boosterStatus);
@@ -135,8 +142,8 @@ void BuildBoosters(GameSceneParts& p) {
   zv::GameObject& noWin = ui.Node("hintNoWinPanel", hud, kBottom, kNoWinPanel.pos, kNoWinPanel.size);
   noWin.AddComponent<zv::Image>().color = kDim;
   UiKit::Style(noWin, zv::ImageStyle::Card);
-  zv::Button& noWinUndo =
-      ui.Button("hintUndoButton", noWin, kCentre, kNoWinUndo.pos, kNoWinUndo.size, Tr(Ui::HintUndo), "", nullptr, kGreen);
+  zv::Button& noWinUndo = ui.Button("hintUndoButton", noWin, kCentre, kNoWinUndo.pos, kNoWinUndo.size, Tr(Ui::HintUndo),
+                                    "", nullptr, kGreen);
   LeadingIcon(ui, noWinUndo, "undo");
   Guard(
       noWinUndo, "HintUndo",
