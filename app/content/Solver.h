@@ -33,8 +33,8 @@ constexpr int kMaxKinds = 32;
 // Boarding groups, from the front one, whose needs the search checks against the points. The check
 // is sound for any count (every car it counts is tapped while those groups still wait, so the
 // parked cars of kinds they already have stay parked until then); more groups refute more
-// positions and cost more for each: four searched the large lots fastest (two did half as well).
-constexpr int kHorizon = 4;
+// positions and cost more for each: three searched the large made-up lots fastest.
+constexpr int kHorizon = 3;
 
 // The lot at rest between two taps.
 struct Play {
