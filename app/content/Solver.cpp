@@ -327,24 +327,34 @@ bool Rules::PointsSuffice(const Play& p) const {
     const auto& g = seatKind_[U(p.group)];
     for (std::size_t s = 0; s < g.size(); ++s) need[U(g[s])] += p.seats >> s & 1u;
   }
+  // Parked cars no passenger up to the horizon takes stay parked, and so does every car tapped of a
+  // kind whose passengers the parked ones already serve. (Cars of a kind still short park too once
+  // they outnumber its passengers; leaving them out only makes the check weaker.)
+  int base = 0;
+  Bits parks{};
+  for (int k = 0; k < kinds_; ++k) {
+    if (p.parked[U(k)] < need[U(k)]) continue;
+    base += p.parked[U(k)] - need[U(k)];
+    for (int w = 0; w < liveWords_; ++w) parks[U(w)] |= kindCars_[U(k)][U(w)] & ~p.gone[U(w)];
+  }
+  if (base >= points) return false;
   for (int h = 0; h < kHorizon && p.group + h < groups; ++h) {
-    if (h > 0)
-      for (int k : seatKind_[U(p.group + h)]) ++need[U(k)];
-    // Parked cars no passenger up to the horizon takes stay parked, and so does every car tapped of
-    // a kind whose passengers the parked ones already serve. (Cars of a kind still short park too
-    // once they outnumber its passengers; leaving them out only makes the check weaker.)
-    int base = 0;
-    Bits parks{};
-    for (int k = 0; k < kinds_; ++k) {
-      if (p.parked[U(k)] < need[U(k)]) continue;
-      base += p.parked[U(k)] - need[U(k)];
-      for (int w = 0; w < liveWords_; ++w) parks[U(w)] |= kindCars_[U(k)][U(w)];
+    // One group further, only its kinds need checking again: the others want what they wanted, and
+    // the base and the cars that stay parked can only have shrunk, so each still fits.
+    std::uint32_t check = ~0u;
+    if (h > 0) {
+      check = 0;
+      for (int k : seatKind_[U(p.group + h)]) {
+        check |= 1u << k;
+        const int had = need[U(k)]++;
+        if (p.parked[U(k)] > had) --base;
+        else if (p.parked[U(k)] == had)
+          for (int w = 0; w < liveWords_; ++w) parks[U(w)] &= ~kindCars_[U(k)][U(w)];
+      }
     }
-    if (base >= points) return false;
-    for (int w = 0; w < liveWords_; ++w) parks[U(w)] &= ~p.gone[U(w)];
     for (int k = 0; k < kinds_; ++k) {
       const int short_ = need[U(k)] - p.parked[U(k)];
-      if (short_ <= 0) continue;
+      if (short_ <= 0 || !(check >> k & 1u)) continue;
       int fit = 0;  // cars of the kind that, with what must go before each, leave a point free
       for (int w = 0; w < liveWords_ && fit < short_; ++w)
         for (std::uint64_t m = kindCars_[U(k)][U(w)] & ~p.gone[U(w)]; m && fit < short_; m &= m - 1) {

@@ -30,8 +30,11 @@ namespace zorvane::levels {
 constexpr int kWords = (kMaxCars + 63) / 64;
 // Kinds of car: colour and reserve flag together.
 constexpr int kMaxKinds = 32;
-// Boarding groups, from the front one, whose needs the search checks against the points.
-constexpr int kHorizon = 2;
+// Boarding groups, from the front one, whose needs the search checks against the points. The check
+// is sound for any count (every car it counts is tapped while those groups still wait, so the
+// parked cars of kinds they already have stay parked until then); more groups refute more
+// positions and cost more for each: three searched the large made-up lots fastest.
+constexpr int kHorizon = 3;
 
 // The lot at rest between two taps.
 struct Play {
