@@ -158,7 +158,9 @@ bool HintController::VideoToPay() const {
 }
 
 const char* HintController::WhyNot() const {
-  if (state_ == State::Idle && !paidByVideo_ && world().Store().GetInt(keys::kCoin) < kPrice && !VideoToPay()) {
+  if (state_ != State::Idle || paidByVideo_) return nullptr;
+  if (!coins_) coins_.emplace(world().Store(), keys::kCoin);
+  if (coins_->Get() < kPrice && !VideoToPay()) {
     // Asked every frame to grey the button: the words are made once.
     if (why_.empty()) why_ = Tr(Ui::HintNotEnoughCoins, {std::to_string(kPrice)});
     return why_.c_str();

@@ -2,12 +2,14 @@
 // The hint booster: the level's solver run on the lot as it stands, a slice per frame, naming the
 // next car of a winning order, or saying that no winning order is left.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/assembly/LevelBuilder.h"
 #include "app/content/Solver.h"
 #include "platform/core/World.h"
+#include "platform/store/Store.h"
 
 namespace zv {
 class Text;
@@ -81,6 +83,7 @@ class HintController : public zv::Component {
   bool ready_ = false;
   bool paidByVideo_ = false;  // a video was watched for the next answer that names a car
   mutable std::string why_;
+  mutable std::optional<zv::StoredInt> coins_;  // WhyNot's, made on its first call
 };
 
 }  // namespace zorvane::assembly

@@ -8,6 +8,7 @@ const KeyValueStore::Entry* MemoryStore::Find(std::string_view key, Entry::Kind 
 }
 
 KeyValueStore::Entry& MemoryStore::Slot(std::string_view key) {
+  Changed();
   auto it = entries_.find(key);
   if (it == entries_.end()) it = entries_.emplace(std::string(key), Entry{}).first;
   Entry& entry = it->second;
@@ -54,9 +55,13 @@ void MemoryStore::SetString(std::string_view key, std::string_view value) {
 void MemoryStore::DeleteKey(std::string_view key) {
   const auto it = entries_.find(key);
   if (it != entries_.end()) entries_.erase(it);
+  Changed();
 }
 
-void MemoryStore::DeleteAll() { entries_.clear(); }
+void MemoryStore::DeleteAll() {
+  entries_.clear();
+  Changed();
+}
 
 std::vector<KeyValueStore::Entry> MemoryStore::Entries() const {
   std::vector<Entry> out;

@@ -2,6 +2,7 @@
 
 #include "platform/store/Store.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 
@@ -22,6 +23,7 @@ class MemoryStore final : public KeyValueStore {
   void DeleteAll() override;
 
   std::vector<Entry> Entries() const override;
+  std::uint64_t Revision() const override { return revision_; }
 
  private:
   const Entry* Find(std::string_view key, Entry::Kind kind) const;
@@ -30,6 +32,11 @@ class MemoryStore final : public KeyValueStore {
   // std::string compares like memcmp, the same order SQLite gives BLOBs, so
   // both backends dump entries in the same order.
   std::map<std::string, Entry, std::less<>> entries_;
+  // Taken from one count for all stores: a copy of a store keeps a number that stands for the
+  // same values, and no store ever sees one of its old numbers again.
+  static inline std::atomic<std::uint64_t> revisions_{0};
+  std::uint64_t revision_ = ++revisions_;
+  void Changed() { revision_ = ++revisions_; }
 };
 
 }  // namespace zv

@@ -63,6 +63,7 @@ class ProgressStore final : public KeyValueStore, public SaveStatus {
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
   std::vector<Entry> Entries() const override;
+  std::uint64_t Revision() const override { return cache_.Revision(); }
 
   uint64_t ReportVersion() const override { return version_.load(std::memory_order_acquire); }
   SaveReport Report() const override;

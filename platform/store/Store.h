@@ -37,6 +37,32 @@ class KeyValueStore {
   // Every entry, sorted by key bytes (unsigned, shorter prefix first), for
   // state dumps and debugging.
   virtual std::vector<Entry> Entries() const = 0;
+
+  // Differs after any change of a value, so a reader may keep what it read while it stays the
+  // same (controls ask for a few numbers every frame). 0: not tracked, read again every time.
+  virtual std::uint64_t Revision() const { return 0; }
+};
+
+// One saved number, read from the store again only when the store changed.
+class StoredInt {
+ public:
+  StoredInt(const KeyValueStore& store, std::string_view key, int32_t fallback = 0)
+      : store_(&store), key_(key), fallback_(fallback) {}
+  int32_t Get() const {
+    const std::uint64_t revision = store_->Revision();
+    if (revision == 0 || revision != readAt_) {
+      value_ = store_->GetInt(key_, fallback_);
+      readAt_ = revision;
+    }
+    return value_;
+  }
+
+ private:
+  const KeyValueStore* store_;
+  std::string_view key_;  // the caller's: a key constant
+  int32_t fallback_;
+  mutable int32_t value_ = 0;
+  mutable std::uint64_t readAt_ = 0;
 };
 
 }  // namespace zv

@@ -46,6 +46,7 @@ class WebStore final : public KeyValueStore, public SaveStatus {
   void DeleteAll() override;
 
   std::vector<Entry> Entries() const override;
+  std::uint64_t Revision() const override { return cache_.Revision(); }
 
  private:
   void Write(std::string_view key, const std::string& value);

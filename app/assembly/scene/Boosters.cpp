@@ -35,8 +35,8 @@ constexpr float kBadgeFont = 40, kCaptionFont = 34, kLongCaptionFont = 30, kStat
 
 // Why undo cannot act now, or null.
 std::function<const char*()> WhyNoUndo(ReverseManager& reverse, zv::KeyValueStore& store) {
-  return [r = zv::Ref<ReverseManager>(reverse), &store]() -> const char* {
-    if (store.GetInt(keys::kReverseMoves) <= 0) return Tr(Ui::NoUndoLeft).c_str();
+  return [r = zv::Ref<ReverseManager>(reverse), moves = zv::StoredInt(store, keys::kReverseMoves)]() -> const char* {
+    if (moves.Get() <= 0) return Tr(Ui::NoUndoLeft).c_str();
     if (const ReverseManager* m = r.get(); m && m->car.empty()) return Tr(Ui::NothingToUndo).c_str();
     return nullptr;
   };
@@ -104,8 +104,8 @@ void BuildBoosters(GameSceneParts& p) {
         boosterStatus);
   Guard(
       *tSlot->Find<zv::Button>(), "AddTemporarySlot", Call(slots, &MainSlotManager::AddTemporarySlot),
-      [m = zv::Ref<MainSlotManager>(slots), &store]() -> const char* {
-        if (store.GetInt(keys::kTSlot) <= 0) return Tr(Ui::NoSpotsLeft).c_str();
+      [m = zv::Ref<MainSlotManager>(slots), spots = zv::StoredInt(store, keys::kTSlot)]() -> const char* {
+        if (spots.Get() <= 0) return Tr(Ui::NoSpotsLeft).c_str();
         if (const MainSlotManager* s = m.get(); s && !s->LevelHasExtraSlots()) return Tr(Ui::NoRoomForSpot).c_str();
         return nullptr;
       },
