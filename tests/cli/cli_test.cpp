@@ -83,7 +83,7 @@ TEST(CommandLines, ABadValueStillSaysWhatWasWrong) {
       {ZV_SIM_BIN, "--utc-offset=5", "zorvane-sim: --utc-offset expects +HH:MM or -HH:MM, got \"5\"\n"},
       {ZV_SIM_BIN, "a.sim b.sim", "zorvane-sim: only one script file, got a.sim and b.sim\n"},
       {ZV_LEVELS_BIN, "--difficulty 11 generate", "zorvane-levels: --difficulty needs 1 to 10\n"},
-      {ZV_LEVELS_BIN, "", "zorvane-levels: no command given (validate, solve, rate or generate)\n"},
+      {ZV_LEVELS_BIN, "", "zorvane-levels: no command given (validate, solve, rate, generate or daily)\n"},
       {ZV_LEVELS_BIN, "launch", "zorvane-levels: unknown command \"launch\"\n"},
   };
   if (std::string(ZV_DESKTOP_BIN).size()) {

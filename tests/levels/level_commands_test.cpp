@@ -56,7 +56,7 @@ TEST(LevelCommands, EachNameReachesItsOwnHandler) {
       {{"daily", "2026-13-01"}, 2, "zorvane-levels: daily takes one date, YYYY-MM-DD\n"},
       {{"valid"}, 2, "zorvane-levels: unknown command \"valid\"\n"},
       {{"Solve"}, 2, "zorvane-levels: unknown command \"Solve\"\n"},
-      {{}, 2, "zorvane-levels: no command given (validate, solve, rate or generate)\n"},
+      {{}, 2, "zorvane-levels: no command given (validate, solve, rate, generate or daily)\n"},
   };
   for (const Case& c : cases) {
     const Ran r = RunTool(c.args);

@@ -3,6 +3,7 @@
 #include "app/content/Daily.h"
 
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -317,6 +318,15 @@ constexpr Command kCommands[] = {
     {"daily", "daily YYYY-MM-DD", "the daily level of that date on standard output", DailyCommand},
 };
 
+// "validate, solve, … or daily": every command, so that a new one is never left out.
+std::string CommandNames() {
+  std::string names;
+  const std::size_t n = std::size(kCommands);
+  for (std::size_t i = 0; i < n; ++i)
+    names += (i == 0 ? "" : i + 1 == n ? " or " : ", ") + std::string(kCommands[i].name);
+  return names;
+}
+
 std::string CommandsHelp() {
   std::string text = "Commands:\n";
   for (const Command& c : kCommands) {
@@ -417,7 +427,7 @@ int Run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
       .Positional([&](const std::string& a) { args.push_back(a); })
       .Epilogue(CommandsHelp());
   if (const auto status = cli.Parse(argsIn, out, err)) return *status;
-  if (args.empty()) return cli.Fail("no command given (validate, solve, rate or generate)", err);
+  if (args.empty()) return cli.Fail("no command given (" + CommandNames() + ")", err);
   const std::string& cmd = args[0];
   const Files files(args.begin() + 1, args.end());
   for (const Command& c : kCommands)
