@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -692,7 +693,7 @@ class Sim {
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
-        const std::string& defaultContentDir, FrameWatch* watch) {
+        const std::string& defaultContentDir, FrameWatch* watch, bool exitWhenDone) {
   // A disk fault set by a script ends with its run (after the store has closed).
   struct FaultReset {
     ~FaultReset() { zv::SqliteStore::InjectWriteFault(zv::StoreTrouble::None); }
@@ -746,6 +747,13 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
   if (progress) {
     const std::string unsaved = progress->Close();
     if (!unsaved.empty()) err << "zorvane-sim: " << unsaved << "\n";
+  }
+  if (exitWhenDone) {
+    // Freeing every object of the world costs a fresh process more than the rest of its exit.
+    out.flush();
+    err.flush();
+    std::fflush(nullptr);
+    std::_Exit(0);
   }
   return 0;
 }

@@ -20,9 +20,10 @@ class FrameWatch {
 };
 
 // Runs the simulator on a command line; returns the process exit status (0 when the script ran,
-// 2 for a bad option, file or script line).
+// 2 for a bad option, file or script line). With `exitWhenDone` a finished run ends the process
+// itself once its output and saves are out, without taking the game's world apart first.
 int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
-        const std::string& defaultContentDir, FrameWatch* watch = nullptr);
+        const std::string& defaultContentDir, FrameWatch* watch = nullptr, bool exitWhenDone = false);
 
 // The simulator kept open between script lines, for tools that choose each line from the state.
 class Session {
