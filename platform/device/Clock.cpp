@@ -59,7 +59,16 @@ LocalDateTime CivilFromUnixMillis(int64_t unixMillis, int32_t utcOffsetSeconds) 
   const int64_t days = FloorDiv(local, kMillisPerDay);
   int64_t ms = local - days * kMillisPerDay;
   LocalDateTime out;
-  CivilFromDays(days, out.year, out.month, out.day);
+  // The game asks every frame, nearly always for the day it asked before.
+  thread_local int64_t lastDays = std::numeric_limits<int64_t>::min();
+  thread_local int32_t lastYear = 0, lastMonth = 0, lastDay = 0;
+  if (days != lastDays) {
+    CivilFromDays(days, lastYear, lastMonth, lastDay);
+    lastDays = days;
+  }
+  out.year = lastYear;
+  out.month = lastMonth;
+  out.day = lastDay;
   out.hour = static_cast<int32_t>(ms / 3600000);
   ms %= 3600000;
   out.minute = static_cast<int32_t>(ms / 60000);
