@@ -25,4 +25,22 @@ inline std::vector<nlohmann::json> Dumps(const std::string& out) {
   return dumps;
 }
 
+// A button of a dump by its name, or null.
+inline const nlohmann::json* Button(const nlohmann::json& state, const std::string& name) {
+  for (const nlohmann::json& b : state["buttons"])
+    if (b["name"] == name) return &b;
+  return nullptr;
+}
+
+inline bool Shows(const nlohmann::json& state, const std::string& name) {
+  for (const nlohmann::json& v : state["visible"])
+    if (v == name) return true;
+  return false;
+}
+
+inline bool Clickable(const nlohmann::json& state, const std::string& name) {
+  const nlohmann::json* b = Button(state, name);
+  return b && (*b)["clickable"].get<bool>();
+}
+
 }  // namespace zorvane::sim::testing

@@ -13,29 +13,15 @@ namespace zorvane::sim {
 namespace {
 
 using json = nlohmann::json;
+using testing::Button;
+using testing::Clickable;
+using testing::Shows;
 const std::string kContent = std::string(ZV_SOURCE_DIR) + "/content";
 
 // Level 1 has three cars: the plain reward is 3 coins, the doubled one 6.
 const std::string kWinLevel1 =
     "wait 2\nclick PlayButton\nclick LevelButton 1\nclick Play\nwait 1\nclick StartGame\n"
     "tap red2\nidle\ntap red1\nidle\ntap red3\nidle\nwait 0.5\n";
-
-const json* Button(const json& state, const std::string& name) {
-  for (const json& b : state["buttons"])
-    if (b["name"] == name) return &b;
-  return nullptr;
-}
-
-bool Shows(const json& state, const std::string& name) {
-  for (const json& v : state["visible"])
-    if (v == name) return true;
-  return false;
-}
-
-bool Clickable(const json& state, const std::string& name) {
-  const json* b = Button(state, name);
-  return b && (*b)["clickable"].get<bool>();
-}
 
 TEST(DoubleAd, WithoutAVideoDoubleItSaysWhyNoThanksLeadsOnAndAVideoLaterPlays) {
   struct Case {

@@ -13,13 +13,8 @@ namespace zorvane::sim {
 namespace {
 
 using json = nlohmann::json;
+using testing::Button;
 const std::string kContent = std::string(ZV_SOURCE_DIR) + "/content";
-
-const json* Button(const json& state, const std::string& name) {
-  for (const json& b : state["buttons"])
-    if (b["name"] == name) return &b;
-  return nullptr;
-}
 
 TEST(HintVideo, AdsThatStartLateStillPayForAHintOnceTheyAreUp) {
   const std::string script =

@@ -14,6 +14,8 @@ namespace zorvane::sim {
 namespace {
 
 using json = nlohmann::json;
+using testing::Button;
+using testing::Shows;
 const std::string kContent = std::string(ZV_SOURCE_DIR) + "/content";
 
 std::string OutOfLives() {
@@ -21,18 +23,6 @@ std::string OutOfLives() {
   for (int i = 0; i < 5; ++i)
     s += "click StartGame\nclick restartButton\nclick giveupbtnrestart_p\nclick tryagainbtnrestar_p\nidle\n";
   return s;
-}
-
-const json* Button(const json& state, const std::string& name) {
-  for (const json& b : state["buttons"])
-    if (b["name"] == name) return &b;
-  return nullptr;
-}
-
-bool Shows(const json& state, const std::string& name) {
-  for (const json& v : state["visible"])
-    if (v == name) return true;
-  return false;
 }
 
 TEST(LifeAd, WithoutAVideoTheButtonSaysWhyAndAVideoLaterBringsTheLife) {
