@@ -12,6 +12,7 @@
 #include "app/assembly/Hint.h"
 #include "app/assembly/StartCover.h"
 #include "app/assembly/scene/SceneKit.h"
+#include "app/assembly/scene/VideoButton.h"
 #include "platform/store/Store.h"
 
 namespace zorvane::assembly {
@@ -122,13 +123,9 @@ void BuildBoosters(GameSceneParts& p) {
   hintPrice->gameObject().Find<zv::Image>()->color = kGold;
   caption("Hint caption", *hintB, Tr(Ui::BoosterHint));
   hint.statusText = boosterStatus;
-  // Short of coins with no video held, a refused tap still asks for one, so a later tap finds it.
-  // Added before the guard's own listener: it runs for the taps the guard turns away.
-  hintB->Find<zv::Button>()->AddPersistentListener("AskForHintVideo",
-                                                   [h = zv::Ref<HintController>(hint), l = zv::Ref<LevelManager>(lm)] {
-                                                     if (LevelManager* m = l.get(); m && h && h->WhyNot())
-                                                       m->AskForRewardedAd();
-                                                   });
+  // Short of coins with no video held, a refused tap still asks for one.
+  AskForVideoWhenRefused(*hintB->Find<zv::Button>(), "Hint", lm,
+                         [h = zv::Ref<HintController>(hint)] { return h && h->WhyNot(); });
   Guard(
       *hintB->Find<zv::Button>(), "Hint", Call(hint, &HintController::Ask),
       [h = zv::Ref<HintController>(hint)]() -> const char* { return h ? h->WhyNot() : nullptr; }, boosterStatus);

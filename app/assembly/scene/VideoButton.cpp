@@ -1,5 +1,7 @@
 #include "app/assembly/scene/VideoButton.h"
 
+#include <utility>
+
 #include "Scripts/UiText.h"
 #include "Source/Scripts/LevelManager.h"
 #include "app/assembly/Availability.h"
@@ -13,10 +15,7 @@ Availability& GuardVideo(zv::Button& button, const std::string& opName, std::fun
     if (!m || m->CanPlayRewardedAd()) return nullptr;
     return m->isInternetAvailable ? Tr(Ui::NoVideoNow).c_str() : Tr(Ui::NoConnectionForVideo).c_str();
   };
-  // Added before the guard's own listener: it asks only for a tap the guard refuses.
-  button.AddPersistentListener("AskFor" + opName, [l = zv::Ref<LevelManager>(lm), noVideo] {
-    if (LevelManager* m = l.get(); m && noVideo()) m->AskForRewardedAd();
-  });
+  AskForVideoWhenRefused(button, opName, lm, [noVideo] { return noVideo() != nullptr; });
   return Guard(button, opName, std::move(op), noVideo, message);
 }
 
