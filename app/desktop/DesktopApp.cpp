@@ -290,9 +290,11 @@ class Desktop final : public GalleryHost {
   zv::World& GalleryWorld() override { return host_.World(); }
   const assembly::GameApp& GalleryApp() override { return *app_; }
   zv::Vec2 GallerySize() override { return FramebufferSize(); }
+  // Only the shots are looked at, and each shot draws its own frame: drawing every frame under a
+  // software renderer made the gallery the slowest test by far. The frames between are followed.
   void GalleryFrame() override {
     glfwPollEvents();
-    Step(1.0f / 60.0f);
+    Step(1.0f / 60.0f, false);
   }
   void GalleryClick(zv::Vec2 pixel) override { ClickAt(pixel); }
   void GalleryKey(zv::UiKey key) override { Key(key); }
@@ -347,13 +349,17 @@ class Desktop final : public GalleryHost {
 #endif
   }
 
-  void Step(float dt) {
+  void Step(float dt, bool draw = true) {
     const auto t0 = Clock::now();
     const zv::Vec2 fb = FramebufferSize();
     const auto& sounds = host_.Frame(dt, fb);
     const auto t1 = Clock::now();
     logicMs_ += std::chrono::duration<double, std::milli>(t1 - t0).count();
     PlaySounds(sounds);
+    if (!draw) {
+      renderer_->Follow(host_.World(), static_cast<int>(fb.x), static_cast<int>(fb.y));
+      return;
+    }
     DrawColumn();
     glFinish();
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();

@@ -210,6 +210,12 @@ void GlRenderer::Draw(zv::World& world, int width, int height, int left) {
   glBindVertexArray(0);
 }
 
+void GlRenderer::Follow(zv::World& world, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  if (zv::Camera::Main(world)) sceneGeometry_.Build(world, scene_);
+  uiGeometry_.Build(world, {static_cast<float>(width), static_cast<float>(height)}, ui_);
+}
+
 std::vector<std::uint8_t> GlRenderer::ReadPixels(int width, int height) const {
   std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * height * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -22,6 +22,9 @@ class GlRenderer {
   // Compiles the shaders and bakes the font; false with a message when either fails.
   bool Init(const std::string& fontPath, std::string* error);
   void Draw(zv::World& world, int width, int height, int left = 0);  // left: the picture's x in the framebuffer
+  // Everything Draw does but the drawing: the effects that start when a change is first seen (a
+  // car setting off, a bounce) keep their timing through frames that are not shown.
+  void Follow(zv::World& world, int width, int height);
   // The last drawn frame, RGBA rows from the top.
   std::vector<std::uint8_t> ReadPixels(int width, int height) const;
 

@@ -26,9 +26,10 @@ void InterfaceGeometry::Build(zv::World& world, zv::Vec2 screenSize, std::vector
   out.clear();
   out_ = &out;
   world_ = &world;
-  // The first picture comes up as it is; every later scene fades in.
+  // The first picture comes up as it is; every later scene fades in from its load, also when
+  // frames in between were not drawn.
   if (world.SceneLoadCount() != seenLoads_) {
-    sceneShownAt_ = seenLoads_ < 0 ? -1e9 : world.Time();
+    sceneShownAt_ = seenLoads_ < 0 ? -1e9 : world.SceneLoadedAt();
     seenLoads_ = world.SceneLoadCount();
   }
   Scene3DOverlays(world, screenSize);

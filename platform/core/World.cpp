@@ -449,6 +449,7 @@ void World::DoLoadScene(int buildIndex) {
   Compact();
   activeScene_ = buildIndex;
   ++sceneLoads_;
+  sceneLoadedAt_ = time_;
   SceneBuilder build = scenes_.at(buildIndex).build;  // a copy: the builder may register scenes
   {
     Batch batch(*this);

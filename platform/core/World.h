@@ -178,6 +178,8 @@ class World {
   int ActiveSceneIndex() const { return activeScene_; }
   const std::string& ActiveSceneName() const;
   int SceneLoadCount() const { return sceneLoads_; }
+  // Game time of the last scene load, so that what follows it (a fade) does not hang on being seen.
+  double SceneLoadedAt() const { return sceneLoadedAt_; }
 
   // ---- time and the frame loop
   void SetFrameTime(float seconds) { frameTime_ = seconds; }
@@ -342,6 +344,7 @@ class World {
   int activeScene_ = -1;
   int pendingScene_ = -1;
   int sceneLoads_ = 0;
+  double sceneLoadedAt_ = 0.0;
   std::string noSceneName_;
 
   std::vector<std::unique_ptr<SequenceRunner>> runners_;

@@ -53,6 +53,22 @@ TEST(MomentsRender, ASceneAfterTheFirstFadesInAndTheFadeEnds) {
   EXPECT_EQ(FadeAt(out), 0.0f) << "over after a third of a second";
 }
 
+// A window not drawn for a while (minimised, or a script that shows only some frames) must not
+// hold the fade back until it is drawn again.
+TEST(MomentsRender, TheFadeRunsFromTheLoadAlsoThroughFramesNotDrawn) {
+  zv::testing::TestWorld t;
+  t.world.RegisterScene(1, "Next", [](zv::World& w) { w.CreateObject("Something"); });
+  InterfaceGeometry ui(TestFont());
+  std::vector<UiVertex> out;
+  t.Step();
+  ui.Build(t.world, kScreen, out);
+  t.world.LoadScene(1);
+  t.Step();
+  t.StepSeconds(0.5);
+  ui.Build(t.world, kScreen, out);
+  EXPECT_EQ(FadeAt(out), 0.0f) << "half a second after the load the scene is fully in";
+}
+
 TEST(MomentsRender, ConfettiBurstsOverItsPanelOnScreenAndIsGone) {
   zv::testing::TestWorld t;
   zv::GameObject* panel = nullptr;
