@@ -10,9 +10,7 @@ mkdir -p "$out/data"
 shot="$out/level1.png"
 
 run=("$bin" --data "$out/data" --autotest "$shot")
-if command -v xvfb-run >/dev/null 2>&1; then
-  run=(xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}")
-fi
+run=("$(dirname "${BASH_SOURCE[0]}")/display.sh" 1280x1024x24 "${run[@]}")
 "${run[@]}"
 
 # The screenshot must be a PNG of the window, not an empty file.

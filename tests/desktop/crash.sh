@@ -10,9 +10,7 @@ rm -rf "$out"
 mkdir -p "$out/data"
 
 run=("$bin" --data "$out/data" --crash-check)
-if command -v xvfb-run >/dev/null 2>&1; then
-  run=(xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}")
-fi
+run=("$(dirname "${BASH_SOURCE[0]}")/display.sh" 1280x1024x24 "${run[@]}")
 "${run[@]}"
 status=$?
 if [ "$status" -eq 0 ]; then

@@ -12,9 +12,7 @@ rm -rf "$out" "$2/gallery/desktop-data"
 mkdir -p "$out" "$2/gallery/desktop-data"
 
 run=("$bin" --data "$2/gallery/desktop-data" --size 720x1280 --gallery "$script" "$out")
-if command -v xvfb-run >/dev/null 2>&1; then
-  run=(xvfb-run -a -s "-screen 0 1280x1400x24" "${run[@]}")
-fi
+run=("$(dirname "${BASH_SOURCE[0]}")/display.sh" 1280x1400x24 "${run[@]}")
 "${run[@]}"
 
 missing=0

@@ -7,10 +7,7 @@ bin="$1"
 out="$2/desktop-no-home"
 rm -rf "$out"
 mkdir -p "$out"
-run=(env -u HOME -u XDG_DATA_HOME "$bin" --autotest "$out/shot.png")
-if command -v xvfb-run >/dev/null 2>&1; then
-  run=(env -u HOME -u XDG_DATA_HOME xvfb-run -a -s "-screen 0 1280x1024x24" "$bin" --autotest "$out/shot.png")
-fi
+run=(env -u HOME -u XDG_DATA_HOME "$(dirname "${BASH_SOURCE[0]}")/display.sh" 1280x1024x24 "$bin" --autotest "$out/shot.png")
 "${run[@]}" >"$out/log.txt" 2>&1
 status=$?
 cat "$out/log.txt"

@@ -2,7 +2,7 @@
 # Installs a build into a temporary prefix, moves the prefix elsewhere, and runs the installed
 # programs from there: the simulator wins level 1 on the installed content (and fails naming the
 # installed file once that is broken), the level tool checks an installed level, and the window
-# build passes its scripted check where a display or xvfb-run is at hand.
+# build passes its scripted check where a display or Xvfb is at hand.
 # Usage: tests/packaging/install_test.sh BUILD_DIR [CMAKE]
 set -euo pipefail
 build="$1"
@@ -44,10 +44,9 @@ grep -q '] win$' "$work/sim.out" || { cat "$work/sim.out"; fail "the installed s
 "$p/bin/zorvane-levels" validate "$p/share/zorvane/content/levels/01.json" >"$work/levels.out" 2>&1 \
   || { cat "$work/levels.out"; fail "the installed level tool failed"; }
 
-if [ "$window" = 1 ] && { command -v xvfb-run >/dev/null 2>&1 || [ -n "${DISPLAY:-}" ]; }; then
+if [ "$window" = 1 ] && { command -v Xvfb >/dev/null 2>&1 || [ -n "${DISPLAY:-}" ]; }; then
   mkdir -p "$work/data"
-  run=("$p/bin/zorvane" --data "$work/data" --autotest "$work/shot.png")
-  if command -v xvfb-run >/dev/null 2>&1; then run=(xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}"); fi
+  run=("$root/tests/desktop/display.sh" 1280x1024x24 "$p/bin/zorvane" --data "$work/data" --autotest "$work/shot.png")
   "${run[@]}" >"$work/window.out" 2>&1 || { cat "$work/window.out"; fail "the installed window build failed"; }
   [ -s "$work/shot.png" ] || fail "the installed window build took no screenshot"
   echo "install test: the installed window build ran its check"
