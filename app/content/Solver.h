@@ -35,6 +35,8 @@ constexpr int kMaxKinds = 32;
 // parked cars of kinds they already have stay parked until then); more groups refute more
 // positions and cost more for each: three searched the large made-up lots fastest.
 constexpr int kHorizon = 3;
+// How many spare cars a kind may have for the cars it forces to count (see Rules::ForcedFit).
+constexpr int kForcedLevels = 8;
 
 // The lot at rest between two taps.
 struct Play {
@@ -81,6 +83,16 @@ class Rules {
   // what must go before it, leave fewer cars parked than there are points. When not, no order
   // wins from here.
   bool PointsSuffice(const Play& p) const;
+  // Whether the cars every way of serving a later group must send out fit the points, for each
+  // group from the front one to the last. Serving up to group g taps a set X closed under what
+  // must go before (the cars tapped from here to the tap that fills g's last seat), holding at
+  // least d_k cars of each kind k (its passengers up to g less its parked cars); just before that
+  // last tap the cars parked number (parked now) + |X| - (passengers up to g), and need a free
+  // point. A car y lies in every such X when fewer than d_k of the kind's cars x leave it out of
+  // {x} and what must go before x; the union U of those over the kinds is in X, so the cars of U
+  // beyond what each kind can use there, with the parked cars no passenger up to g takes, must
+  // leave a point free. When not, no order wins from here.
+  bool ForcedFit(const Play& p) const;
   using Bits = std::array<std::uint64_t, kWords>;
   // The cars that would take a passenger of the front group at once, as a set.
   Bits WantedCars(const Play& p) const;
@@ -134,6 +146,8 @@ class Rules {
   std::vector<Bits> kindCars_;              // per kind, its cars
   std::vector<std::vector<int>> needFrom_;  // per group, per kind: passengers from that group on
   std::vector<Bits> must_;                  // per car, the cars that must leave before it can
+  std::vector<std::array<Bits, kForcedLevels>> forcedBy_;  // per kind, per j (see the constructor)
+  std::vector<Bits> kindLeavers_;           // per kind, its cars that can ever leave
   std::vector<char> never_;                 // per car, whether it can never leave
   std::vector<Bits> laneBits_;              // per car, the cars in its lane
   Bits queued_{};                           // cars with a car before them in their queue
