@@ -386,7 +386,7 @@ bool Rules::PointsSuffice(const Play& p) const {
   return true;
 }
 
-bool Rules::ForcedFit(const Play& p) const {
+bool Rules::ForcedFit(const Play& p, int search) const {
   const int groups = static_cast<int>(seatKind_.size());
   if (p.group >= groups) return true;
   std::array<int, kMaxKinds> avail{};
@@ -430,11 +430,66 @@ bool Rules::ForcedFit(const Play& p) const {
     if (!force(k)) return false;
   for (int g = p.group;;) {
     if (surplus >= lot_.points) return false;
+    if (search > 0) {
+      Cover c{u, {}, {}, surplus, 0};
+      for (int k = 0; k < kinds_; ++k) c.over[U(k)] = left[U(k)] + in[U(k)];
+      if (!Covers(p, c, search)) return false;
+    }
     if (++g >= groups) return true;
     for (int k : seatKind_[U(g)]) bump(k, 1, 0);
     for (int k : seatKind_[U(g)])
       if (!force(k)) return false;
   }
+}
+
+// Looks for a set X as ForcedFit describes, from the cars of U on: the kind short of the fewest
+// cars still to choose from takes one more of them, with what must go before it. Trying them in
+// turn, a car tried without success is left out of the sets tried after it (any X holding it was
+// already tried), and so is every car that must wait for it. A set that parks too many cars stays
+// too many as it grows, so its branch ends there. Past `steps` tries it answers that X may exist.
+bool Rules::Covers(const Play& p, Cover& c, int steps) const {
+  if (++c.steps > steps) return true;
+  int kind = -1, fewest = kMaxCars + 1;
+  for (int k = 0; k < kinds_; ++k) {
+    if (c.over[U(k)] >= 0) continue;
+    int open = 0;
+    for (int w = 0; w < liveWords_; ++w) open += Pop(kindLeavers_[U(k)][U(w)] & ~p.gone[U(w)] & ~c.x[U(w)] & ~c.out[U(w)]);
+    if (open < -c.over[U(k)]) return false;
+    if (open < fewest) {
+      fewest = open;
+      kind = k;
+    }
+  }
+  if (kind < 0) return true;
+  const Cover at = c;
+  for (int w = 0; w < liveWords_; ++w)
+    for (std::uint64_t m = kindLeavers_[U(kind)][U(w)] & ~p.gone[U(w)] & ~at.x[U(w)] & ~c.out[U(w)]; m; m &= m - 1) {
+      const int car = w * 64 + std::countr_zero(m);
+      Bits add{};
+      std::uint64_t barred = 0;
+      for (int v = 0; v < liveWords_; ++v) {
+        add[U(v)] = (must_[U(car)][U(v)] | (v == w ? m & (~m + 1) : 0)) & ~p.gone[U(v)] & ~at.x[U(v)];
+        barred |= add[U(v)] & c.out[U(v)];
+      }
+      if (!barred) {
+        Cover next = at;
+        next.out = c.out;
+        next.steps = c.steps;
+        for (int v = 0; v < liveWords_ && next.surplus < lot_.points; ++v) {
+          next.x[U(v)] |= add[U(v)];
+          for (std::uint64_t b = add[U(v)]; b; b &= b - 1) {
+            int& over = next.over[U(carKind_[U(v * 64 + std::countr_zero(b))])];
+            next.surplus += (over >= 0) ? 1 : 0;
+            ++over;
+          }
+        }
+        const bool found = next.surplus < lot_.points && Covers(p, next, steps);
+        c.steps = next.steps;
+        if (found) return true;
+      }
+      c.out[U(w)] |= m & (~m + 1);
+    }
+  return false;
 }
 
 int Rules::Others(const Play& p, const Bits& leavers, std::uint8_t* out) const {
@@ -718,7 +773,9 @@ void Solver::Reset(const Play& from) {
     done_ = true;
     return;
   }
-  if (!rules_.Enough(from)) {
+  // The search for a set that fits is dearer than the rest of a position's checks: asked only here,
+  // of the position every search starts from.
+  if (!rules_.Enough(from) || !rules_.ForcedFit(from, kCoverSteps)) {
     result_.verdict = Verdict::NoWin;
     done_ = true;
     return;

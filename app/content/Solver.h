@@ -37,6 +37,9 @@ constexpr int kMaxKinds = 32;
 constexpr int kHorizon = 3;
 // How many spare cars a kind may have for the cars it forces to count (see Rules::ForcedFit).
 constexpr int kForcedLevels = 8;
+// Steps a group that the search's first position gets to show that no set of cars serving up to
+// that group fits the points (see Rules::ForcedFit).
+constexpr int kCoverSteps = 1024;
 
 // The lot at rest between two taps.
 struct Play {
@@ -91,8 +94,9 @@ class Rules {
   // point. A car y lies in every such X when fewer than d_k of the kind's cars x leave it out of
   // {x} and what must go before x; the union U of those over the kinds is in X, so the cars of U
   // beyond what each kind can use there, with the parked cars no passenger up to g takes, must
-  // leave a point free. When not, no order wins from here.
-  bool ForcedFit(const Play& p) const;
+  // leave a point free. When not, no order wins from here. With `search`, it also looks for such an
+  // X at each group (at most that many steps a group) and, when there is none, no order wins.
+  bool ForcedFit(const Play& p, int search = 0) const;
   using Bits = std::array<std::uint64_t, kWords>;
   // The cars that would take a passenger of the front group at once, as a set.
   Bits WantedCars(const Play& p) const;
@@ -129,6 +133,15 @@ class Rules {
 
  private:
   void Board(Play& p) const;
+  // A set of cars being grown to serve the passengers up to a group (see Covers).
+  struct Cover {
+    Bits x;                             // the cars in it
+    Bits out;                           // cars left out of it
+    std::array<int, kMaxKinds> over;    // per kind, its cars in it and parked, less its passengers
+    int surplus;                        // the positive parts of over: cars parked at the last tap
+    int steps;
+  };
+  bool Covers(const Play& p, Cover& c, int steps) const;
   static bool Bit(const Play& p, int car) { return (p.gone[static_cast<std::size_t>(car >> 6)] >> (car & 63)) & 1u; }
 
   const Lot& lot_;

@@ -2,7 +2,8 @@
 // four groups on, each under a car nobody takes. Each alone leaves a point free with two points;
 // both together do not, and the check sees it from the start, past the groups the points are
 // otherwise checked against. A second red car elsewhere gives red a spare, and then its cover is
-// no longer forced.
+// no longer forced: when that red car is buried too, only a search for the cars to send out sees
+// that every choice parks too many.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +13,9 @@
 namespace zorvane::levels {
 namespace {
 
-Lot TwoBuried(int points, bool spareRed) {
+enum class Red { One, TwoFree, TwoBuried };
+
+Lot TwoBuried(int points, Red red = Red::One) {
   Lot lot;
   lot.points = points;
   auto car = [&](const std::string& id, int colour) {
@@ -23,12 +26,15 @@ Lot TwoBuried(int points, bool spareRed) {
     return static_cast<int>(lot.cars.size()) - 1;
   };
   for (int colour : {7, 8, 9}) car("free" + std::to_string(colour), colour);
-  const int red = car("red", 0), grey = car("grey", 5);
+  const int first = car("red", 0), grey = car("grey", 5);
   const int blue = car("blue", 1), white = car("white", 6);
   car("green", 2);
-  lot.cars[static_cast<std::size_t>(red)].lane = {grey};
+  lot.cars[static_cast<std::size_t>(first)].lane = {grey};
   lot.cars[static_cast<std::size_t>(blue)].lane = {white};
-  if (spareRed) car("red too", 0);
+  if (red != Red::One) {
+    const int second = car("red too", 0);
+    if (red == Red::TwoBuried) lot.cars[static_cast<std::size_t>(second)].lane = {car("black", 3)};
+  }
   lot.groups = {{{7, false}}, {{8, false}}, {{9, false}}, {{0, false}, {1, false}, {2, false}}};
   return lot;
 }
@@ -46,22 +52,32 @@ void ExpectWins(const Lot& lot) {
 }
 
 TEST(SolverForcedCars, SeesTwoBuriedCarsFourGroupsAheadTogether) {
-  const Lot tight = TwoBuried(2, false);
+  const Lot tight = TwoBuried(2);
   const Rules rules(tight);
   EXPECT_TRUE(rules.PointsSuffice(rules.Start())) << "each buried car alone fits";
   EXPECT_FALSE(rules.ForcedFit(rules.Start()));
   EXPECT_EQ(Solve(tight, 5.0).verdict, Verdict::NoWin);
 
-  const Lot roomy = TwoBuried(3, false);
+  const Lot roomy = TwoBuried(3);
   const Rules roomyRules(roomy);
   EXPECT_TRUE(roomyRules.ForcedFit(roomyRules.Start()));
   ExpectWins(roomy);
 
   // A free red car: red needs neither buried one, and two points win.
-  const Lot spare = TwoBuried(2, true);
+  const Lot spare = TwoBuried(2, Red::TwoFree);
   const Rules spareRules(spare);
-  EXPECT_TRUE(spareRules.ForcedFit(spareRules.Start()));
+  EXPECT_TRUE(spareRules.ForcedFit(spareRules.Start(), kCoverSteps));
   ExpectWins(spare);
+
+  // Both red cars buried: whichever serves red, two cars nobody takes park.
+  const Lot buried = TwoBuried(2, Red::TwoBuried);
+  const Rules buriedRules(buried);
+  EXPECT_TRUE(buriedRules.ForcedFit(buriedRules.Start())) << "nothing red is forced";
+  EXPECT_FALSE(buriedRules.ForcedFit(buriedRules.Start(), kCoverSteps));
+  const SolveResult r = Solve(buried, 5.0);
+  EXPECT_EQ(r.verdict, Verdict::NoWin);
+  EXPECT_EQ(r.states, 0) << "settled before any position is searched";
+  ExpectWins(TwoBuried(3, Red::TwoBuried));
 }
 
 }  // namespace
