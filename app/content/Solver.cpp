@@ -442,11 +442,12 @@ bool Rules::ForcedFit(const Play& p, int search) const {
   }
 }
 
-// Looks for a set X as ForcedFit describes, from the cars of U on: the kind short of the fewest
-// cars still to choose from takes one more of them, with what must go before it. Trying them in
-// turn, a car tried without success is left out of the sets tried after it (any X holding it was
-// already tried), and so is every car that must wait for it. A set that parks too many cars stays
-// too many as it grows, so its branch ends there. Past `steps` tries it answers that X may exist.
+// Looks for a set X as ForcedFit describes, from the cars of U on (every X holds them): the kind
+// short of the fewest cars still to choose from takes one more of them, with what must go before
+// it. Trying them in turn, a car tried without success is left out of the sets tried after it (any
+// X holding it was already tried), and so is every car that must wait for it. A set that parks too
+// many cars stays too many as it grows, so its branch ends there. Past `steps` tries it answers
+// that X may exist.
 bool Rules::Covers(const Play& p, Cover& c, int steps) const {
   if (++c.steps > steps) return true;
   int kind = -1, fewest = kMaxCars + 1;
