@@ -198,8 +198,8 @@ int main(int argc, char** argv) {
       {"100 cars, 8 queues, 3 points, no win, early", MakeLot(10, 6, 8, 5, 10, 3, false, 6, 40), true},
       {"100 cars, 8 queues, 6 points, deep win", MakeLot(10, 6, 8, 5, 10, 6, false, 1, 40), true},
       // The slowest of 180 lots explored (10 × 6 lot cars, 0, 4 or 8 queues, 3 to 7 points, seeds
-      // 1 to 12): a late win, and two the search does not settle within its table (seed 4 has no
-      // winning order, shown only with some 42 million positions).
+      // 1 to 12) before the forced cars were counted: a late win, and two that filled the table
+      // (seed 4's loss took some 42 million positions then; both now show at the start).
       {"80 cars, 4 queues, 5 points, late win", MakeLot(10, 6, 4, 5, 10, 5, false, 5, 40), true},
       {"80 cars, 4 queues, 4 points, seed 4", MakeLot(10, 6, 4, 5, 10, 4, false, 4, 40), true},
       {"100 cars, 8 queues, 3 points, seed 7", MakeLot(10, 6, 8, 5, 10, 3, false, 7, 40), true},

@@ -148,6 +148,22 @@ Rules::Rules(const Lot& lot, int maxPoints) : lot_(lot) {
     if (lot.cars[U(i)].releaser >= 0) black_.push_back(i);
     else free_[U(i >> 6)] |= bit;
   }
+  // Per kind, the cars that lie in {x} and what must go before x for at least j + 1 of its cars x
+  // that can ever leave (a counter in bit slices, saturating). Once a car x has gone, all of that is
+  // gone too, so in any position the same sets less the cars gone count only the cars still there.
+  forcedBy_.assign(U(kinds_), {});
+  kindLeavers_.assign(U(kinds_), {});
+  for (int i = 0; i < n && fits_; ++i) {
+    if (never_[U(i)]) continue;
+    const int k = carKind_[U(i)];
+    kindLeavers_[U(k)][U(i >> 6)] |= std::uint64_t{1} << (i & 63);
+    auto& lev = forcedBy_[U(k)];
+    for (int v = 0; v < liveWords_; ++v) {
+      const std::uint64_t c = must_[U(i)][U(v)] | (v == i >> 6 ? std::uint64_t{1} << (i & 63) : 0);
+      for (int j = kForcedLevels - 1; j > 0; --j) lev[U(j)][U(v)] |= lev[U(j - 1)][U(v)] & c;
+      lev[0][U(v)] |= c;
+    }
+  }
   token_.assign(U(n), 0);
   hasNext_.assign(U(n), 0);
   for (int i = 0; i < n; ++i)
@@ -368,6 +384,113 @@ bool Rules::PointsSuffice(const Play& p) const {
     }
   }
   return true;
+}
+
+bool Rules::ForcedFit(const Play& p, int search) const {
+  const int groups = static_cast<int>(seatKind_.size());
+  if (p.group >= groups) return true;
+  std::array<int, kMaxKinds> avail{};
+  for (int k = 0; k < kinds_; ++k)
+    for (int w = 0; w < liveWords_; ++w) avail[U(k)] += Pop(kindLeavers_[U(k)][U(w)] & ~p.gone[U(w)]);
+  std::array<int, kMaxKinds> need{};
+  {
+    const auto& g = seatKind_[U(p.group)];
+    for (std::size_t s = 0; s < g.size(); ++s) need[U(g[s])] += p.seats >> s & 1u;
+  }
+  // Further on, a kind only wants more, so its spare cars only shrink and what it forces only
+  // grows: U is built up group by group, each car counted for its kind once it joins. The surplus
+  // is the parked cars and cars of U beyond what their kind's passengers up to the group take.
+  Bits u{};
+  std::array<int, kMaxKinds> left{};  // parked, less the passengers up to the group
+  std::array<int, kMaxKinds> in{};    // cars of the kind in U
+  int surplus = 0;
+  for (int k = 0; k < kinds_; ++k) {
+    left[U(k)] = p.parked[U(k)] - need[U(k)];
+    surplus += std::max(0, left[U(k)]);
+  }
+  auto bump = [&](int k, int wanted, int joined) {
+    surplus -= std::max(0, left[U(k)] + in[U(k)]);
+    left[U(k)] -= wanted;
+    in[U(k)] += joined;
+    surplus += std::max(0, left[U(k)] + in[U(k)]);
+  };
+  auto force = [&](int k) {
+    const int spare = avail[U(k)] + left[U(k)];
+    if (spare < 0) return false;
+    if (left[U(k)] >= 0 || spare >= kForcedLevels) return true;
+    const Bits& forced = forcedBy_[U(k)][U(spare)];
+    for (int w = 0; w < liveWords_; ++w) {
+      const std::uint64_t add = forced[U(w)] & ~p.gone[U(w)] & ~u[U(w)];
+      for (std::uint64_t m = add; m; m &= m - 1) bump(carKind_[U(w * 64 + std::countr_zero(m))], 0, 1);
+      u[U(w)] |= add;
+    }
+    return true;
+  };
+  for (int k = 0; k < kinds_; ++k)
+    if (!force(k)) return false;
+  for (int g = p.group;;) {
+    if (surplus >= lot_.points) return false;
+    if (search > 0) {
+      Cover c{u, {}, {}, surplus, 0};
+      for (int k = 0; k < kinds_; ++k) c.over[U(k)] = left[U(k)] + in[U(k)];
+      if (!Covers(p, c, search)) return false;
+    }
+    if (++g >= groups) return true;
+    for (int k : seatKind_[U(g)]) bump(k, 1, 0);
+    for (int k : seatKind_[U(g)])
+      if (!force(k)) return false;
+  }
+}
+
+// Looks for a set X as ForcedFit describes, from the cars of U on (every X holds them): the kind
+// short of the fewest cars still to choose from takes one more of them, with what must go before
+// it. Trying them in turn, a car tried without success is left out of the sets tried after it (any
+// X holding it was already tried), and so is every car that must wait for it. A set that parks too
+// many cars stays too many as it grows, so its branch ends there. Past `steps` tries it answers
+// that X may exist.
+bool Rules::Covers(const Play& p, Cover& c, int steps) const {
+  if (++c.steps > steps) return true;
+  int kind = -1, fewest = kMaxCars + 1;
+  for (int k = 0; k < kinds_; ++k) {
+    if (c.over[U(k)] >= 0) continue;
+    int open = 0;
+    for (int w = 0; w < liveWords_; ++w) open += Pop(kindLeavers_[U(k)][U(w)] & ~p.gone[U(w)] & ~c.x[U(w)] & ~c.out[U(w)]);
+    if (open < -c.over[U(k)]) return false;
+    if (open < fewest) {
+      fewest = open;
+      kind = k;
+    }
+  }
+  if (kind < 0) return true;
+  const Cover at = c;
+  for (int w = 0; w < liveWords_; ++w)
+    for (std::uint64_t m = kindLeavers_[U(kind)][U(w)] & ~p.gone[U(w)] & ~at.x[U(w)] & ~c.out[U(w)]; m; m &= m - 1) {
+      const int car = w * 64 + std::countr_zero(m);
+      Bits add{};
+      std::uint64_t barred = 0;
+      for (int v = 0; v < liveWords_; ++v) {
+        add[U(v)] = (must_[U(car)][U(v)] | (v == w ? m & (~m + 1) : 0)) & ~p.gone[U(v)] & ~at.x[U(v)];
+        barred |= add[U(v)] & c.out[U(v)];
+      }
+      if (!barred) {
+        Cover next = at;
+        next.out = c.out;
+        next.steps = c.steps;
+        for (int v = 0; v < liveWords_ && next.surplus < lot_.points; ++v) {
+          next.x[U(v)] |= add[U(v)];
+          for (std::uint64_t b = add[U(v)]; b; b &= b - 1) {
+            int& over = next.over[U(carKind_[U(v * 64 + std::countr_zero(b))])];
+            next.surplus += (over >= 0) ? 1 : 0;
+            ++over;
+          }
+        }
+        const bool found = next.surplus < lot_.points && Covers(p, next, steps);
+        c.steps = next.steps;
+        if (found) return true;
+      }
+      c.out[U(w)] |= m & (~m + 1);
+    }
+  return false;
 }
 
 int Rules::Others(const Play& p, const Bits& leavers, std::uint8_t* out) const {
@@ -651,7 +774,9 @@ void Solver::Reset(const Play& from) {
     done_ = true;
     return;
   }
-  if (!rules_.Enough(from)) {
+  // The search for a set that fits is dearer than the rest of a position's checks: asked only here,
+  // of the position every search starts from.
+  if (!rules_.Enough(from) || !rules_.ForcedFit(from, kCoverSteps)) {
     result_.verdict = Verdict::NoWin;
     done_ = true;
     return;
@@ -759,7 +884,7 @@ Verdict Solver::Run(const Budget& budget) {
     }
     // Stuck, or every tap from here leads where a tap tried before has no win.
     if (std::all_of(leavers.begin(), leavers.end(), [](std::uint64_t w) { return w == 0; }) ||
-        !rules_.PointsSuffice(next))
+        !rules_.PointsSuffice(next) || !rules_.ForcedFit(next))
       continue;
     ++expanded;
     if (!guided_ && ++expandedSinceReset_ > guideAfter_) {

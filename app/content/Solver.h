@@ -35,6 +35,11 @@ constexpr int kMaxKinds = 32;
 // parked cars of kinds they already have stay parked until then); more groups refute more
 // positions and cost more for each: three searched the large made-up lots fastest.
 constexpr int kHorizon = 3;
+// How many spare cars a kind may have for the cars it forces to count (see Rules::ForcedFit).
+constexpr int kForcedLevels = 8;
+// Steps a group that the search's first position gets to show that no set of cars serving up to
+// that group fits the points (see Rules::ForcedFit).
+constexpr int kCoverSteps = 1024;
 
 // The lot at rest between two taps.
 struct Play {
@@ -81,6 +86,17 @@ class Rules {
   // what must go before it, leave fewer cars parked than there are points. When not, no order
   // wins from here.
   bool PointsSuffice(const Play& p) const;
+  // Whether the cars every way of serving a later group must send out fit the points, for each
+  // group from the front one to the last. Serving up to group g taps a set X closed under what
+  // must go before (the cars tapped from here to the tap that fills g's last seat), holding at
+  // least d_k cars of each kind k (its passengers up to g less its parked cars); just before that
+  // last tap the cars parked number (parked now) + |X| - (passengers up to g), and need a free
+  // point. A car y lies in every such X when fewer than d_k of the kind's cars x leave it out of
+  // {x} and what must go before x; the union U of those over the kinds is in X, so the cars of U
+  // beyond what each kind can use there, with the parked cars no passenger up to g takes, must
+  // leave a point free. When not, no order wins from here. With `search`, it also looks for such an
+  // X at each group (at most that many steps a group) and, when there is none, no order wins.
+  bool ForcedFit(const Play& p, int search = 0) const;
   using Bits = std::array<std::uint64_t, kWords>;
   // The cars that would take a passenger of the front group at once, as a set.
   Bits WantedCars(const Play& p) const;
@@ -117,6 +133,15 @@ class Rules {
 
  private:
   void Board(Play& p) const;
+  // A set of cars being grown to serve the passengers up to a group (see Covers).
+  struct Cover {
+    Bits x;                             // the cars in it
+    Bits out;                           // cars left out of it
+    std::array<int, kMaxKinds> over;    // per kind, its cars in it and parked, less its passengers
+    int surplus;                        // the positive parts of over: cars parked at the last tap
+    int steps;
+  };
+  bool Covers(const Play& p, Cover& c, int steps) const;
   static bool Bit(const Play& p, int car) { return (p.gone[static_cast<std::size_t>(car >> 6)] >> (car & 63)) & 1u; }
 
   const Lot& lot_;
@@ -134,6 +159,8 @@ class Rules {
   std::vector<Bits> kindCars_;              // per kind, its cars
   std::vector<std::vector<int>> needFrom_;  // per group, per kind: passengers from that group on
   std::vector<Bits> must_;                  // per car, the cars that must leave before it can
+  std::vector<std::array<Bits, kForcedLevels>> forcedBy_;  // per kind, per j (see the constructor)
+  std::vector<Bits> kindLeavers_;           // per kind, its cars that can ever leave
   std::vector<char> never_;                 // per car, whether it can never leave
   std::vector<Bits> laneBits_;              // per car, the cars in its lane
   Bits queued_{};                           // cars with a car before them in their queue

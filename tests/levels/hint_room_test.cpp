@@ -32,7 +32,7 @@ struct Said {
   long coins = -1;
 };
 // The shipped tutorials, then the lot under test as level 6, the first with the hint.
-const std::string kDeepLoss = std::string(ZV_SOURCE_DIR) + "/tests/scenarios/deep-loss.json";
+const std::string kDeepLoss = std::string(ZV_SOURCE_DIR) + "/tests/levels/far-loss.json";
 constexpr int kLevel = 6;
 std::string Levels() {
   std::string list;

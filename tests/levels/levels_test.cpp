@@ -298,8 +298,8 @@ Lot StackedLot(int columns, int rows, int points, unsigned seed) {
 }
 
 TEST(Solver, GivesUpAtItsBudgetRatherThanClaimingNoWinAndGoesOnWhenAskedAgain) {
-  // 60 cars and three points: no order wins, which takes some 45 000 positions to show.
-  const Lot lot = StackedLot(10, 6, 3, 1);
+  // 60 cars and three points: no order wins, which takes some 20 000 positions to show.
+  const Lot lot = StackedLot(10, 6, 3, 5);
   Budget few;
   few.nodes = 5000;
   Solver solver(lot);

@@ -5,6 +5,7 @@
 // solver gives must win when replayed.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -93,6 +94,50 @@ bool Wins(const Rules& rules, const Play& p, std::set<std::vector<std::uint64_t>
   }
   lost.insert(key);
   return false;
+}
+
+// Whether any order wins from p, for every position reached, each with its answer.
+bool Value(const Rules& rules, const Play& p, std::map<std::vector<std::uint64_t>, std::pair<Play, bool>>& seen) {
+  const Outcome o = rules.Judge(p);
+  if (o != Outcome::Playing) return o == Outcome::Won;
+  std::vector<std::uint64_t> key(static_cast<std::size_t>(rules.KeyWords()));
+  rules.Key(p, key.data());
+  if (auto it = seen.find(key); it != seen.end()) return it->second.second;
+  bool wins = false;
+  for (int i = 0; i < rules.Cars() && !wins; ++i) {
+    if (!rules.CanLeave(p, i)) continue;
+    Play next = p;
+    rules.Leave(next, i);
+    wins = Value(rules, next, seen);
+  }
+  seen.emplace(key, std::pair{p, wins});
+  return wins;
+}
+
+// The checks that refute a position without searching it, on every position of the small lots:
+// one they refute has no win, and each refutes some.
+TEST(SolverAgainstPlainSearch, ARefutedPositionHasNoWin) {
+  int refuted = 0, searched = 0;
+  for (std::uint32_t seed = 1; seed <= 4000; ++seed) {
+    const Lot lot = MakeLot(seed * 2654435761u);
+    if (lot.groups.empty()) continue;
+    const Rules rules(lot);
+    std::map<std::vector<std::uint64_t>, std::pair<Play, bool>> seen;
+    Value(rules, rules.Start(), seen);
+    for (const auto& [key, entry] : seen) {
+      const auto& [p, wins] = entry;
+      const bool forced = !rules.ForcedFit(p);
+      const bool found = !rules.ForcedFit(p, kCoverSteps);
+      EXPECT_FALSE(wins && forced) << "seed " << seed << ": forced cars refute a position that wins";
+      EXPECT_FALSE(wins && found) << "seed " << seed << ": no set fits in a position that wins";
+      EXPECT_FALSE(forced && !found) << "seed " << seed << ": the search refutes less";
+      refuted += found && !forced;
+      searched += !wins;
+    }
+  }
+  // The search for a set refutes positions that the forced cars alone do not.
+  EXPECT_GT(refuted, 0);
+  EXPECT_GT(searched, 1000);
 }
 
 // Both orders of the second pass: the plain one small lots settle in, and the guided one large lots

@@ -1,5 +1,5 @@
 // The solver on lots past what the small random ones reach: a queue car whose leaving lets the next
-// one roll into a lane its head left clear, and made-up lots of 60 and 100 cars.
+// one roll into a lane its head left clear, and made-up lots of 60 to 100 cars.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,6 +99,11 @@ TEST(SolverScale, SettlesLargeLotsWithinAFewTensOfThousandsOfPositions) {
       {"100 cars, 8 queues, 6 points, deep win", MadeUpLot(10, 6, 8, 6, 1), Verdict::Won, 60000},
       {"60 cars, 3 points, no order wins", MadeUpLot(10, 6, 0, 3, 1), Verdict::NoWin, 100000},
       {"100 cars, 8 queues, 4 points", MadeUpLot(10, 6, 8, 4, 3), Verdict::Won, 20000},
+      // Once some 2.5 million positions, 42 million, and not settled in 87 million: the cars every
+      // order must send out settle the losses at the start and cut the win short.
+      {"80 cars, 4 queues, 5 points, late win", MadeUpLot(10, 6, 4, 5, 5), Verdict::Won, 5000},
+      {"80 cars, 4 queues, 4 points, seed 4", MadeUpLot(10, 6, 4, 4, 4), Verdict::NoWin, 1000},
+      {"100 cars, 8 queues, 3 points, seed 7", MadeUpLot(10, 6, 8, 3, 7), Verdict::NoWin, 1000},
   };
   for (const Case& c : cases) {
     Budget b;
