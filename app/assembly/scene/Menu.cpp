@@ -100,6 +100,8 @@ void BuildMenu(GameSceneParts& p) {
   zv::GameObject& confirm = ui.Panel("ConfirmPanel", menuCanvas, kDim);
   auto& confirmPanel = confirm.AddComponent<ConfirmPanel>();
   confirmPanel.levelSceneBase = GameApp::kLevelSceneBase;
+  confirmPanel.lastLevel = static_cast<int>(p.built.size());
+  confirmPanel.onwardScene = GameApp::kGameScene;
   ui.Card("Confirm card", confirm, kConfirmCard.pos, kConfirmCard.size);
   // Says which level: set as a level's button opens the panel.
   zv::Text& confirmTitle =
@@ -117,8 +119,12 @@ void BuildMenu(GameSceneParts& p) {
   zv::Text& mapStatus = ui.Label("mapStatusText", map, kCentre, kMapStatus.pos, kMapStatus.size, "", kStatusFont);
   mapStatus.fit = true;
   auto& pages = map.AddComponent<LevelMapPages>();
-  for (std::size_t i = 0; i < p.built.size(); ++i) {
-    const int n = static_cast<int>(i) + 1;
+  // Past the last level, play goes on with bonus lots: the level reached gets a button after the
+  // last, or after a relaunch the map would offer only levels already won.
+  const bool onward = reached > static_cast<int>(p.built.size());
+  for (std::size_t i = 0; i < p.built.size() + (onward ? 1 : 0); ++i) {
+    const bool bonus = i == p.built.size();
+    const int n = bonus ? reached : static_cast<int>(i) + 1;
     if (i % kPerPage == 0)
       pages.pages.emplace_back(
           ui.Node("Map page " + std::to_string(i / kPerPage + 1), map, kCentre, {0, 0}, kPageSize));
@@ -137,15 +143,20 @@ void BuildMenu(GameSceneParts& p) {
     UiKit::Style(b.gameObject(), lb._isActive ? zv::ImageStyle::Tile : zv::ImageStyle::Locked);
     lb._levelText = ui.Label("_levelText " + std::to_string(n), b.gameObject(), kCentre, {0, 0}, kLevelNumberSize,
                              std::to_string(n), kLevelNumberFont);
-    if (n % kLevelsPerChapter == 1)
+    if (bonus)
+      ui.Label("Bonus " + std::to_string(n), b.gameObject(), kCentre, kChapterMark.pos, kChapterMark.size,
+               Tr(Ui::MapBonus), kChapterFont);
+    else if (n % kLevelsPerChapter == 1)
       ui.Label("Chapter " + std::to_string(n), b.gameObject(), kCentre, kChapterMark.pos, kChapterMark.size,
                Tr(Ui::MapChapter, {std::to_string(n / kLevelsPerChapter + 1)}), kChapterFont);
     else if (n % kLevelsPerChapter == 0)
       ui.Label("Boss " + std::to_string(n), b.gameObject(), kCentre, kChapterMark.pos, kChapterMark.size,
                Tr(Ui::MapBoss), kChapterFont);
     b.AddPersistentListener("ShowConfirmPanel", Call(lb, &LevelButton::ShowConfirmPanel));
-    b.AddPersistentListener("ShowLevelTitle", [t = zv::Ref<zv::Text>(confirmTitle), n] {
-      if (t) t->text = Tr(Ui::ConfirmTitle, {std::to_string(n), UiTexts::Current().LevelTitle(n)});
+    b.AddPersistentListener("ShowLevelTitle", [t = zv::Ref<zv::Text>(confirmTitle), n, bonus] {
+      if (t)
+        t->text = Tr(Ui::ConfirmTitle,
+                     {std::to_string(n), bonus ? Tr(Ui::MapBonus) : UiTexts::Current().LevelTitle(n)});
     });
     // A locked level switches its button off; a second one behind it says what opens the level.
     if (!lb._isActive) {

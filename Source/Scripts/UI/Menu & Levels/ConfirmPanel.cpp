@@ -19,7 +19,8 @@ void ConfirmPanel::Play() {
   // Wrapping subtraction: the level number is scene data and is not range-checked.
   const int chosen = static_cast<int>(static_cast<unsigned>(_levelToLoad) - 1u);
   world().Store().SetInt(keys::kCurrentLevel, chosen);
-  world().LoadScene(levelSceneBase + _levelToLoad);
+  if (lastLevel > 0 && _levelToLoad > lastLevel && onwardScene >= 0) world().LoadScene(onwardScene);
+  else world().LoadScene(levelSceneBase + _levelToLoad);
 }
 
 }  // namespace zorvane
