@@ -27,7 +27,6 @@ constexpr int kPerPage = 12;        // levels on a page of the map
 constexpr int kShipped = 100;       // levels in content/levels
 constexpr int kLevelSceneBase = 1000;
 constexpr int kDailyScene = 2;
-constexpr int kDelay = 1800;        // seconds for a life to come back
 constexpr int kMaxTapsPerTry = 400; // a level takes far fewer: more is a loop of the player's
 
 double Cpu() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
@@ -282,6 +281,8 @@ class Player {
         if (!InPlay() && !Clickable("StartGame")) continue;
         if (Clickable("StartGame")) Click("StartGame");
       }
+      // A relaunch on the way (lives waited out while closed) may have led to another level.
+      if (Int(State(), "scene") != scene || Int(State(), "levelIndex") != index) return;
       if (tries == 1) loadSeconds_[index] = Cpu() - loadStart;
       const int before = Pref("Coin");
       if (coins_ != before)
@@ -357,7 +358,7 @@ class Player {
       if (!c["reachable"].get<bool>() || c["state"] != "lot") continue;
       const std::string id = c["id"].get<std::string>();
       const json& s = *st[id];
-      if (!s["touchable"].get<bool>()) continue;
+      if (s["blocked"].get<bool>()) continue;  // a car just shaken takes a tap again in a moment
       any.push_back(id);
       for (const auto& u : Reach()["front"])
         if (u["color"] == s["color"] && u["reserve"] == s["reserve"]) {
@@ -476,6 +477,10 @@ class Player {
         if (!Reach()["failPanel"].get<bool>())
           Fail("lost-not-shown", "the lot is full with nobody to board by the rules and no fail panel shows");
         return 2;
+      }
+      if (o == levels::Outcome::Stuck) {  // room left and no car can go: only a start over helps
+        Restart();
+        return 0;
       }
       if (next < order.size() && order[next] == c) {
         ++next;
@@ -611,7 +616,9 @@ class Player {
   void OutOfLives() {
     ++report_.outOfLives;
     const long long shown = Countdown(Text("getLiveTimerText"));
-    if (shown < 0 || shown > kDelay) Fail("no-lives-countdown", "the out-of-lives panel shows \"" +
+    // Above one delay only while the clock stands before the last loss (set back): the life
+    // comes when the clock catches up, as the countdown says.
+    if (shown < 0) Fail("no-lives-countdown", "the out-of-lives panel shows \"" +
                                                                     Text("getLiveTimerText") + "\"");
     if (config_.profile.lifeAds && online_ && Chance(0.5)) {
       if (!Clickable("GetLifeThroughRewardedAd")) Do({"wait 3"});
