@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 
+#include "app/content/Daily.h"
 #include "app/content/Solver.h"
 #include "tools/levels/LevelTool.h"
 
@@ -61,6 +62,11 @@ class Player {
       : config_(config), report_(report), rng_(seed * 747796405u + 2891336453u) {
     args_ = Overlay(JourneyOptions(seed, config.profile), config.force);
     online_ = std::find(args_.begin(), args_.end(), "--offline") == args_.end();
+    // The device's local time, moved only by the journey's clock lines.
+    int y = 2025, mo = 1, d = 1, h = 12, mi = 0, se = 0;
+    for (std::size_t i = 0; i + 1 < args_.size(); ++i)
+      if (args_[i] == "--clock") std::sscanf(args_[i + 1].c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &se);
+    local_ = static_cast<long long>(levels::DaysFromCivil({y, mo, d})) * 86400 + h * 3600 + mi * 60 + se;
     game_ = std::make_unique<CheckedGame>(args_, config.content, config.skip);
   }
 
@@ -85,10 +91,41 @@ class Player {
   void Do(std::vector<std::string> lines, bool escape = false) {
     if (trace_)
       for (const auto& l : lines) std::fprintf(stderr, "journey: %s\n", l.c_str());
+    for (const auto& l : lines)
+      if (l.rfind("clock ", 0) == 0) local_ += std::atoll(l.c_str() + 6 + (l[6] == '+'));
     Action a{std::move(lines), escape};
     ++report_.moves;
+    const int loads = Int(Reach(), "sceneLoads");
+    const double before = Cpu();
     if (auto f = game_->Do(a)) throw Found{*f};
+    // The slowest load of each level: the move that built its scene.
+    if (Int(Reach(), "sceneLoads") != loads) {
+      // The day's level is made for the date it is loaded on, and its win counts for that date.
+      if (Int(State(), "scene") == kDailyScene) dailyDay_ = static_cast<long>(local_ / 86400 - (local_ % 86400 < 0));
+      double& slowest = loadSeconds_[Int(State(), "levelIndex")];
+      slowest = std::max(slowest, Cpu() - before);
+    }
   }
+
+ public:
+  // No level loads far slower than the others: the slowest against the median of the rest.
+  void CheckLoads() {
+    std::vector<std::pair<double, int>> byTime;
+    for (const auto& [index, t] : loadSeconds_)
+      if (index >= 0) byTime.push_back({t, index});
+    if (byTime.size() < 10) return;
+    std::sort(byTime.begin(), byTime.end());
+    const double median = byTime[byTime.size() / 2].first;
+    report_.slowestLoad = byTime.back().first;
+    report_.slowestLevel = byTime.back().second < kShipped ? byTime.back().second + 1 : 0;
+    report_.medianLoad = median;
+    if (byTime.back().first > 0.25 && byTime.back().first > 20 * median)
+      Fail("slow-load", "level index " + std::to_string(byTime.back().second) + " took " +
+                            std::to_string(byTime.back().first) + " s of CPU to load, the median level " +
+                            std::to_string(median) + " s");
+  }
+
+ private:
   [[noreturn]] void Fail(const std::string& check, const std::string& detail) {
     // The walk so far, as a finding of the journey's own: the explorer's replay shows it again.
     throw Found{game_->Here(check, detail + " (\"Level no\" " + std::to_string(Pref("Level no")) + ", " + Shown() + ")")};
@@ -173,7 +210,6 @@ class Player {
     if (Pref("CurrentLives") < lives)
       Fail("lives-lost", "after a relaunch with the clock moved by " + std::to_string(by) + " s, " +
                              std::to_string(Pref("CurrentLives")) + " lives, " + std::to_string(lives) + " before");
-    inLevel_ = false;
   }
 
   // ---- to the next level: from wherever the game is, as a player goes
@@ -245,14 +281,12 @@ class Player {
     if (first > (n - 1) / kPerPage * kPerPage && !Visible("Chapter " + std::to_string(first)))
       Fail("map-chapter", "the chapter mark of level " + std::to_string(first) + " is not on " + page);
     Click("LevelButton " + std::to_string(n));
-    mapChoice_ = n;
   }
 
   // The day's level from the menu, once a day or so; its streak counts days in a row.
   void MaybeDaily() {
     if (Pref("Level no") < 4 || !Clickable("DailyButton") || !Chance(0.35)) return;
     Click("DailyButton");
-    daily_ = true;
   }
 
   // ---- one level, every try of it until it is won
@@ -270,7 +304,6 @@ class Player {
                               (chosen ? "level " + std::to_string(chosen) + " chosen on the map"
                                       : "\"Level no\" " + std::to_string(levelNo)));
     const int index = Int(State(), "levelIndex");
-    const double loadStart = Cpu();
     int tries = 0;
     for (;;) {
       if (++tries > 60) Fail("journey-blocked", "60 tries of one level without a win");
@@ -283,7 +316,6 @@ class Player {
       }
       // A relaunch on the way (lives waited out while closed) may have led to another level.
       if (Int(State(), "scene") != scene || Int(State(), "levelIndex") != index) return;
-      if (tries == 1) loadSeconds_[index] = Cpu() - loadStart;
       const int before = Pref("Coin");
       if (coins_ != before)
         Fail("coins-ledger", "\"Coin\" is " + std::to_string(before) + " where the rewards and prices so far make " +
@@ -333,7 +365,7 @@ class Player {
   }
 
   // The game's cars that stand in the lot (or wait in a queue) agree with the player's reckoning.
-  bool Agrees(const Rules& rules, const Play& play, const std::map<std::string, int>& ids, std::string& why) {
+  bool Agrees(const Play& play, const std::map<std::string, int>& ids, std::string& why) {
     for (const auto& c : State()["cars"]) {
       const auto it = ids.find(c["id"].get<std::string>());
       if (it == ids.end()) continue;
@@ -345,7 +377,6 @@ class Player {
         return false;
       }
     }
-    (void)rules;
     return true;
   }
 
@@ -463,7 +494,7 @@ class Player {
       const int c = ids.at(car);
       if (rules->CanLeave(play, c)) rules->Leave(play, c);
       std::string why;
-      if (!Agrees(*rules, play, ids, why)) Fail("unlike-the-rules", "after tap " + car + ": " + why);
+      if (!Agrees(play, ids, why)) Fail("unlike-the-rules", "after tap " + car + ": " + why);
       if (play.parkedCount > before.parkedCount) undo.push_back(before);
       const levels::Outcome o = rules->Judge(play);
       if (o == levels::Outcome::Won) {
@@ -523,7 +554,7 @@ class Player {
         rules = std::make_unique<Rules>(lot);
       }
       // The undo sends back the car that parked last; the player may have lost count of which.
-      if (!Agrees(*rules, play, ids, why)) {
+      if (!Agrees(play, ids, why)) {
         reckoned = false;
         continue;
       }
@@ -537,8 +568,6 @@ class Player {
   void Won(bool daily, int chosen, int levelNo) {
     const int reward = std::atoi(Text("levelCompleteCoinText").c_str());
     const int lastWon = Pref("Daily last won"), streak = Pref("Daily streak");
-    (void)lastWon;
-    (void)streak;
     Do({"wait 2", "idle 60"});
     bool doubled = false;
     if (config_.profile.doubles && online_ && Clickable("doubleCoinButton") && Chance(0.6)) {
@@ -567,9 +596,19 @@ class Player {
       }
     }
     if (daily) {
+      // The streak counts days in a row: one more after the win of the day before the level's date,
+      // the same after a win on that date, else it starts again at one.
+      const long day = dailyDay_;
+      const int today = levels::CivilFromDays(day).Number(), yesterday = levels::CivilFromDays(day - 1).Number();
+      const int want = lastWon == yesterday ? streak + 1 : lastWon == today ? streak : 1;
+      if (Pref("Daily last won") != today || Pref("Daily streak") != want)
+        Fail("daily-streak", "the daily level of " + std::to_string(today) + " won" + " after a last win on " +
+                                 std::to_string(lastWon) + " with a streak of " + std::to_string(streak) +
+                                 " leaves \"Daily last won\" " + std::to_string(Pref("Daily last won")) +
+                                 " and \"Daily streak\" " + std::to_string(Pref("Daily streak")) + ", not " +
+                                 std::to_string(want));
       ++report_.dailyWon;
       Log("daily won, streak " + std::to_string(Pref("Daily streak")));
-      daily_ = false;
       return;
     }
     const int now = Pref("Level no");
@@ -581,7 +620,6 @@ class Player {
     Log("level " + std::to_string(chosen ? chosen : levelNo) + " won (" + std::to_string(reward) + " coins" +
         (doubled ? ", doubled" : "") + "), coins " + std::to_string(Pref("Coin")) + ", lives " +
         std::to_string(Pref("CurrentLives")));
-    mapChoice_ = 0;
   }
 
   void AfterLoss() {
@@ -653,10 +691,11 @@ class Player {
   std::map<int, std::unique_ptr<Known>> known_;
   std::map<int, double> loadSeconds_;
   double start_ = 0;
+  long long local_ = 0;  // the device clock's local time, seconds since 1970-01-01
+  long dailyDay_ = 0;    // the day the daily level in play was made for, days since 1970-01-01
   int coins_ = 0;  // the coins the journey has seen earned and paid
-  int mapChoice_ = 0;
   const bool trace_ = std::getenv("ZV_JOURNEY_TRACE") != nullptr;
-  bool online_ = true, inLevel_ = false, daily_ = false, revived_ = false;
+  bool online_ = true, revived_ = false;
 };
 
 }  // namespace
@@ -689,6 +728,7 @@ JourneyReport Journey(std::uint32_t seed, JourneyConfig& config) {
   try {
     Player p(seed, config, report);
     p.Run();
+    p.CheckLoads();
   } catch (const Found& f) {
     report.finding = f.f;
     report.finding->seed = seed;

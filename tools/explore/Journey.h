@@ -44,6 +44,8 @@ struct JourneyReport {
       outOfLives = 0, lifeAds = 0, lifeWaits = 0, undos = 0, spots = 0, hints = 0, doubled = 0, relaunches = 0,
       offline = 0;
   double seconds = 0;
+  double slowestLoad = 0, medianLoad = 0;  // CPU seconds of the move that built a level's scene
+  int slowestLevel = 0;                   // level (file number) of the slowest load; 0 for the daily
   bool stoppedEarly = false;
 };
 
