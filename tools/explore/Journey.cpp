@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +63,8 @@ class Player {
       : config_(config), report_(report), rng_(seed * 747796405u + 2891336453u) {
     args_ = Overlay(JourneyOptions(seed, config.profile), config.force);
     online_ = std::find(args_.begin(), args_.end(), "--offline") == args_.end();
+    for (std::size_t i = 0; i + 1 < args_.size(); ++i)
+      if (args_[i] == "--ads") house_ = args_[i + 1] == "house";
     // The device's local time, moved only by the journey's clock lines.
     int y = 2025, mo = 1, d = 1, h = 12, mi = 0, se = 0;
     for (std::size_t i = 0; i + 1 < args_.size(); ++i)
@@ -158,6 +161,23 @@ class Player {
     if (!Clickable(name)) Fail("journey-blocked", name + " cannot be clicked");
     Do({"click " + name, settle});
   }
+  // Watches the video a button plays: the house video to its end, then closed where it stays
+  // (a life reloads the level, and the video goes with it), another as it comes.
+  void Video(const std::string& button, const char* settle, bool staysOpen) {
+    if (!Clickable(button)) Fail("journey-blocked", button + " cannot be clicked");
+    if (!house_) return Do({"click " + button, settle});
+    Do({"click " + button, "wait 1"});
+    if (!Clickable("Close")) return;
+    if (staysOpen) Do({"wait 15", "click Close", "wait 1", "idle 60"});
+    else Do({"wait 15", "idle 60"});
+  }
+  // A house interstitial over the game: closed once its button works.
+  bool CloseAd() {
+    if (!house_ || !Clickable("Close")) return false;
+    Do({"wait 5", "click Close", "idle 60"});
+    return true;
+  }
+
   bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
   std::uint32_t Below(std::uint32_t n) { return n ? rng_() % n : 0; }
   void Log(const std::string& line) { config_.log.push_back(line); }
@@ -216,6 +236,7 @@ class Player {
 
   void ToLevel() {
     for (int tries = 0; tries < 12; ++tries) {
+      if (CloseAd()) continue;
       if (Clickable("StartGame")) return;
       if (InPlay()) return;
       if (Visible("noLivePanel")) return;
@@ -451,10 +472,27 @@ class Player {
       if (Reach()["winPanel"].get<bool>() || Visible("levelCompletePanel")) return 1;
       if (Reach()["failPanel"].get<bool>()) return 2;
       if (!InPlay()) {
-        Do({"wait 1", "idle 60"});
+        if (!CloseAd()) Do({"wait 1", "idle 60"});
         if (Reach()["winPanel"].get<bool>()) return 1;
         if (Reach()["failPanel"].get<bool>()) return 2;
         if (!InPlay()) return 0;
+      }
+      // Now and then the player leaves mid-level: the phone rings (in the background a while),
+      // the game is closed or killed and opened later, or the home button.
+      if (taps > 1 && Chance(0.01)) {
+        const std::uint32_t how = Below(3);
+        if (how == 0) {
+          static const long long away[] = {5, 300, 7200};
+          Do({"pause", "clock +" + std::to_string(away[Below(3)]), "resume", "wait 0.5", "idle 60"});
+          ++report_.pauses;
+        } else if (how == 1) {
+          Relaunch(Chance(0.5) ? 600 : 86400);
+          return 0;
+        } else if (Clickable("_homeButton")) {
+          Click("_homeButton");
+          ++report_.homes;
+          return 0;
+        }
       }
       // Some give a level up after a few taps and start it over (and so run out of lives).
       if (taps > 2 && Chance(config_.profile.restarts / 8) && Clickable("restartButton")) {
@@ -542,6 +580,26 @@ class Player {
           Restart();
           return 0;
         }
+      } else if (!undo.empty() && Pref("Reverse Moves") <= 0 && Pref("Coin") >= 100 && Clickable("plusIcon") &&
+                 Chance(0.5)) {
+        // Out of undo moves: a pack from the shop, at the price on it, then the undo.
+        Click("plusIcon");
+        const int coins = Pref("Coin"), moves = Pref("Reverse Moves");
+        if (Clickable("AddReverseMoves 1")) {
+          const std::string label = Text("AddReverseMoves 1 label");
+          Click("AddReverseMoves 1");
+          coins_ -= coins - Pref("Coin");
+          ++report_.packs;
+          if (Pref("Reverse Moves") != moves + 1)
+            Fail("undo-pack", "\"" + label + "\" left \"Reverse Moves\" at " + std::to_string(Pref("Reverse Moves")));
+        }
+        if (Clickable("Continu")) Click("Continu");
+        if (Pref("Reverse Moves") > 0 && Clickable("reverseButton")) {
+          Click("reverseButton");
+          ++report_.undos;
+          play = undo.back();
+          undo.pop_back();
+        }
       } else if (!undo.empty() && Pref("Reverse Moves") > 0 && Clickable("reverseButton")) {
         Click("reverseButton");
         ++report_.undos;
@@ -549,6 +607,12 @@ class Player {
         undo.pop_back();
       } else if (Pref("TSlot") > 0 && Clickable("tParkingButton")) {
         Click("tParkingButton");
+        ++report_.spots;
+        ++lot.points;
+        rules = std::make_unique<Rules>(lot);
+      } else if (Pref("PSlot") > 0 && Clickable("pParkingButton")) {
+        // A spot for good: this level and every later one has it.
+        Click("pParkingButton");
         ++report_.spots;
         ++lot.points;
         rules = std::make_unique<Rules>(lot);
@@ -567,11 +631,16 @@ class Player {
 
   void Won(bool daily, int chosen, int levelNo) {
     const int reward = std::atoi(Text("levelCompleteCoinText").c_str());
+    // The win names the level played.
+    const std::string name = Text("levelCompleteNameText"), number = std::to_string(chosen ? chosen : levelNo);
+    if (!daily && (name.size() < number.size() || name.compare(name.size() - number.size(), number.size(), number) ||
+                   (name.size() > number.size() && std::isdigit(static_cast<unsigned char>(name[name.size() - number.size() - 1])))))
+      Fail("win-name", "the win of level " + number + " says \"" + name + "\"");
     const int lastWon = Pref("Daily last won"), streak = Pref("Daily streak");
     Do({"wait 2", "idle 60"});
     bool doubled = false;
     if (config_.profile.doubles && online_ && Clickable("doubleCoinButton") && Chance(0.6)) {
-      Click("doubleCoinButton", "wait 8");
+      Video("doubleCoinButton", "wait 8", true);
       Do({"idle 60"});
       if (Clickable("countinuButton")) {
         doubled = true;
@@ -585,7 +654,8 @@ class Player {
       }
     }
     if (!doubled) {
-      for (int i = 0; i < 10 && !Clickable("notNowButton"); ++i) Do({"wait 1", "idle 60"});
+      for (int i = 0; i < 10 && !Clickable("notNowButton"); ++i)
+        if (!CloseAd()) Do({"wait 1", "idle 60"});
       if (Clickable("countinuButton") && !Clickable("notNowButton")) {  // a video that paid after all
         coins_ += 2 * reward;
         Click("countinuButton");
@@ -661,7 +731,7 @@ class Player {
     if (config_.profile.lifeAds && online_ && Chance(0.5)) {
       if (!Clickable("GetLifeThroughRewardedAd")) Do({"wait 3"});
       if (Clickable("GetLifeThroughRewardedAd")) {
-        Click("GetLifeThroughRewardedAd", "wait 3");
+        Video("GetLifeThroughRewardedAd", "wait 3", false);
         Do({"wait 3", "idle 60"});
         if (!Visible("noLivePanel")) {
           ++report_.lifeAds;
@@ -696,6 +766,7 @@ class Player {
   int coins_ = 0;  // the coins the journey has seen earned and paid
   const bool trace_ = std::getenv("ZV_JOURNEY_TRACE") != nullptr;
   bool online_ = true, revived_ = false;
+  bool house_ = false;  // the window build's own ads: a video plays 15 s and closes with its Close button
 };
 
 }  // namespace
@@ -719,6 +790,9 @@ std::vector<std::string> JourneyOptions(std::uint32_t seed, const Profile& profi
   }
   static const char* an[] = {"ok", "fail", "late:6"};
   args.insert(args.end(), {"--analytics", an[rng() % 3], "--seed", std::to_string(seed)});
+  // Players live in every time zone: the day (and the daily level) turns at their midnight.
+  static const char* zones[] = {"+00:00", "+00:00", "-08:00", "+05:45", "+14:00", "-11:00"};
+  args.insert(args.end(), {"--utc-offset", zones[rng() % 6]});
   return args;
 }
 

@@ -42,7 +42,7 @@ struct JourneyReport {
   std::optional<Finding> finding;
   int levelsWon = 0, dailyWon = 0, moves = 0, taps = 0, mistakes = 0, losses = 0, revives = 0, retries = 0,
       outOfLives = 0, lifeAds = 0, lifeWaits = 0, undos = 0, spots = 0, hints = 0, doubled = 0, relaunches = 0,
-      offline = 0;
+      offline = 0, pauses = 0, homes = 0, packs = 0;
   double seconds = 0;
   double slowestLoad = 0, medianLoad = 0;  // CPU seconds of the move that built a level's scene
   int slowestLevel = 0;                   // level (file number) of the slowest load; 0 for the daily

@@ -176,7 +176,8 @@ int main(int argc, char** argv) {
                   << r.losses << " losses, " << r.revives << " revives, " << r.retries << " retries, " << r.outOfLives
                   << " times out of lives (" << r.lifeAds << " ads, " << r.lifeWaits << " waits), " << r.undos
                   << " undos, " << r.spots << " extra spots, " << r.hints << " hints, " << r.doubled << " doubled, "
-                  << r.relaunches << " relaunches, " << r.seconds << " s; slowest load "
+                  << r.relaunches << " relaunches, " << r.pauses << " pauses, " << r.homes << " homes in play, "
+                  << r.packs << " undo packs, " << r.seconds << " s; slowest load "
                   << (r.slowestLevel ? "level " + std::to_string(r.slowestLevel) : std::string("the daily level"))
                   << " " << r.slowestLoad * 1000 << " ms (median " << r.medianLoad * 1000 << " ms)" << std::endl;
         if (r.finding) {
