@@ -302,6 +302,10 @@ class Player {
     if (first > (n - 1) / kPerPage * kPerPage && !Visible("Chapter " + std::to_string(first)))
       Fail("map-chapter", "the chapter mark of level " + std::to_string(first) + " is not on " + page);
     Click("LevelButton " + std::to_string(n));
+    // The confirmation asks for the level clicked.
+    const std::string title = Text("Confirm title"), number = " " + std::to_string(n) + " ";
+    if (title.find(number) == std::string::npos)
+      Fail("confirm-title", "LevelButton " + std::to_string(n) + " asks \"" + title + "\"");
   }
 
   // The day's level from the menu, once a day or so; its streak counts days in a row.
