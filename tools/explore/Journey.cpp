@@ -71,6 +71,11 @@ class Player {
       if (args_[i] == "--clock") std::sscanf(args_[i + 1].c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &se);
     local_ = static_cast<long long>(levels::DaysFromCivil({y, mo, d})) * 86400 + h * 3600 + mi * 60 + se;
     game_ = std::make_unique<CheckedGame>(args_, config.content, config.skip);
+    if (trace_) {
+      std::string options;
+      for (const auto& a : args_) options += " " + (a.find(' ') == std::string::npos ? a : "\"" + a + "\"");
+      std::fprintf(stderr, "journey: # options:%s\n", options.c_str());
+    }
   }
 
   void Run() {
