@@ -1,8 +1,8 @@
 #include "tools/explore/Journey.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,11 +25,11 @@ using levels::Lot;
 using levels::Play;
 using levels::Rules;
 
-constexpr int kPerPage = 12;        // levels on a page of the map
-constexpr int kShipped = 100;       // levels in content/levels
+constexpr int kPerPage = 12;   // levels on a page of the map
+constexpr int kShipped = 100;  // levels in content/levels
 constexpr int kLevelSceneBase = 1000;
 constexpr int kDailyScene = 2;
-constexpr int kMaxTapsPerTry = 400; // a level takes far fewer: more is a loop of the player's
+constexpr int kMaxTapsPerTry = 400;  // a level takes far fewer: more is a loop of the player's
 
 double Cpu() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
@@ -136,7 +136,8 @@ class Player {
  private:
   [[noreturn]] void Fail(const std::string& check, const std::string& detail) {
     // The walk so far, as a finding of the journey's own: the explorer's replay shows it again.
-    throw Found{game_->Here(check, detail + " (\"Level no\" " + std::to_string(Pref("Level no")) + ", " + Shown() + ")")};
+    throw Found{
+        game_->Here(check, detail + " (\"Level no\" " + std::to_string(Pref("Level no")) + ", " + Shown() + ")")};
   }
   const json& State() const { return game_->State(); }
   const json& Reach() const { return game_->Reach(); }
@@ -158,7 +159,8 @@ class Player {
     std::string s;
     for (const auto& v : State()["visible"]) {
       const std::string n = v.get<std::string>();
-      if (n.find("Panel") != std::string::npos || n.find("Screen") != std::string::npos) s += (s.empty() ? "" : " ") + n;
+      if (n.find("Panel") != std::string::npos || n.find("Screen") != std::string::npos)
+        s += (s.empty() ? "" : " ") + n;
     }
     return s.empty() ? "no panel" : "shown: " + s;
   }
@@ -643,7 +645,8 @@ class Player {
     // The win names the level played.
     const std::string name = Text("levelCompleteNameText"), number = std::to_string(chosen ? chosen : levelNo);
     if (!daily && (name.size() < number.size() || name.compare(name.size() - number.size(), number.size(), number) ||
-                   (name.size() > number.size() && std::isdigit(static_cast<unsigned char>(name[name.size() - number.size() - 1])))))
+                   (name.size() > number.size() &&
+                    std::isdigit(static_cast<unsigned char>(name[name.size() - number.size() - 1])))))
       Fail("win-name", "the win of level " + number + " says \"" + name + "\"");
     const int lastWon = Pref("Daily last won"), streak = Pref("Daily streak");
     Do({"wait 2", "idle 60"});
@@ -735,8 +738,7 @@ class Player {
     const long long shown = Countdown(Text("getLiveTimerText"));
     // Above one delay only while the clock stands before the last loss (set back): the life
     // comes when the clock catches up, as the countdown says.
-    if (shown < 0) Fail("no-lives-countdown", "the out-of-lives panel shows \"" +
-                                                                    Text("getLiveTimerText") + "\"");
+    if (shown < 0) Fail("no-lives-countdown", "the out-of-lives panel shows \"" + Text("getLiveTimerText") + "\"");
     if (config_.profile.lifeAds && online_ && Chance(0.5)) {
       if (!Clickable("GetLifeThroughRewardedAd")) Do({"wait 3"});
       if (Clickable("GetLifeThroughRewardedAd")) {
@@ -772,7 +774,7 @@ class Player {
   double start_ = 0;
   long long local_ = 0;  // the device clock's local time, seconds since 1970-01-01
   long dailyDay_ = 0;    // the day the daily level in play was made for, days since 1970-01-01
-  int coins_ = 0;  // the coins the journey has seen earned and paid
+  int coins_ = 0;        // the coins the journey has seen earned and paid
   const bool trace_ = std::getenv("ZV_JOURNEY_TRACE") != nullptr;
   bool online_ = true, revived_ = false;
   bool house_ = false;  // the window build's own ads: a video plays 15 s and closes with its Close button

@@ -31,11 +31,11 @@ bool ProfileNamed(const std::string& name, Profile& out);
 struct JourneyConfig {
   std::string content;
   Profile profile;
-  int levels = 100;                     // levels won from "Level no" 1 (the last ones past the shipped)
-  double cpu = 0;                       // seconds of CPU before it stops early; 0: no limit
-  std::set<std::string> skip;           // checks to leave out
-  std::vector<std::string> force;       // simulator options in place of the seed's draw
-  std::vector<std::string> log;         // filled: one line per level
+  int levels = 100;                // levels won from "Level no" 1 (the last ones past the shipped)
+  double cpu = 0;                  // seconds of CPU before it stops early; 0: no limit
+  std::set<std::string> skip;      // checks to leave out
+  std::vector<std::string> force;  // simulator options in place of the seed's draw
+  std::vector<std::string> log;    // filled: one line per level
 };
 
 struct JourneyReport {
@@ -45,7 +45,7 @@ struct JourneyReport {
       offline = 0, pauses = 0, homes = 0, packs = 0;
   double seconds = 0;
   double slowestLoad = 0, medianLoad = 0;  // CPU seconds of the move that built a level's scene
-  int slowestLevel = 0;                   // level (file number) of the slowest load; 0 for the daily
+  int slowestLevel = 0;                    // level (file number) of the slowest load; 0 for the daily
   bool stoppedEarly = false;
 };
 
