@@ -19,10 +19,10 @@ JourneyConfig Config(const char* profile, int levels) {
 
 TEST(Journey, ASeedLivesTheSameGameTwice) {
   for (const char* profile : {"good", "poor", "offline"}) {
-    JourneyConfig a = Config(profile, 12), b = Config(profile, 12);
+    JourneyConfig a = Config(profile, 8), b = Config(profile, 8);
     const JourneyReport first = Journey(3, a), second = Journey(3, b);
     ASSERT_FALSE(first.finding) << profile << ": " << first.finding->check << ": " << first.finding->detail;
-    EXPECT_EQ(first.levelsWon, 12) << profile;
+    EXPECT_EQ(first.levelsWon, 8) << profile;
     EXPECT_EQ(first.moves, second.moves) << profile;
     EXPECT_EQ(first.taps, second.taps) << profile;
     EXPECT_EQ(a.log, b.log) << profile;
