@@ -174,9 +174,17 @@ class Player {
     if (!Clickable(button)) Fail("journey-blocked", button + " cannot be clicked");
     if (!house_) return Do({"click " + button, settle});
     Do({"click " + button, "wait 1"});
-    if (!Clickable("Close")) return;
-    if (staysOpen) Do({"wait 15", "click Close", "wait 1", "idle 60"});
-    else Do({"wait 15", "idle 60"});
+    if (!Clickable("Close")) return;  // turned away: the button says why
+    // A video that started and played to its end pays: the doubled coins, or the life.
+    if (staysOpen) {
+      Do({"wait 15", "click Close", "wait 1", "idle 60"});
+      if (!Clickable("countinuButton"))
+        Fail("video-unpaid", "a video from " + button + " started, ran its 15 s and the doubled reward is not there");
+    } else {
+      Do({"wait 15", "idle 60"});
+      if (Pref("CurrentLives") < 1)
+        Fail("video-unpaid", "a video from " + button + " started, ran its 15 s and no life came");
+    }
   }
   // A house interstitial over the game: closed once its button works.
   bool CloseAd() {
