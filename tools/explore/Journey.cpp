@@ -513,8 +513,10 @@ class Player {
           return 0;
         }
       }
-      // Some give a level up after a few taps and start it over (and so run out of lives).
-      if (taps > 2 && Chance(config_.profile.restarts / 8) && Clickable("restartButton")) {
+      // Some give a level up after a few taps and start it over (and so run out of lives); playing
+      // by eye, everyone does after long enough (a lot where no car can go waits for that).
+      if (((taps > 2 && Chance(config_.profile.restarts / 8)) || (!reckoned && taps >= 200)) &&
+          Clickable("restartButton")) {
         Restart();
         return 0;
       }
