@@ -376,7 +376,7 @@ class Player {
     auto& k = known_[index];
     if (!k) {
       k = std::make_unique<Known>();
-      char name[16];
+      char name[32];
       std::snprintf(name, sizeof name, "%02d.json", index + 1);
       const levels::Checked c = levels::CheckFile(config_.content + "/levels/" + name, config_.content);
       if (c.ok()) {
