@@ -49,7 +49,7 @@ zv_describe(audio FOLDERS app/audio USES assembly
 zv_describe(host FOLDERS app/host USES audio assembly)
 zv_describe(sim FOLDERS app/sim USES host cli SOURCES app/sim/Simulator.cpp)
 zv_describe(levels FOLDERS tools/levels USES content cli SOURCES tools/levels/LevelTool.cpp)
-zv_describe(explore FOLDERS tools/explore USES sim SOURCES tools/explore/Explorer.cpp)
+zv_describe(explore FOLDERS tools/explore USES sim levels SOURCES tools/explore/Explorer.cpp tools/explore/Journey.cpp)
 zv_describe(render_geometry FOLDERS app/render USES assembly
   SOURCES app/render/Font.cpp app/render/SceneGeometry.cpp app/render/InterfaceGeometry.cpp app/render/InterfaceStyles.cpp)
 zv_describe(render FOLDERS app/render USES render_geometry SOURCES app/render/GlRenderer.cpp)

@@ -20,6 +20,12 @@ void RewardedAdController::OnDestroyed() { DestroyAd(); }
 
 void RewardedAdController::LoadAd() {
   if (!AdsController::_isInitialized) return;
+  // A video on screen plays on (a level asks for fresh ads a moment after it starts, and the
+  // no-lives panel opens at once): the next one is asked for once it is closed.
+  if (_onScreen) {
+    _loadWhenClosed = true;
+    return;
+  }
   if (_rewardedAd) DestroyAd();
   world().Ads().LoadRewarded(
       _adUnitId, zv::AdRequest{},

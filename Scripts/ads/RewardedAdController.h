@@ -48,10 +48,17 @@ class RewardedAdController : public zv::Component {
   void OnAdClosed() {
     _onScreen = false;
     EndedWithoutReward();
+    LoadHeldBack();
   }
   void OnAdFailedToShow(const zv::AdError&) {
     _onScreen = false;
     EndedWithoutReward();
+    LoadHeldBack();
+  }
+  void LoadHeldBack() {
+    if (!_loadWhenClosed) return;
+    _loadWhenClosed = false;
+    LoadAd();
   }
 
   std::unique_ptr<zv::AdRewarded> _rewardedAd;
@@ -60,6 +67,7 @@ class RewardedAdController : public zv::Component {
   bool _adShown = false;          // the held ad has been shown
   bool _rewardGranted = false;    // by the latest show
   bool _onScreen = false;         // the latest show has not closed yet
+  bool _loadWhenClosed = false;   // a load asked for while it was on screen
 };
 
 }  // namespace zorvane

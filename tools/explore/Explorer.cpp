@@ -845,7 +845,10 @@ std::vector<std::string> OptionsFor(std::uint32_t seed) {
 }
 
 std::vector<std::string> OptionsFor(std::uint32_t seed, const std::vector<std::string>& force) {
-  std::vector<std::string> args = OptionsFor(seed);
+  return Overlay(OptionsFor(seed), force);
+}
+
+std::vector<std::string> Overlay(std::vector<std::string> args, const std::vector<std::string>& force) {
   // Options that take a value; the network is one choice of two.
   static const std::set<std::string> valued = {"--ads", "--analytics", "--seed", "--clock", "--utc-offset", "--fps"};
   auto drop = [&](const std::string& name) {
@@ -978,6 +981,41 @@ Finding Shrink(const Finding& f, const Config& config) {
   }
   return best;
 }
+
+struct CheckedGame::Impl {
+  std::vector<std::string> args;
+  Runner runner;
+  Impl(const std::vector<std::string>& a, const std::string& content, const std::set<std::string>& skip)
+      : args(a), runner(a, content, skip) {}
+};
+
+CheckedGame::CheckedGame(const std::vector<std::string>& args, const std::string& content,
+                         const std::set<std::string>& skip)
+    : impl_(std::make_unique<Impl>(args, content, skip)) {}
+CheckedGame::~CheckedGame() = default;
+
+std::optional<Finding> CheckedGame::Do(const Action& a) {
+  Runner& r = impl_->runner;
+  const bool wasRefused = r.Refused();
+  auto p = r.Do(a);
+  if (!wasRefused && r.Refused()) return Make({"refused", "the simulator refused " + r.Refusal()}, 0, impl_->args, r);
+  if (p) return Make(*p, 0, impl_->args, r);
+  return std::nullopt;
+}
+
+std::optional<Finding> CheckedGame::Probe() {
+  if (auto p = impl_->runner.Probe()) return Make(*p, 0, impl_->args, impl_->runner);
+  return std::nullopt;
+}
+
+Finding CheckedGame::Here(const std::string& check, const std::string& detail) const {
+  return Make({check, detail}, 0, impl_->args, impl_->runner);
+}
+
+const nlohmann::json& CheckedGame::State() const { return impl_->runner.State(); }
+const nlohmann::json& CheckedGame::Reach() const { return impl_->runner.Reach(); }
+std::vector<std::string> CheckedGame::Moves() const { return impl_->runner.Moves(); }
+int CheckedGame::Moved() const { return static_cast<int>(impl_->runner.Actions().size()); }
 
 std::string Format(const Finding& f) {
   std::ostringstream o;

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
@@ -41,6 +43,9 @@ struct Config {
   bool kills = false;     // the walk also kills the game (no quit reaches it) and starts it again
 };
 
+// The options with `force` laid over them: a forced option replaces the one in `args`.
+std::vector<std::string> Overlay(std::vector<std::string> args, const std::vector<std::string>& force);
+
 // The seed's options with `force` laid over them: a forced option replaces the drawn one.
 std::vector<std::string> OptionsFor(std::uint32_t seed, const std::vector<std::string>& force);
 
@@ -69,5 +74,28 @@ std::string Format(const Finding& f);
 // to be looked for again.
 bool ParseScript(const std::string& text, std::vector<std::string>& args, std::vector<Action>& actions,
                  bool& probeAtEnd, std::string& error);
+
+// The game from a cold launch with every check of the explorer after every move, for a player of
+// another kind (tools/explore/Journey) that chooses its own moves.
+class CheckedGame {
+ public:
+  CheckedGame(const std::vector<std::string>& args, const std::string& content, const std::set<std::string>& skip = {});
+  ~CheckedGame();
+  // Runs the move and checks what follows; the first finding, if any (a line the game does not
+  // take is the finding "refused").
+  std::optional<Finding> Do(const Action& a);
+  // The dead-end search of the explorer from here: a finding when nothing moves the game on.
+  std::optional<Finding> Probe();
+  // A finding of the caller's own check, with the walk that led here.
+  Finding Here(const std::string& check, const std::string& detail) const;
+  const nlohmann::json& State() const;  // what `dump` prints, as of the last move
+  const nlohmann::json& Reach() const;  // what a player can reach, as of the last move
+  std::vector<std::string> Moves() const;  // every click and tap a player can make now
+  int Moved() const;                       // moves made so far
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace zorvane::explore

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tools/explore/Explorer.h"
+#include "tools/explore/Journey.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ constexpr const char* kUsage =
     "usage: zorvane-explore [--seeds A-B|A,B,...] [--steps N] [--cpu S] [--shrink-cpu S] [--out DIR]\n"
     "                       [--skip CHECK,...] [--walk DIR] [--content DIR] [SIM OPTIONS] [--far-clock] [--keys] "
     "[--kills]\n"
+    "       zorvane-explore --journey good|poor|offline [--levels N] [--seeds ...] [--cpu S] [--log] [SIM OPTIONS]\n"
     "       zorvane-explore --replay FILE [--content DIR]\n"
     "  --seeds      seeds to play (default 1-5)\n"
     "  --steps      moves per seed (default 300, or $ZV_EXPLORE_STEPS)\n"
@@ -30,6 +32,10 @@ constexpr const char* kUsage =
     "  --kills      the walk also kills the game (no quit reaches it) and starts it again\n"
     "  --walk       also write every seed's whole walk to DIR/walk-N.sim (to see what it played)\n"
     "  --replay     play a finding's script again with every check\n"
+    "  --journey    play whole games as a player of this kind: levels won in a row from a fresh\n"
+    "               install with mistakes, losses, boosters and time away (see the README)\n"
+    "  --levels     levels a journey wins (default 100; more plays past the last one)\n"
+    "  --log        print a line for every level a journey plays\n"
     "Exit status: 0 nothing found, 1 findings, 2 bad options.\n";
 
 bool ParseSeeds(const std::string& s, std::vector<std::uint32_t>& out) {
@@ -65,7 +71,9 @@ int main(int argc, char** argv) {
   config.content = ZV_DEFAULT_CONTENT;
   if (const char* env = std::getenv("ZV_EXPLORE_STEPS")) config.steps = std::atoi(env);
   std::vector<std::uint32_t> seeds;
-  std::string out, replay, walk;
+  std::string out, replay, walk, journey;
+  int journeyLevels = 100;
+  bool journeyLog = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -109,6 +117,15 @@ int main(int argc, char** argv) {
       config.content = value();
     } else if (a == "--replay") {
       replay = value();
+    } else if (a == "--journey") {
+      journey = value();
+      Profile p;
+      if (!ProfileNamed(journey, p)) return std::cerr << "zorvane-explore: --journey takes good, poor or offline\n", 2;
+    } else if (a == "--levels") {
+      journeyLevels = std::atoi(value().c_str());
+      if (journeyLevels <= 0) return std::cerr << "zorvane-explore: --levels needs a positive count\n", 2;
+    } else if (a == "--log") {
+      journeyLog = true;
     } else if (a == "--help" || a == "-h") {
       std::cout << kUsage;
       return 0;
@@ -140,6 +157,41 @@ int main(int argc, char** argv) {
     }
 
     if (seeds.empty()) seeds = {1, 2, 3, 4, 5};
+    if (!journey.empty()) {
+      int findings = 0;
+      for (std::uint32_t seed : seeds) {
+        JourneyConfig jc;
+        jc.content = config.content;
+        ProfileNamed(journey, jc.profile);
+        jc.levels = journeyLevels;
+        jc.cpu = config.cpuPerSeed;
+        jc.skip = config.skip;
+        jc.force = config.force;
+        const JourneyReport r = Journey(seed, jc);
+        if (journeyLog)
+          for (const auto& l : jc.log) std::cout << "  " << l << "\n";
+        std::cout << "journey " << journey << " seed " << seed << ": " << r.levelsWon << " levels won"
+                  << (r.stoppedEarly ? " (stopped by the CPU limit)" : "") << ", " << r.dailyWon << " daily, "
+                  << r.moves << " moves, " << r.taps << " taps (" << r.mistakes << " off the solver's order), "
+                  << r.losses << " losses, " << r.revives << " revives, " << r.retries << " retries, " << r.outOfLives
+                  << " times out of lives (" << r.lifeAds << " ads, " << r.lifeWaits << " waits), " << r.undos
+                  << " undos, " << r.spots << " extra spots, " << r.hints << " hints, " << r.doubled << " doubled, "
+                  << r.relaunches << " relaunches, " << r.pauses << " pauses, " << r.homes << " homes in play, "
+                  << r.packs << " undo packs, " << r.seconds << " s; slowest load "
+                  << (r.slowestLevel ? "level " + std::to_string(r.slowestLevel) : std::string("the daily level"))
+                  << " " << r.slowestLoad * 1000 << " ms (median " << r.medianLoad * 1000 << " ms)" << std::endl;
+        if (r.finding) {
+          ++findings;
+          std::cout << "seed " << seed << ": FOUND " << r.finding->check << ": " << r.finding->detail << "\n";
+          if (!out.empty()) {
+            std::filesystem::create_directories(out);
+            std::ofstream(out + "/journey-" + std::to_string(seed) + ".sim") << Format(*r.finding);
+          }
+        }
+      }
+      std::cout << seeds.size() << " journey(s), " << findings << " finding(s)\n";
+      return findings ? 1 : 0;
+    }
     if (!out.empty()) std::filesystem::create_directories(out);
     if (!walk.empty()) std::filesystem::create_directories(walk);
     std::map<std::string, std::vector<std::uint32_t>> found;
