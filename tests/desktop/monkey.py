@@ -188,6 +188,7 @@ class Monkey:
         self.clock_offset_s = 0  # how far the clock has been moved, in seconds
         self.tampered = None  # what was done to the progress file before this launch
         self.launches = 0
+        self.last_restart = 0
         self.iconified = False
         self.last_sig = None
         self.unchanged = 0
@@ -366,6 +367,21 @@ class Monkey:
         # Where the cars are, in play.
         fx = 0.5 + (self.rng.uniform(0.2, 0.8) - 0.5) * (self.column_share() if self.wide() else 1.0)
         return "lot " + self.click(fx, self.rng.uniform(0.4, 0.78))
+
+    def move_play_on(self):
+        """As a player who wants to play: the main button, the first open level on the map, the
+        main button again, then cars."""
+        self.focus()
+        self.xdo("key", "Return")
+        time.sleep(0.4)
+        self.click(0.5 + (0.22 - 0.5) * (self.column_share() if self.wide() else 1.0), 0.32)
+        time.sleep(0.4)
+        self.xdo("key", "Return")
+        time.sleep(0.6)
+        for _ in range(self.rng.randint(3, 8)):
+            self.move_lot()
+            time.sleep(self.rng.choice((0.1, 0.4, 0.8)))
+        return "play on"
 
     def move_double(self):
         return "double click " + self.click(self.rng.random(), self.rng.random(), repeat=2)
@@ -629,18 +645,24 @@ class Monkey:
             (self.move_click, 30), (self.move_control, 30), (self.move_double, 8), (self.move_drag, 6),
             (self.move_key, 12), (self.move_resize, 5), (self.move_minimise, 3), (self.move_unfocus, 2),
             (self.move_restart, 3), (self.move_network, 2), (self.move_lot, 20),
+            (self.move_play_on, 8),
         ]
         funcs, weights = zip(*moves)
         try:
             self.launch("cold start, empty data folder")
             while time.monotonic() < self.deadline:
                 move = self.rng.choices(funcs, weights)[0]
+                # A short run still restarts the game now and then.
+                if self.moves - self.last_restart >= 15:
+                    move = self.move_restart
+                if move == self.move_restart:
+                    self.last_restart = self.moves
                 try:
                     did = move()
                     self.moves += 1
                     self.counts[move.__name__] = self.counts.get(move.__name__, 0) + 1
                     self.note(did)
-                    time.sleep(self.rng.choice((0.05, 0.2, 0.5, 1.0)))
+                    time.sleep(self.rng.choice((0.05, 0.2, 0.5)))
                     self.check_after_move(did)
                 except Finding as f:
                     self.found(str(f))
