@@ -217,6 +217,8 @@ class Monkey:
         self.env = dict(os.environ, DISPLAY=":" + num.decode().strip())
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env["MESA_SHADER_CACHE_DISABLE"] = "true"
+        # One drawing thread: the window draws without pause, and the tests beside it need the cores.
+        self.env["LP_NUM_THREADS"] = "1"
         self.wm = None
         if have("twm"):
             rc = os.path.join(self.out, "twmrc")
