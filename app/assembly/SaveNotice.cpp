@@ -25,6 +25,8 @@ std::string SaveProblemText(const zv::SaveReport& r) {
       return Tr(Ui::SaveReadOnly);
     case P::FolderNotMade:
       return Tr(Ui::SaveFolderNotMade, {r.problemDetail});
+    case P::FolderReadOnly:
+      return Tr(Ui::SaveFolderReadOnly, {r.problemDetail});
     case P::NoFolder:
       return Tr(Ui::SaveNoFolder);
     case P::AlreadyRunning:
@@ -55,6 +57,8 @@ std::string SaveStartupText(const zv::SaveReport& r) {
       return Tr(Ui::SaveStartNoFolder);
     case S::FolderNotMade:
       return Tr(Ui::SaveStartFolderNotMade, {r.problemDetail, r.startupReason});
+    case S::FolderReadOnly:
+      return Tr(Ui::SaveStartFolderReadOnly, {r.problemDetail, r.startupReason});
     case S::AlreadyRunning:
       return Tr(Ui::SaveStartAlreadyRunning);
     case S::CannotMoveAside: {

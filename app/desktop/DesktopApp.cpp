@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -50,6 +51,11 @@ namespace zorvane::desktop {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Set by SIGTERM, SIGINT or SIGHUP (a logout, Ctrl+C in the terminal, a kill): the window then
+// closes as if its close button was pressed, so the game's quit still runs and saves.
+volatile std::sig_atomic_t stopAsked = 0;
+extern "C" void AskToStop(int) { stopAsked = 1; }
 
 class Desktop final : public GalleryHost {
  public:
@@ -148,11 +154,12 @@ class Desktop final : public GalleryHost {
 
   // The window's loop until it is closed.
   int Play() {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) std::signal(sig, AskToStop);
     auto last = Clock::now();
-    while (!glfwWindowShouldClose(window_)) {
+    while (!glfwWindowShouldClose(window_) && !stopAsked) {
       if (iconified_) {
-        glfwWaitEvents();
-        last = Clock::now();  // no jump in game time after a pause
+        glfwWaitEventsTimeout(0.25);  // a stop asked by a signal is seen within a quarter second
+        last = Clock::now();          // no jump in game time after a pause
         continue;
       }
       glfwPollEvents();

@@ -54,6 +54,13 @@ SaveProblem NotSaved(StoreTrouble t) {
   return SaveProblem::DiskError;
 }
 
+// False, with the system's words, when new files cannot be made in `dir`.
+bool FolderWritable(const std::filesystem::path& dir, std::string* why) {
+  if (::access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) == 0) return true;
+  *why = std::generic_category().message(errno);
+  return false;
+}
+
 std::string Values(std::size_t n) { return std::to_string(n) + (n == 1 ? " value" : " values"); }
 
 }  // namespace
@@ -126,6 +133,21 @@ void ProgressStore::Start() {
     problem_ = NotSaved(cause);
     lastError_ = why;
     details_ = why + "; playing on and trying again";
+  } else if (std::string denied; cause == StoreTrouble::ReadOnly && !FolderWritable(dir, &denied)) {
+    // The folder, not the file, keeps the store from being written (there may be no file at
+    // all), and nothing can be moved out of it: play on what can be read and keep trying.
+    std::error_code exists;
+    std::string note;
+    if (fs::exists(file, exists)) LoadCache(SqliteStore::Recover(path_, &note));
+    std::lock_guard lock(m_);
+    reopen_ = true;
+    trouble_ = cause;
+    problem_ = SaveProblem::FolderReadOnly;
+    problemDetail_ = dir.empty() ? fs::current_path(exists).string() : dir.string();
+    startup_ = SaveStartup::FolderReadOnly;
+    startupReason_ = denied;
+    lastError_ = why;
+    details_ = "the data folder " + problemDetail_ + " cannot be written (" + denied + "); playing on and trying again";
   } else {
     // The file is about to be moved, not left untouched.
     const std::string untouched = "; the file was left untouched";

@@ -16,6 +16,7 @@ enum class SaveProblem {
   NotAStore,       // the save file is not one of this game's
   ReadOnly,        // the save file
   FolderNotMade,   // the data folder (SaveReport::problemDetail) cannot be made
+  FolderReadOnly,  // the data folder (SaveReport::problemDetail) cannot be written
   NoFolder,        // there is no data folder to save in at all
   AlreadyRunning,  // another copy of the game saves to the same folder
   StorageOff,      // the browser's storage is turned off
@@ -27,6 +28,7 @@ enum class SaveStartup {
   None,
   NoFolder,         // there is no data folder at all: playing in memory
   FolderNotMade,    // the data folder (SaveReport::problemDetail) cannot be made: playing in memory
+  FolderReadOnly,   // the data folder cannot be written: playing on what could be read, trying again
   AlreadyRunning,   // another copy of the game saves to the same folder: playing without saving
   CannotMoveAside,  // the file cannot be used (SaveReport::problem says why) nor moved away
   CopiedReadOnly,   // a read-only file was moved aside, its values copied to a new one
@@ -37,7 +39,8 @@ enum class SaveStartup {
 // What the interface tells the player about saved progress.
 struct SaveReport {
   SaveProblem problem = SaveProblem::None;
-  // What the problem is about, where it names something: the folder of FolderNotMade.
+  // What the problem is about, where it names something: the folder of FolderNotMade and
+  // FolderReadOnly.
   std::string problemDetail;
   // What happened when the game started (a damaged file moved aside and what came back), until
   // the player dismisses it.
