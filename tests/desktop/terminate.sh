@@ -15,11 +15,7 @@ for sig in TERM INT HUP; do
   rm -rf "$out/$sig"
   mkdir -p "$out/$sig/data"
   play="\"$bin\" --data \"$out/$sig/data\" & pid=\$!; sleep 5; kill -$sig \$pid; wait \$pid; echo \$? > \"$out/$sig/status\""
-  if command -v xvfb-run >/dev/null 2>&1; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" sh -c "$play" >"$out/$sig/log.txt" 2>&1
-  else
-    sh -c "$play" >"$out/$sig/log.txt" 2>&1
-  fi
+  "$(dirname "${BASH_SOURCE[0]}")/display.sh" 1280x1024x24 sh -c "$play" >"$out/$sig/log.txt" 2>&1
   status="$(cat "$out/$sig/status" 2>/dev/null || echo none)"
   saved="$(python3 -c '
 import sqlite3, sys
