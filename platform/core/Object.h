@@ -312,6 +312,7 @@ class GameObject {
   bool activeInHierarchy_ = true;
   bool keepAcrossLoads_ = false;
   bool destroyPending_ = false;
+  bool componentGone_ = false;  // a component of it was destroyed since the world last compacted
   bool inBatch_ = false;  // created inside a batch that has not ended yet
   int sceneIndex_ = -1;
 };
