@@ -77,8 +77,17 @@ bool LotFraming::Stale(zv::Vec2 screen) {
   now.viewMin = viewMin;
   now.viewMax = viewMax;
   if (const zv::GameObject* p = pose.get()) {
-    now.posePosition = p->transform().Position();
-    now.poseRotation = p->transform().Rotation();
+    // Its world pose is worked out again only when a transform up its chain has changed.
+    const std::uint64_t stamp = p->transform().WorldStamp();
+    if (p == poseSeen_.get() && stamp == poseStamp_) {
+      now.posePosition = inputs_.posePosition;
+      now.poseRotation = inputs_.poseRotation;
+    } else {
+      now.posePosition = p->transform().Position();
+      now.poseRotation = p->transform().Rotation();
+      poseSeen_ = pose;
+      poseStamp_ = stamp;
+    }
   }
   if (!(now == inputs_)) {
     inputs_ = now;
@@ -107,9 +116,12 @@ bool LotFraming::Stale(zv::Vec2 screen) {
   if (!same || placedFor_ != screen) return true;  // a call of Frame for another screen included
   // Something else moved the camera or the overlay: put them back.
   const zv::Camera* cam = camera.get();
-  if (cam && (cam->transform().Position() != placedAt_ || cam->transform().Rotation() != placedRotation_ ||
-              cam->fieldOfView != fieldOfView))
-    return true;
+  if (cam && cam->fieldOfView != fieldOfView) return true;
+  if (cam && (cam != cameraSeen_.get() || cam->transform().WorldStamp() != cameraStamp_)) {
+    if (cam->transform().Position() != placedAt_ || cam->transform().Rotation() != placedRotation_) return true;
+    cameraSeen_ = camera;
+    cameraStamp_ = cam->transform().WorldStamp();
+  }
   const zv::RectTransform* o = overlay.get();
   return o && (o->anchoredPosition != overlayShift_ || o->transform().LocalScale().x != overlayScale_);
 }

@@ -70,6 +70,11 @@ class LotFraming : public zv::Component {
   zv::Vec2 placedFor_{0.0f};  // the screen of the last placement
   zv::Vec3 placedAt_{0.0f};
   zv::Quat placedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  // World stamps of the pose and the camera as last read: while they hold, so do their poses.
+  zv::Ref<zv::GameObject> poseSeen_;
+  std::uint64_t poseStamp_ = 0;
+  zv::Ref<zv::Camera> cameraSeen_;
+  std::uint64_t cameraStamp_ = 0;
   zv::Vec2 overlayShift_{0.0f};
   float overlayScale_ = 1.0f;
 };

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -186,6 +187,32 @@ class Component {
   bool destroyed_ = false;  // waiting for removal at the end of the frame
 };
 
+// dynamic_cast<T*>(c), with the answer kept per dynamic type of c: a cast walks the class
+// hierarchy comparing type names, and components are looked up by type many times a frame. Every
+// object of one dynamic type is a T or none is, at the same place, so the cast is done once per
+// type (per thread, in a few slots) and the pointer adjusted statically after that.
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (requires { static_cast<T*>(c); }) {
+    if (!c) return nullptr;
+    struct Slot {
+      const std::type_info* type = nullptr;
+      bool is = false;
+    };
+    thread_local Slot slots[8];
+    const std::type_info* type = &typeid(*c);
+    Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(type) >> 4) % 8];
+    if (slot.type != type) slot = {type, dynamic_cast<T*>(c) != nullptr};
+    return slot.is ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);  // not below Component, or through a virtual base
+  }
+}
+template <class T>
+T* ComponentAs(const Component* c) {
+  return ComponentAs<T>(const_cast<Component*>(c));
+}
+
 class GameObject {
  public:
   GameObject(World& world, std::string name, std::uint64_t serial);
@@ -229,7 +256,7 @@ class GameObject {
   T* Find() const {
     for (const auto& c : components_)
       if (!c->destroyed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = ComponentAs<T>(c.get())) return t;
     return nullptr;
   }
   // This object first, then its descendants depth first in child order.
@@ -270,7 +297,7 @@ class GameObject {
     if (!includeInactive && !activeInHierarchy_) return;
     for (const auto& c : components_)
       if (!c->destroyed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
     for (GameObject* ch : transform_.Children()) ch->CollectInDescendants(out, includeInactive);
   }
 
@@ -285,6 +312,7 @@ class GameObject {
   bool activeInHierarchy_ = true;
   bool keepAcrossLoads_ = false;
   bool destroyPending_ = false;
+  bool componentGone_ = false;  // a component of it was destroyed since the world last compacted
   bool inBatch_ = false;  // created inside a batch that has not ended yet
   int sceneIndex_ = -1;
 };

@@ -382,6 +382,7 @@ void World::FlushDestroyed() {
       c->destroyed_ = true;
       if (c->created_) c->OnDestroyed();
       c->life_->alive = false;
+      c->owner_->componentGone_ = true;
       destroyedSinceCompact_ = true;
       ++structureEdits_;
       StopSequencesOf(*c);
@@ -408,7 +409,10 @@ void World::Compact() {
   components_.erase(
       std::remove_if(components_.begin(), components_.end(), [](Component* c) { return !c || c->destroyed_; }),
       components_.end());
+  // Only objects that lost a component alone have a list to sweep (a destroyed object goes whole).
   for (auto& o : objects_) {
+    if (!o->componentGone_) continue;
+    o->componentGone_ = false;
     if (!o->life_->alive) continue;
     auto& cs = o->components_;
     cs.erase(std::remove_if(cs.begin(), cs.end(), [](const auto& c) { return c->destroyed_; }), cs.end());

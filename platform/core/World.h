@@ -105,7 +105,7 @@ class World {
   void ForEachActive(F&& fn) const {
     for (Component* c : components_)
       if (c && !c->destroyed_ && c->owner_->ActiveInHierarchy())
-        if (auto* t = dynamic_cast<T*>(c))
+        if (auto* t = ComponentAs<T>(c))
           if (!fn(t)) return;
   }
   // Components of type T on objects active in the scene, in creation order.
@@ -145,7 +145,7 @@ class World {
     std::vector<T*> out;
     for (Component* c : components_)
       if (c && !c->destroyed_)
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (auto* t = ComponentAs<T>(c)) out.push_back(t);
     return out;
   }
   // First object with this name (active or not), in creation order.

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <sstream>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zv {
 namespace {
 
@@ -32,6 +36,48 @@ struct ArcSample {
   double t;
   std::uint32_t segment;
 };
+
+// Fills out[0..steps] with the arc length (from s on) at t = j / steps of one cubic. Most of a
+// road's sampling is spent here, so two points are taken at a time, one in each lane of a vector;
+// every lane does the operations of Cubic::At and glm::length in their order, so the sums are
+// those of one point at a time, bit for bit.
+using Pair = double __attribute__((vector_size(16)));
+
+// Both square roots in one instruction where there is one (as correctly rounded as std::sqrt).
+Pair Sqrt(Pair v) {
+#if defined(__SSE2__)
+  return _mm_sqrt_pd(v);
+#else
+  return Pair{std::sqrt(v[0]), std::sqrt(v[1])};
+#endif
+}
+
+void ArcTable(const Cubic& c, int steps, std::uint32_t segment, double& s, ArcSample* out) {
+  out[0] = {s, 0.0, segment};
+  glm::dvec3 previous = c.p0;
+  const Pair n = {static_cast<double>(steps), static_cast<double>(steps)};
+  int j = 1;
+  for (; j < steps; j += 2) {
+    const Pair t = Pair{static_cast<double>(j), static_cast<double>(j + 1)} / n;
+    const Pair u = 1.0 - t;
+    const Pair w0 = u * u * u, w1 = 3.0 * u * u * t, w2 = 3.0 * u * t * t, w3 = t * t * t;
+    const Pair x = w0 * c.p0.x + w1 * c.p1.x + w2 * c.p2.x + w3 * c.p3.x;
+    const Pair y = w0 * c.p0.y + w1 * c.p1.y + w2 * c.p2.y + w3 * c.p3.y;
+    const Pair z = w0 * c.p0.z + w1 * c.p1.z + w2 * c.p2.z + w3 * c.p3.z;
+    const Pair dx = x - Pair{previous.x, x[0]}, dy = y - Pair{previous.y, y[0]}, dz = z - Pair{previous.z, z[0]};
+    const Pair length = Sqrt(dx * dx + dy * dy + dz * dz);
+    s += length[0];
+    out[j] = {s, t[0], segment};
+    s += length[1];
+    out[j + 1] = {s, t[1], segment};
+    previous = {x[1], y[1], z[1]};
+  }
+  if (j == steps) {
+    const double t = static_cast<double>(j) / steps;
+    s += glm::length(c.At(t) - previous);
+    out[j] = {s, t, segment};
+  }
+}
 
 bool IsFinite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -101,20 +147,12 @@ RoadPath RoadPath::FromBezier(const std::vector<glm::vec3>& points, bool closed,
   };
   std::size_t tableSize = 0;
   for (const Cubic& c : cubics) tableSize += static_cast<std::size_t>(stepsOf(c)) + 1;
-  std::vector<ArcSample> table;
-  table.reserve(tableSize);
+  std::vector<ArcSample> table(tableSize);
   double s = 0.0;
-  for (std::size_t i = 0; i < segments; ++i) {
+  for (std::size_t i = 0, at = 0; i < segments; ++i) {
     const int steps = stepsOf(cubics[i]);
-    glm::dvec3 previous = cubics[i].p0;
-    table.push_back({s, 0.0, static_cast<std::uint32_t>(i)});
-    for (int j = 1; j <= steps; ++j) {
-      const double t = static_cast<double>(j) / steps;
-      const glm::dvec3 q = cubics[i].At(t);
-      s += glm::length(q - previous);
-      previous = q;
-      table.push_back({s, t, static_cast<std::uint32_t>(i)});
-    }
+    ArcTable(cubics[i], steps, static_cast<std::uint32_t>(i), s, &table[at]);
+    at += static_cast<std::size_t>(steps) + 1;
   }
   const double total = s;
   if (!(total > static_cast<double>(kMergeDistance))) {

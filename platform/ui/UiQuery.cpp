@@ -45,7 +45,7 @@ Graphic* HitNode(const GameObject& obj, const UiFrame& frame, const GroupState& 
   }
   if (!groups.blocksTouches) return nullptr;
   for (const auto& c : obj.Components()) {
-    auto* g = dynamic_cast<Graphic*>(c.get());
+    auto* g = ComponentAs<Graphic>(c.get());
     if (g && g->raycastTarget && g->IsActiveAndEnabled() && frame.CanvasRect().Contains(p)) return g;
   }
   return nullptr;
@@ -75,7 +75,7 @@ bool IsVisible(const GameObject& obj) {
   if (EffectiveAlpha(obj) <= 0.0f) return false;
   bool hasGraphic = false;
   for (const auto& c : obj.Components()) {
-    const auto* g = dynamic_cast<const Graphic*>(c.get());
+    const auto* g = ComponentAs<const Graphic>(c.get());
     if (!g) continue;
     hasGraphic = true;
     if (g->Enabled() && g->color.w > 0.0f) return true;
@@ -145,7 +145,7 @@ Graphic* HitTest(World& world, Vec2 screenPoint, Vec2 screenSize) {
 Button* ButtonOf(const Graphic& g) {
   for (const GameObject* o = &g.gameObject(); o; o = o->transform().Parent())
     for (const auto& c : o->Components())
-      if (auto* b = dynamic_cast<Button*>(c.get()); b && b->IsActiveAndEnabled()) return b;
+      if (auto* b = ComponentAs<Button>(c.get()); b && b->IsActiveAndEnabled()) return b;
   return nullptr;
 }
 
