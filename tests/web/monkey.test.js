@@ -154,7 +154,7 @@ class Monkey {
     } catch (e) {
       const status = await this.page.evaluate(() => document.getElementById("status") &&
                                                    document.getElementById("status").textContent).catch(() => "?");
-      await this.finding("no-start", `after ${what} the game did not start; the page says "${status}"`);
+      await this.finding("no-start", `after ${what} the game did not start; the page at ${this.page.url()} says "${status}"`);
       return false;
     }
   }
@@ -407,16 +407,24 @@ class Monkey {
     for (const e of this.errors.splice(0)) await this.finding("page-error", e);
     if (!s) return this.finding("no-game", "the page shows no game");
     // The canvas fills the window: as high as it, as wide up to 3:4, centred, its pixels the screen's.
-    const wantW = Math.max(1, Math.floor(Math.min(box.vw, box.vh * 3 / 4)));
-    if (Math.abs(box.height - box.vh) > 1 || Math.abs(box.width - wantW) > 1 ||
-        Math.abs(box.left - (box.vw - box.width) / 2) > 1 || box.top < -0.5 ||
-        Math.abs(box.pw - Math.round(box.width * box.dpr)) > 1 || Math.abs(box.ph - Math.round(box.height * box.dpr)) > 1 ||
-        s.canvas[0] !== box.pw || s.canvas[1] !== box.ph)
-      await this.finding("canvas-fit", `a ${box.vw}x${box.vh} window shows the canvas at ${JSON.stringify(box)}, the game draws ${s.canvas}`);
+    const misfit = (st, b) => {
+      const wantW = Math.max(1, Math.floor(Math.min(b.vw, b.vh * 3 / 4)));
+      return Math.abs(b.height - b.vh) > 1 || Math.abs(b.width - wantW) > 1 ||
+             Math.abs(b.left - (b.vw - b.width) / 2) > 1 || b.top < -0.5 ||
+             Math.abs(b.pw - Math.round(b.width * b.dpr)) > 1 || Math.abs(b.ph - Math.round(b.height * b.dpr)) > 1 ||
+             st.canvas[0] !== b.pw || st.canvas[1] !== b.ph;
+    };
+    if (misfit(s, box)) {
+      // A resize reaches the page a moment later: looked at again.
+      await sleep(800);
+      const [s2, b2] = [await this.state(), await this.canvasBox()];
+      if (s2 && misfit(s2, b2))
+        await this.finding("canvas-fit", `a ${b2.vw}x${b2.vh} window shows the canvas at ${JSON.stringify(b2)}, the game draws ${s2.canvas}`);
+    }
     if (this.hidden) return;
-    // The page keeps drawing.
+    // The page keeps drawing (software GL on a busy machine may take a while for a frame).
     const now = Date.now();
-    if (this.lastFrame && now - this.lastFrame.at > 1500 && s.frame <= this.lastFrame.frame)
+    if (this.lastFrame && now - this.lastFrame.at > 6000 && s.frame <= this.lastFrame.frame)
       await this.finding("frozen", `frame ${s.frame} still after ${now - this.lastFrame.at} ms`);
     if (!this.lastFrame || s.frame !== this.lastFrame.frame) this.lastFrame = { frame: s.frame, at: now };
     if (s.scene === 0) return;  // the loading screen

@@ -108,6 +108,32 @@ const cases = {
     }
   },
 
+  // A finger swiped across the bars beside the game (a phone turned sideways) took the browser
+  // back a page, away from the game.
+  async swipeBeside(browser, url) {
+    const { context, page, errors } = await open(browser, url, { ...phone, viewport: { width: 844, height: 390 } });
+    try {
+      await waitFor(page, "the menu", (s) => clickable(s, "PlayButton"), 30);
+      const cdp = await context.newCDPSession(page);
+      const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+      for (const [from, to] of [[[4, 170], [718, 222]], [[840, 200], [60, 180]], [[20, 20], [30, 380]]]) {
+        await touch("touchStart", [{ x: from[0], y: from[1], id: 0 }]);
+        for (let i = 1; i <= 6; i++)
+          await touch("touchMove", [{ x: from[0] + (to[0] - from[0]) * i / 6, y: from[1] + (to[1] - from[1]) * i / 6, id: 0 }]);
+        await touch("touchEnd", []);
+        await sleep(1500);
+        if (page.url() !== url) throw new Error(`a swipe from (${from}) to (${to}) left the game for ${page.url()}`);
+      }
+      await keepsDrawing(page, "after the swipes");
+      await press(page, "PlayButton", true);
+      await waitFor(page, "the level map", (s) => clickable(s, "LevelButton 1"), 15);
+      if (errors.length) throw new Error(`the page reported errors:\n${errors.join("\n")}`);
+    } finally {
+      await page.screenshot({ path: path.join(artefacts, "regression-swipe-beside.png") }).catch(() => {});
+      await context.close();
+    }
+  },
+
   // The page passed no key to the game: Esc and Enter did nothing on a desktop keyboard.
   async keys(browser, url) {
     const { context, page, errors } = await open(browser, url, desktop);
