@@ -109,7 +109,22 @@ class Monkey {
     this.nothing = null;  // game time since which nothing could be pressed
     this.lastFrame = null;
     this.shots = 0;
+    this.seen = {};       // moves played on each screen, reloads on each
   }
+
+  // The screen a move is played on, for the figures at the end.
+  static screen(s) {
+    if (!s) return "none";
+    const v = new Set(s.visible);
+    for (const [panel, name] of [["levelCompletePanel", "won"], ["levelFailPanel", "lost"], ["noLivePanel", "no-lives"],
+                                 ["settingPanel", "settings"], ["PauseGameScreen", "pause"], ["ConfirmPanel", "confirm"],
+                                 ["LevelSelectScreen", "map"], ["MenuGameScreen", "menu"], ["restartPanel", "restart"],
+                                 ["buyReversseMovePanel", "shop"], ["buyPanel", "shop"]])
+      if (v.has(panel)) return name;
+    return s.scene === 0 ? "loading" : "level";
+  }
+
+  count(key) { this.seen[key] = (this.seen[key] || 0) + 1; }
 
   async open() {
     this.context = await this.browser.newContext({ ...this.size, viewport: this.viewport });
@@ -238,9 +253,9 @@ class Monkey {
     const reach = this.reachable(s, box);
     const r = this.r;
     const panel = s.levelManager && (s.levelManager.won || s.levelManager.failed);
-    const noLives = s.visible.includes("noLivesPanel") || s.visible.includes("livesPanel");
+    const noLives = s.visible.includes("noLivePanel");
     const weights = [
-      ["control", 30], ["car", 30], ["random", 10], ["double", 5], ["drag", 4], ["fingers", 2], ["wait", 4],
+      ["control", 30], ["car", 30], ["random", 10], ["double", 5], ["drag", 4], ["fingers", 2], ["hold", 2], ["wait", 4],
       ["hide", 3], ["resize", 3], ["reload", panel || noLives ? 8 : 2], ["network", 2], ["storage", 1],
       ["clock", 3], ["key", this.size.hasTouch ? 1 : 5],
     ];
@@ -261,6 +276,12 @@ class Monkey {
         return on.length && r.chance(0.7) ? { kind, on: r.pick(on) } : { kind, at: spot() };
       }
       case "drag": return { kind, from: spot(), to: spot() };
+      case "hold": {
+        // A long press, with the tab hidden or the window turned while the finger is down.
+        const on = [...reach.controls.map((b) => ["control", b.name]), ...reach.cars.map((c) => ["car", c.id])];
+        return { kind, on: on.length ? r.pick(on) : null, at: spot(), ms: 200 + r.int(1500),
+                 meanwhile: r.pick(["nothing", "hide", "turn"]) };
+      }
       case "fingers": return { kind, a: spot(), b: spot() };
       case "wait": return { kind, ms: 300 + r.int(2500) };
       case "hide": return { kind, ms: 200 + r.int(2000), away: r.chance(0.3) ? 60 * (1 + r.int(120)) : 0 };
@@ -323,6 +344,21 @@ class Monkey {
         break;
       }
       case "drag": await this.drag(m.from, m.to); break;
+      case "hold": {
+        const p = (m.on && at(m.on)) || m.at;
+        if (this.size.hasTouch) await this.touch("touchStart", [p]);
+        else { await this.page.mouse.move(p.x, p.y); await this.page.mouse.down(); }
+        if (m.meanwhile === "hide") await this.setHidden(true);
+        if (m.meanwhile === "turn") {
+          this.viewport = { width: this.viewport.height, height: this.viewport.width };
+          await this.page.setViewportSize(this.viewport);
+        }
+        await sleep(m.ms);
+        if (m.meanwhile === "hide") await this.setHidden(false);
+        if (this.size.hasTouch) await this.touch("touchEnd", []);
+        else await this.page.mouse.up();
+        break;
+      }
       case "fingers":
         if (this.size.hasTouch) {
           await this.touch("touchStart", [m.a]);
@@ -519,6 +555,9 @@ class Monkey {
       if (!m) break;
       const before = this.fingerprint(s);
       this.moves.push(m);
+      const screen = Monkey.screen(s);
+      this.count(screen);
+      if (m.kind === "reload" || (m.kind === "storage") || (m.kind === "clock" && m.reload)) this.count(`reload on ${screen}`);
       let acted;
       try {
         acted = await this.play(m);
@@ -560,6 +599,7 @@ async function main() {
            "--disable-background-networking", "--disable-component-update", "--disable-sync"],
   });
   const all = [];
+  const seen = {};
   const started = Date.now();
   let moves = 0;
   try {
@@ -580,12 +620,15 @@ async function main() {
       const where = end ? `scene ${end.scene}, "Level no" ${end.prefs["Level no"] ?? "-"}, ${end.prefs.Coin ?? 0} coins` : "no game";
       console.log(`seed ${run.seed} (${run.size}): ${monkey.moves.length} moves in ${((Date.now() - t0) / 1000).toFixed(0)} s, ` +
                   `${monkey.findings.length} finding(s); ended on ${where}`);
+      console.log(`  moves by screen: ${Object.entries(monkey.seen).map(([k, n]) => `${k} ${n}`).join(", ")}`);
+      for (const [k, n] of Object.entries(monkey.seen)) seen[k] = (seen[k] || 0) + n;
     }
   } finally {
     await browser.close();
     server.close();
   }
   console.log(`monkey: ${moves} moves in ${((Date.now() - started) / 1000).toFixed(0)} s, ${all.length} finding(s)`);
+  console.log(`  moves by screen: ${Object.entries(seen).map(([k, n]) => `${k} ${n}`).join(", ")}`);
   if (all.length) {
     console.error(`FAILED: ${all.map((f) => `seed ${f.seed} (${f.size}) ${f.check}: ${f.message}`).join("\n")}`);
     process.exit(1);
