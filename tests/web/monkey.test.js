@@ -1,10 +1,10 @@
 // Random input thrown at the real page in headless Chromium, as a player on a phone, a tablet or a
 // desktop might: taps anywhere, taps on what the game shows, double taps, drags and two fingers,
 // the tab hidden and shown, the window resized and turned, reloads on any screen, the network
-// going and coming, local storage cleared or filled with junk, the clock moved, Esc and Enter.
-// After every move it checks what a player sees: something to press, numbers that match the
-// saved ones, no error on the console, a page that keeps drawing, a canvas that fills the window
-// and no control that must be pressed off screen. When ten moves change nothing it tries every
+// going and coming, local storage cleared or filled with junk, the clock moved, Esc and Enter,
+// the GPU taken away and given back. After every move it checks what a player sees: something to
+// press, numbers that match the saved ones, no error on the console, a page that keeps drawing a
+// picture, a canvas that fills the window and no control that must be pressed off screen. When ten moves change nothing it tries every
 // control and car on screen; if none moves the game on, that is a dead end.
 // Each finding prints its seed, its size and the moves that led to it (as JSON lines that
 // --replay plays again; the page's timing differs from run to run, so a replay may need a few
@@ -254,10 +254,11 @@ class Monkey {
     const r = this.r;
     const panel = s.levelManager && (s.levelManager.won || s.levelManager.failed);
     const noLives = s.visible.includes("noLivePanel");
+    // In play most moves go to the cars, so that levels are won and lost.
     const weights = [
-      ["control", 30], ["car", 30], ["random", 10], ["double", 5], ["drag", 4], ["fingers", 2], ["hold", 2], ["wait", 4],
+      ["control", reach.cars.length ? 15 : 30], ["car", reach.cars.length ? 50 : 0], ["random", 10], ["double", 5], ["drag", 4], ["fingers", 2], ["hold", 2], ["wait", 4],
       ["hide", 3], ["resize", 3], ["reload", panel || noLives ? 8 : 2], ["network", 2], ["storage", 1],
-      ["clock", 3], ["key", this.size.hasTouch ? 1 : 5],
+      ["clock", 3], ["key", this.size.hasTouch ? 1 : 5], ["gpu", 1],
     ];
     let total = weights.reduce((a, [, w]) => a + w, 0), pick = r.next() * total, kind = "wait";
     for (const [k, w] of weights) {
@@ -310,6 +311,7 @@ class Monkey {
         return { kind, seconds: by, reload: r.chance(0.3) };
       }
       case "key": return { kind, key: r.pick(["Escape", "Enter"]) };
+      case "gpu": return { kind, ms: 100 + r.int(1500) };
     }
     return { kind: "wait", ms: 500 };
   }
@@ -408,9 +410,37 @@ class Monkey {
           await this.reload();
         break;
       case "key": await this.page.keyboard.press(m.key); break;
+      case "gpu":
+        // The GPU taken away and, a moment later, given back (as a phone may).
+        await this.page.evaluate(() => {
+          window.__zvLose = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
+          window.__zvLose.loseContext();
+        });
+        await sleep(m.ms);
+        await this.page.evaluate(() => window.__zvLose.restoreContext()).catch(() => {});
+        await sleep(300);
+        if (!(await this.running("the GPU given back"))) return true;
+        this.lookAt = true;
+        break;
       default: throw new Error(`unknown move ${JSON.stringify(m)}`);
     }
     return true;
+  }
+
+  // How many colours the game's last picture holds, sampled small; -1 when it cannot be read.
+  async colours() {
+    return this.page.evaluate(async () => {
+      const img = new Image();
+      img.src = document.getElementById("canvas").toDataURL();
+      await img.decode();
+      const t = document.createElement("canvas");
+      t.width = t.height = 32;
+      const g = t.getContext("2d");
+      g.drawImage(img, 0, 0, 32, 32);
+      const d = g.getImageData(0, 0, 32, 32).data, seen = new Set();
+      for (let i = 0; i < d.length; i += 4) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+      return seen.size;
+    }).catch(() => -1);
   }
 
   async shiftClock(seconds) {
@@ -463,6 +493,16 @@ class Monkey {
     if (this.lastFrame && now - this.lastFrame.at > 6000 && s.frame <= this.lastFrame.frame)
       await this.finding("frozen", `frame ${s.frame} still after ${now - this.lastFrame.at} ms`);
     if (!this.lastFrame || s.frame !== this.lastFrame.frame) this.lastFrame = { frame: s.frame, at: now };
+    // The picture is there: looked at now and then (a readback of the canvas is slow).
+    if (this.lookAt || this.moves.length % 15 === 0) {
+      this.lookAt = false;
+      const n = await this.colours();
+      if (n >= 0 && n < 3) {
+        await sleep(2000);  // a fade between scenes passes
+        const again = await this.colours();
+        if (again >= 0 && again < 3) await this.finding("blank", `the game's picture holds ${again} colour(s)`);
+      }
+    }
     if (s.scene === 0) return;  // the loading screen
     // Something to press, whenever the game is not busy for a moment.
     const reach = this.reachable(s, box);

@@ -1,6 +1,6 @@
 // Faults the browser monkey (monkey.test.js) found, each played again from a cold page load in
-// headless Chromium through the page's real input: the sound turned off in the settings, Esc and
-// Enter on a desktop keyboard.
+// headless Chromium through the page's real input: the sound turned off in the settings, a swipe
+// beside the game, the GPU taken away and given back, Esc and Enter on a desktop keyboard.
 // Usage: node regressions.test.js WEB_DIR [ARTEFACT_DIR] [CASE...]    (chromium from PATH or $CHROMIUM)
 "use strict";
 const fs = require("fs");
@@ -71,6 +71,20 @@ async function intoLevel(page, touch) {
   await waitFor(page, "the start hint", (s) => clickable(s, "StartGame") && clickable(s, "settingButton"), 15);
 }
 
+// How many colours the game's last picture holds, sampled small (a lost context gives one).
+const colours = (page) => page.evaluate(async () => {
+  const img = new Image();
+  img.src = document.getElementById("canvas").toDataURL();
+  await img.decode();
+  const t = document.createElement("canvas");
+  t.width = t.height = 48;
+  const g = t.getContext("2d");
+  g.drawImage(img, 0, 0, 48, 48);
+  const d = g.getImageData(0, 0, 48, 48).data, seen = new Set();
+  for (let i = 0; i < d.length; i += 4) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+  return seen.size;
+});
+
 // The page goes on drawing frames for a while.
 async function keepsDrawing(page, what) {
   const a = (await state(page)).frame;
@@ -130,6 +144,39 @@ const cases = {
       if (errors.length) throw new Error(`the page reported errors:\n${errors.join("\n")}`);
     } finally {
       await page.screenshot({ path: path.join(artefacts, "regression-swipe-beside.png") }).catch(() => {});
+      await context.close();
+    }
+  },
+
+  // A phone took the GPU away and gave it back: the page stayed blank for good.
+  async contextLost(browser, url) {
+    const { context, page, errors } = await open(browser, url, phone);
+    try {
+      await waitFor(page, "the menu", (s) => clickable(s, "PlayButton"), 30);
+      await press(page, "PlayButton", true);
+      await waitFor(page, "the level map", (s) => clickable(s, "LevelButton 1"), 15);
+      if (await colours(page) < 8) throw new Error("the level map drew no picture to begin with");
+      await page.evaluate(() => {
+        window.__zvLose = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
+        window.__zvLose.loseContext();
+      });
+      await sleep(500);
+      await page.evaluate(() => window.__zvLose.restoreContext()).catch(() => {});  // a reload may be under way
+      // The game's picture comes back, on the map or on the menu after a fresh start.
+      const end = Date.now() + 30000;
+      let n = 0;
+      while (Date.now() < end && n < 8) {
+        await sleep(500);
+        n = await page.evaluate(() => !!(window.zorvane && window.zorvane.state())).catch(() => false) ? await colours(page) : 0;
+      }
+      if (n < 8) throw new Error(`once the GPU is back the game's picture has ${n} colour(s)`);
+      await keepsDrawing(page, "once the GPU is back");
+      const s = await waitFor(page, "a control to press", (t) => clickable(t, "PlayButton") || clickable(t, "LevelButton 1"), 30);
+      await press(page, clickable(s, "PlayButton") ? "PlayButton" : "LevelButton 1", true);
+      await waitFor(page, "the next screen", (t) => clickable(t, "LevelButton 1") || clickable(t, "Play"), 15);
+      if (errors.length) throw new Error(`the page reported errors:\n${errors.join("\n")}`);
+    } finally {
+      await page.screenshot({ path: path.join(artefacts, "regression-context-lost.png") }).catch(() => {});
       await context.close();
     }
   },
