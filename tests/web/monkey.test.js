@@ -128,6 +128,10 @@ class Monkey {
 
   async open() {
     this.context = await this.browser.newContext({ ...this.size, viewport: this.viewport });
+    // Only the page's own server is reached: the store and privacy links open a tab that goes
+    // nowhere, and is closed.
+    const origin = new URL(this.url).origin;
+    await this.context.route((u) => u.origin !== origin, (route) => route.abort());
     // The game reads the time through Date.now: a shift kept for the tab, across reloads.
     await this.context.addInitScript(() => {
       const real = Date.now.bind(Date);
@@ -146,6 +150,7 @@ class Monkey {
       this.moves.push({ kind: "start", progress: start });
     }
     this.page = await this.context.newPage();
+    this.context.on("page", (p) => { if (p !== this.page) p.close().catch(() => {}); });
     this.page.on("pageerror", (e) => this.errors.push(`uncaught: ${e.message || e}`));
     this.page.on("console", (m) => {
       if (m.type() === "error") this.errors.push(`console error: ${m.text()}`);
@@ -481,12 +486,16 @@ class Monkey {
              st.canvas[0] !== b.pw || st.canvas[1] !== b.ph;
     };
     if (misfit(s, box)) {
-      // A resize reaches the page a moment later: looked at again.
-      await sleep(800);
-      const [s2, b2] = [await this.state(), await this.canvasBox()];
+      // A resize reaches the page with its next frame, which software GL may take a while to draw.
+      let s2 = s, b2 = box;
+      for (let i = 0; i < 8 && s2 && misfit(s2, b2); i++) {
+        await sleep(500);
+        [s2, b2] = [await this.state(), await this.canvasBox()];
+      }
       if (s2 && misfit(s2, b2))
         await this.finding("canvas-fit", `a ${b2.vw}x${b2.vh} window shows the canvas at ${JSON.stringify(b2)}, the game draws ${s2.canvas}`);
     }
+    this.touched = new Set();
     if (this.hidden) return;
     // The page keeps drawing (software GL on a busy machine may take a while for a frame).
     const now = Date.now();
@@ -548,15 +557,16 @@ class Monkey {
           this.wrong(s, `saved-${k}`, v !== `i:${p[k]}`, `the game holds "${k}" ${p[k]}, local storage ${v}`);
     }
     for (const [key, m] of this.mismatch)
-      if (s.time - m.since > 5 || s.time < m.since) {
+      if (!this.touched.has(key) || s.time - m.since > 5 || s.time < m.since) {
         this.mismatch.delete(key);
-        if (s.time >= m.since) await this.finding("number-shown", m.message);
+        if (this.touched.has(key) && s.time >= m.since) await this.finding("number-shown", m.message);
       }
   }
 
   // A wrong reading counts once it has stayed so for a few seconds of game time.
   wrong(s, key, bad, message) {
     if (!bad) { this.mismatch.delete(key); return; }
+    this.touched.add(key);
     const m = this.mismatch.get(key);
     if (!m || m.message !== message) this.mismatch.set(key, { since: s.time, message });
   }
