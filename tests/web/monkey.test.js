@@ -543,9 +543,12 @@ class Monkey {
       const want = unlimited ? "Unlimited" : String(int("CurrentLives", 5));
       this.wrong(s, "lives", s.texts.currentLivesText !== want, `currentLivesText shows ${s.texts.currentLivesText}, want ${want}`);
     }
-    if ("levelText" in s.texts && s.scene !== 2 && s.levelIndex >= 0) {
-      const played = s.scene > kLevelSceneBase ? s.scene - kLevelSceneBase : s.levelIndex + 1;
-      this.wrong(s, "level", s.texts.levelText !== String(played), `levelText shows ${s.texts.levelText} in level ${played}`);
+    // The level bar: the level chosen on the map, else the saved "Level no" (past the last level
+    // the game replays earlier ones under the number reached).
+    const levelNo = int("Level no", 1);
+    if ("levelText" in s.texts && s.scene !== 2 && s.levelIndex >= 0 && (s.scene > kLevelSceneBase || levelNo !== null)) {
+      const want = String(s.scene > kLevelSceneBase ? s.scene - kLevelSceneBase : levelNo);
+      this.wrong(s, "level", s.texts.levelText !== want, `levelText shows ${s.texts.levelText}, want ${want} (scene ${s.scene})`);
     }
     // What the game holds is what local storage holds, once every write has landed.
     if (s.persistent && s.unsaved === 0) {
