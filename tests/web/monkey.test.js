@@ -273,8 +273,12 @@ class Monkey {
     if (kind === "control" && !reach.controls.length) kind = "random";
     if (kind === "car" && !reach.cars.length) kind = reach.controls.length ? "control" : "random";
     const spot = () => ({ x: r.next() * this.viewport.width, y: r.next() * this.viewport.height });
+    // Half the presses go forward (an open level, play, go on), so that the walk gets into levels.
+    const back = new Set(["MapBackButton", "PreviousPage", "NextPage", "_homeButton", "HomeButton", "backButton",
+                          "settingButton", "_pauseButton", "Cancel", "CancelReset"]);
+    const forward = reach.controls.filter((b) => !back.has(b.name) && !s.locked.includes(b.name));
     switch (kind) {
-      case "control": return { kind, name: r.pick(reach.controls).name };
+      case "control": return { kind, name: r.pick(forward.length && r.chance(0.5) ? forward : reach.controls).name };
       case "car": return { kind, id: r.pick(reach.cars).id };
       case "random": return { kind, at: spot() };
       case "double": {
