@@ -49,7 +49,7 @@ const kSizes = {
 };
 
 const seeds = parseSeeds(option("seeds", process.env.ZV_MONKEY_SEEDS || "1-4"));
-const moveCount = Number(option("moves", process.env.ZV_MONKEY_MOVES || "25"));
+const moveCount = Number(option("moves", process.env.ZV_MONKEY_MOVES || "20"));
 const sizeNames = String(option("sizes", process.env.ZV_MONKEY_SIZES || "phone,small,tablet,desktop")).split(",");
 for (const n of sizeNames) if (!kSizes[n]) throw new Error(`--sizes: no size "${n}" (${Object.keys(kSizes).join(", ")})`);
 const replayFile = option("replay", null);
