@@ -138,12 +138,14 @@ void LevelManager::OnCreate() {
 }
 
 namespace {
-int FoldLevel(int chosen, int count) {
+// Wide, since a saved "Level no" edited by hand may be any int and its index one below it.
+int FoldLevel(long long chosen, int count) {
   if (count == 0) return -1;
-  if (chosen >= 0 && chosen < count) return chosen;
-  if (count <= LevelManager::kFirstReplayLevel) return ((chosen % count) + count) % count;
-  const int span = count - LevelManager::kFirstReplayLevel;
-  return LevelManager::kFirstReplayLevel + (((chosen - LevelManager::kFirstReplayLevel) % span) + span) % span;
+  if (chosen >= 0 && chosen < count) return static_cast<int>(chosen);
+  if (count <= LevelManager::kFirstReplayLevel) return static_cast<int>(((chosen % count) + count) % count);
+  const long long span = count - LevelManager::kFirstReplayLevel;
+  return LevelManager::kFirstReplayLevel +
+         static_cast<int>((((chosen - LevelManager::kFirstReplayLevel) % span) + span) % span);
 }
 }  // namespace
 
@@ -154,7 +156,7 @@ int LevelManager::LevelToPlay(const zv::KeyValueStore& store, bool forced, int l
   // Defaults as OnCreate writes them.
   const int n = store.HasKey(kLevelNo) ? store.GetInt(kLevelNo) : 1;
   const int replay = store.HasKey(kLevel) ? store.GetInt(kLevel) : 0;
-  return FoldLevel(n > count ? replay : n - 1, count);
+  return FoldLevel(n > count ? replay : n - 1LL, count);
 }
 
 void LevelManager::OnFirstRun() {

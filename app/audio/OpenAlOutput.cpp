@@ -50,7 +50,7 @@ void OpenAlOutput::Close() {
     device_ = nullptr;
     return;
   }
-  alSourceStopv(kVoices, sources_.data());
+  StopAll();
   for (unsigned& s : sources_)
     if (s && alIsSource(s)) alDeleteSources(1, &s);
   for (unsigned& b : buffers_)
@@ -83,7 +83,10 @@ void OpenAlOutput::Play(SoundId id) {
 }
 
 void OpenAlOutput::StopAll() {
-  if (context_) alSourceStopv(kVoices, sources_.data());
+  if (!context_) return;
+  // One at a time: the browser's alSourceStopv hands the ids where it wants the sources and
+  // throws, which ends the page's main loop.
+  for (const ALuint s : sources_) alSourceStop(s);
 }
 
 void OpenAlOutput::SetPaused(bool paused) {

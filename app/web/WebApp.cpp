@@ -21,6 +21,7 @@
 #include "platform/device/Random.h"
 #include "platform/services/HouseAdService.h"
 #include "platform/store/WebStore.h"
+#include "platform/ui/Keys.h"
 
 #include <nlohmann/json.hpp>
 
@@ -80,6 +81,11 @@ class WebGame {
 
   // Canvas pixels, as the page computed them from the event.
   void Pointer(bool down, float x, float y) { host_.Pointer(down, {x, y}); }
+
+  // Esc and Enter wait for the next frame, where the interface decides what they reach.
+  void Key(zv::UiKey key) {
+    if (host_.Running() && !paused_) host_.Key(key);
+  }
 
   void Hidden(bool hidden) {
     if (!host_.Running() || host_.Quitted() || hidden == paused_) return;
@@ -158,6 +164,12 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void zorvane_pointer(int down, float x, float y) {
   if (zorvane::web::game) zorvane::web::game->Pointer(down != 0, x, y);
+}
+
+// 0: Esc (back), 1: Enter (the main button).
+EMSCRIPTEN_KEEPALIVE void zorvane_key(int key) {
+  if (zorvane::web::game && (key == 0 || key == 1))
+    zorvane::web::game->Key(key == 0 ? zv::UiKey::Back : zv::UiKey::Confirm);
 }
 
 EMSCRIPTEN_KEEPALIVE void zorvane_visibility(int hidden) {
