@@ -123,7 +123,15 @@ async function main() {
     if (between.length < 2) throw new Error("the loading bar was not seen between empty and full");
     for (let i = 1; i < samples.length; i++)
       if (samples[i].pct < samples[i - 1].pct) throw new Error("the loading bar went back");
-    if (between.some((s) => Math.abs(s.fill - s.pct / 100) > 0.1)) throw new Error("the bar's fill does not match its value");
+    // The fill slides to each new value in 0.1 s: on a busy machine a sample may catch it on its
+    // way there, between the value before and the value now, but never outside them.
+    for (let i = 0; i < samples.length; i++) {
+      const s = samples[i];
+      if (!(s.shown && s.pct > 0 && s.pct < 100)) continue;
+      const from = i > 0 ? samples[i - 1].pct : 0;
+      if (s.fill < Math.min(from, s.pct) / 100 - 0.1 || s.fill > Math.max(from, s.pct) / 100 + 0.1)
+        throw new Error(`the bar's fill (${s.fill.toFixed(2)}) is outside its values ${from} and ${s.pct}`);
+    }
 
     // What came over the line, compressed.
     let total = 0;
