@@ -7,28 +7,21 @@
 #include <sstream>
 
 #include "app/sim/Simulator.h"
+#include "tests/sim/SimDumps.h"
 
 namespace zorvane::sim {
 namespace {
 
 using json = nlohmann::json;
+using testing::Shows;
 
 const std::string kRoot = ZV_SOURCE_DIR;
 
-std::vector<json> Dumps(const std::vector<std::string>& args, const std::string& script) {
+std::vector<json> Play(const std::vector<std::string>& args, const std::string& script) {
   std::istringstream in(script);
   std::ostringstream out, err;
   EXPECT_EQ(Run(args, in, out, err, kRoot + "/content"), 0) << err.str();
-  std::vector<json> all;
-  std::istringstream dumps(out.str());
-  while ((dumps >> std::ws).peek() != std::char_traits<char>::eof()) dumps >> all.emplace_back();
-  return all;
-}
-
-bool Shows(const json& state, const std::string& name) {
-  for (const json& v : state["visible"])
-    if (v == name) return true;
-  return false;
+  return testing::Dumps(out.str());
 }
 
 bool Locked(const json& state, const std::string& name) {
@@ -54,7 +47,7 @@ TEST(PastTheLastLevel, TheMapOffersTheBonusLevelAfterARelaunchAndItPlays) {
   // Level 100 won from the map, the reward taken, the game closed and opened again.
   const std::string taps = WinningTaps(100);
   ASSERT_FALSE(taps.empty());
-  const auto d = Dumps({"--set", "Level no=100"},
+  const auto d = Play({"--set", "Level no=100"},
                        IntoLevel("LevelButton 100") + taps + "wait 4\nclick notNowButton\nwait 3\nrelaunch\n" +
                            "wait 2\nclick PlayButton\nwait 1\ndump\nclick LevelButton 101\ndump\nclick Play\n" +
                            "wait 1\nclick StartGame\nidle\ndump\n");
@@ -73,7 +66,7 @@ TEST(PastTheLastLevel, TheMapOffersTheBonusLevelAfterARelaunchAndItPlays) {
 }
 
 TEST(PastTheLastLevel, NoBonusButtonBeforeTheLastLevelIsWon) {
-  const auto d = Dumps({"--set", "Level no=100"}, "wait 2\nclick PlayButton\nwait 1\ndump\n");
+  const auto d = Play({"--set", "Level no=100"}, "wait 2\nclick PlayButton\nwait 1\ndump\n");
   ASSERT_EQ(d.size(), 1u);
   EXPECT_TRUE(Shows(d[0], "LevelButton 100"));
   EXPECT_FALSE(d[0]["texts"].contains("Bonus 101"));

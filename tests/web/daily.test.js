@@ -11,6 +11,7 @@ const path = require("path");
 const { execFileSync } = require("child_process");
 const { chromium } = require("playwright-core");
 const { serve } = require("./serve.js");
+const { findChromium } = require("./browser.js");
 
 const webDir = path.resolve(process.argv[2] || path.join(__dirname, "../../build/web"));
 
@@ -27,16 +28,6 @@ const pinned = [
   { date: "2026-12-24", hash: 0x8c403299bf5f3383n },
   { date: "2026-12-26", hash: 0x15bdb2a49843023dn },
 ];
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
-    try {
-      return execFileSync("sh", ["-c", 'command -v "$0"', name], { encoding: "utf8" }).trim();
-    } catch (e) { /* next */ }
-  }
-  throw new Error("no chromium on PATH (set CHROMIUM to its full path)");
-}
 
 async function main() {
   const server = await serve(webDir, 0);

@@ -7,25 +7,14 @@
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { execFileSync } = require("child_process");
 const { chromium } = require("playwright-core");
 const { serve } = require("./serve.js");
+const { findChromium, sleep } = require("./browser.js");
 
 const webDir = path.resolve(process.argv[2] || path.join(__dirname, "../../build/web"));
 const artefacts = path.resolve(process.argv[3] || path.join(__dirname, "../../build/gallery/web"));
 const script = fs.readFileSync(path.join(__dirname, "../gallery/gallery.script"), "utf8").split("\n");
 
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
-    try {
-      return execFileSync("sh", ["-c", 'command -v "$0"', name], { encoding: "utf8" }).trim();
-    } catch (e) { /* next */ }
-  }
-  throw new Error("no chromium on PATH (set CHROMIUM to its full path)");
-}
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const state = (page) => page.evaluate(() => window.zorvane.state());
 // The cars on screen (a car gone or still queued has no place on it).
 const onScreen = (s) => s.cars.filter((c) => c.x !== null);

@@ -19,9 +19,9 @@
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { execFileSync } = require("child_process");
 const { chromium } = require("playwright-core");
 const { serve } = require("./serve.js");
+const { findChromium, sleep, colours } = require("./browser.js");
 
 const positional = process.argv.slice(2).filter((a, i, all) => !a.startsWith("--") && !(i > 0 && all[i - 1].startsWith("--")));
 const option = (name, fallback) => {
@@ -55,16 +55,6 @@ for (const n of sizeNames) if (!kSizes[n]) throw new Error(`--sizes: no size "${
 const replayFile = option("replay", null);
 const verbose = process.argv.includes("--verbose");
 
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
-    try {
-      return execFileSync("sh", ["-c", 'command -v "$0"', name], { encoding: "utf8" }).trim();
-    } catch (e) { /* next */ }
-  }
-  throw new Error("no chromium on PATH (set CHROMIUM to its full path)");
-}
-
 // Small and seedable (mulberry32).
 function rng(seed) {
   let a = seed >>> 0;
@@ -83,7 +73,6 @@ function rng(seed) {
   };
 }
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // The texts that show a number the saved progress holds.
 const kCoinTexts = ["gamePlayCoin", "levelCompleteTotalCoins", "levelFailTotalCoins", "coinText"];
@@ -438,18 +427,7 @@ class Monkey {
 
   // How many colours the game's last picture holds, sampled small; -1 when it cannot be read.
   async colours() {
-    return this.page.evaluate(async () => {
-      const img = new Image();
-      img.src = document.getElementById("canvas").toDataURL();
-      await img.decode();
-      const t = document.createElement("canvas");
-      t.width = t.height = 32;
-      const g = t.getContext("2d");
-      g.drawImage(img, 0, 0, 32, 32);
-      const d = g.getImageData(0, 0, 32, 32).data, seen = new Set();
-      for (let i = 0; i < d.length; i += 4) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
-      return seen.size;
-    }).catch(() => -1);
+    return colours(this.page, 32).catch(() => -1);
   }
 
   async shiftClock(seconds) {

@@ -10,23 +10,13 @@ const path = require("path");
 const { execFileSync } = require("child_process");
 const { chromium } = require("playwright-core");
 const { serve } = require("./serve.js");
+const { findChromium, sleep } = require("./browser.js");
 
 const root = path.resolve(__dirname, "../..");
 const webDir = path.resolve(process.argv[2] || path.join(root, "build/web"));
 const artefacts = path.resolve(process.argv[3] || path.join(os.tmpdir(), "zorvane-web-test"));
 const kLimit = 500 * 1024;
 
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
-    try {
-      return execFileSync("sh", ["-c", 'command -v "$0"', name], { encoding: "utf8" }).trim();
-    } catch (e) { /* next */ }
-  }
-  throw new Error("no chromium on PATH (set CHROMIUM to its full path)");
-}
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 async function until(what, test, seconds) {
   const end = Date.now() + seconds * 1000;

@@ -7,24 +7,13 @@
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { execFileSync } = require("child_process");
 const { chromium } = require("playwright-core");
 const { serve } = require("./serve.js");
+const { findChromium, sleep } = require("./browser.js");
 
 const webDir = path.resolve(process.argv[2] || path.join(__dirname, "../../build/web"));
 const artefacts = path.resolve(process.argv[3] || path.join(os.tmpdir(), "zorvane-web-test"));
 
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
-    try {
-      return execFileSync("sh", ["-c", 'command -v "$0"', name], { encoding: "utf8" }).trim();
-    } catch (e) { /* next */ }
-  }
-  throw new Error("no chromium on PATH (set CHROMIUM to its full path)");
-}
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // Saved "Level no" in the game's state (0 before the game has saved it).
 const levelNo = (s) => s.prefs["Level no"] ?? 0;
 // The buttons a tap reaches now, and the cars on screen.

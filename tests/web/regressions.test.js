@@ -6,25 +6,14 @@
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { execFileSync } = require("child_process");
 const { chromium } = require("playwright-core");
 const { serve } = require("./serve.js");
+const { findChromium, sleep, colours } = require("./browser.js");
 
 const webDir = path.resolve(process.argv[2] || path.join(__dirname, "../../build/web"));
 const artefacts = path.resolve(process.argv[3] || path.join(os.tmpdir(), "zorvane-web-test"));
 const only = process.argv.slice(4);
 
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
-    try {
-      return execFileSync("sh", ["-c", 'command -v "$0"', name], { encoding: "utf8" }).trim();
-    } catch (e) { /* next */ }
-  }
-  throw new Error("no chromium on PATH (set CHROMIUM to its full path)");
-}
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 const desktop = { viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1, hasTouch: false, isMobile: false };
 
@@ -70,20 +59,6 @@ async function intoLevel(page, touch) {
   for (const name of ["PlayButton", "LevelButton 1", "Play"]) await press(page, name, touch);
   await waitFor(page, "the start hint", (s) => clickable(s, "StartGame") && clickable(s, "settingButton"), 15);
 }
-
-// How many colours the game's last picture holds, sampled small (a lost context gives one).
-const colours = (page) => page.evaluate(async () => {
-  const img = new Image();
-  img.src = document.getElementById("canvas").toDataURL();
-  await img.decode();
-  const t = document.createElement("canvas");
-  t.width = t.height = 48;
-  const g = t.getContext("2d");
-  g.drawImage(img, 0, 0, 48, 48);
-  const d = g.getImageData(0, 0, 48, 48).data, seen = new Set();
-  for (let i = 0; i < d.length; i += 4) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
-  return seen.size;
-});
 
 // The page goes on drawing frames for a while.
 async function keepsDrawing(page, what) {
@@ -155,7 +130,7 @@ const cases = {
       await waitFor(page, "the menu", (s) => clickable(s, "PlayButton"), 30);
       await press(page, "PlayButton", true);
       await waitFor(page, "the level map", (s) => clickable(s, "LevelButton 1"), 15);
-      if (await colours(page) < 8) throw new Error("the level map drew no picture to begin with");
+      if (await colours(page, 48) < 8) throw new Error("the level map drew no picture to begin with");
       await page.evaluate(() => {
         window.__zvLose = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
         window.__zvLose.loseContext();
@@ -167,7 +142,7 @@ const cases = {
       let n = 0;
       while (Date.now() < end && n < 8) {
         await sleep(500);
-        n = await page.evaluate(() => !!(window.zorvane && window.zorvane.state())).catch(() => false) ? await colours(page) : 0;
+        n = await page.evaluate(() => !!(window.zorvane && window.zorvane.state())).catch(() => false) ? await colours(page, 48) : 0;
       }
       if (n < 8) throw new Error(`once the GPU is back the game's picture has ${n} colour(s)`);
       await keepsDrawing(page, "once the GPU is back");
