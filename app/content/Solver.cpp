@@ -476,6 +476,9 @@ bool Rules::ForcedFit(const Play& p, int search, const Witness* from, int tapped
         Cover c{u, {}, {}, surplus, 0};
         for (int k = 0; k < kinds_; ++k) c.over[U(k)] = left[U(k)] + in[U(k)];
         if (!Covers(p, c, search, out != nullptr ? &out[g] : nullptr)) return false;
+        // Deeper in a search, a group whose search ran out of steps leaves only a few to each group
+        // after it (they want more and offer more choices): a position's cost stays bounded.
+        if (from != nullptr && out != nullptr && out[g].parked < 0) search = std::min(search, kWitnessLaterSteps);
       }
     }
     if (++g >= groups) return true;

@@ -43,6 +43,8 @@ constexpr int kCoverSteps = 1024;
 // Steps a group that a position deeper in a search gets, where the set carried from its parent no
 // longer fits (see Rules::Witness).
 constexpr int kWitnessSteps = 64;
+// Steps each later group gets there once a group's search ran out of them.
+constexpr int kWitnessLaterSteps = 4;
 
 // The lot at rest between two taps.
 struct Play {
@@ -301,7 +303,7 @@ constexpr long long kPlainPositions = 20000;
 // Past this many positions a search also looks for a set that fits at each position it reaches,
 // carried from the position before where it still fits (Rules::Witness): dearer for each position,
 // so asked only of searches that run long; a lot settled sooner never pays for it.
-constexpr long long kWitnessAfter = 40000;
+constexpr long long kWitnessAfter = kPlainPositions;
 
 // Depth-first over taps, wanted cars first, with every position that cannot win remembered: "no
 // win" only once all are tried. The search can be run a budget at a time (the game's hint runs it
