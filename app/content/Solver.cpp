@@ -871,7 +871,8 @@ Verdict Solver::Run(const Budget& budget) {
   auto finish = [&](Verdict v) {
     result_.verdict = v;
     result_.states = static_cast<long long>(dead_.Size() + stack_.size());
-    result_.bytes = std::max(result_.bytes, dead_.Bytes() + stack_.capacity() * sizeof(Frame) + orders_.size());
+    result_.bytes = std::max(result_.bytes, dead_.Bytes() + stack_.capacity() * sizeof(Frame) + orders_.size() +
+                                                witness_.size() * sizeof(Rules::Witness));
     result_.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (v != Verdict::TimedOut) done_ = true;
     return v;

@@ -302,8 +302,9 @@ struct SolveResult {
 constexpr long long kPlainPositions = 20000;
 // Past this many positions a search also looks for a set that fits at each position it reaches,
 // carried from the position before where it still fits (Rules::Witness): dearer for each position,
-// so asked only of searches that run long; a lot settled sooner never pays for it.
-constexpr long long kWitnessAfter = kPlainPositions;
+// so asked only of searches that run long (past twice the plain order's share): a lot settled
+// sooner never pays for it.
+constexpr long long kWitnessAfter = 2 * kPlainPositions;
 
 // Depth-first over taps, wanted cars first, with every position that cannot win remembered: "no
 // win" only once all are tried. The search can be run a budget at a time (the game's hint runs it

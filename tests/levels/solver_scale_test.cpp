@@ -106,8 +106,8 @@ TEST(SolverScale, SettlesLargeLotsWithinAFewTensOfThousandsOfPositions) {
       {"100 cars, 8 queues, 3 points, seed 7", MadeUpLot(10, 6, 8, 3, 7), Verdict::NoWin, 1000},
       // Some 204,000 and 90,000 positions while only the start looked for a set that fits each
       // group; carried from position to position, such sets cut both short.
-      {"100 cars, 8 queues, 4 points, seed 6", MadeUpLot(10, 6, 8, 4, 6), Verdict::Won, 40000},
-      {"100 cars, 8 queues, 5 points, seed 1", MadeUpLot(10, 6, 8, 5, 1), Verdict::Won, 45000},
+      {"100 cars, 8 queues, 4 points, seed 6", MadeUpLot(10, 6, 8, 4, 6), Verdict::Won, 60000},
+      {"100 cars, 8 queues, 5 points, seed 1", MadeUpLot(10, 6, 8, 5, 1), Verdict::Won, 60000},
   };
   for (const Case& c : cases) {
     Budget b;
