@@ -112,9 +112,9 @@ class Rules {
   };
   // ForcedFit with such a set kept for each group, `out[g]`, from the front group on. From a
   // position one tap (`tapped`) after the one `from` was made for, each set of `from` is carried
-  // over when it still fits, and searched for again (at most `search` steps a group) only where it
-  // does not. The answer is ForcedFit's: a carried set only spares a search that would have found
-  // one.
+  // over when it still fits, and searched for again (at most `search` steps a group, then
+  // kWitnessLaterSteps past a group that ran out) only where it does not. A carried set only ever
+  // spares a search: what refutes is still a search that tried every set.
   bool ForcedFit(const Play& p, int search, const Witness* from, int tapped, Witness* out) const;
   // Whether the set serves the passengers up to group g from p as a Witness says, worked out afresh.
   bool Serves(const Play& p, int g, const Witness& w) const;
