@@ -203,6 +203,11 @@ int main(int argc, char** argv) {
       {"80 cars, 4 queues, 5 points, late win", MakeLot(10, 6, 4, 5, 10, 5, false, 5, 40), true},
       {"80 cars, 4 queues, 4 points, seed 4", MakeLot(10, 6, 4, 5, 10, 4, false, 4, 40), true},
       {"100 cars, 8 queues, 3 points, seed 7", MakeLot(10, 6, 8, 5, 10, 3, false, 7, 40), true},
+      // The slowest of those 180 once the forced cars were counted: a win, and two that filled the
+      // table (seed 11 has no winning order, shown once the sets that fit are carried along).
+      {"80 cars, 4 queues, 6 points, seed 4", MakeLot(10, 6, 4, 5, 10, 6, false, 4, 40), true},
+      {"80 cars, 4 queues, 4 points, seed 11", MakeLot(10, 6, 4, 5, 10, 4, false, 11, 40), true},
+      {"100 cars, 8 queues, 4 points, seed 1", MakeLot(10, 6, 8, 5, 10, 4, false, 1, 40), true},
   };
   std::printf("%-46s  %-22s  %-22s  %10s  %9s  %9s\n", "lot", "solver", "verdict", "positions", "seconds", "peak MB");
   for (const Case& c : cases) {

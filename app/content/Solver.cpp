@@ -130,6 +130,11 @@ Rules::Rules(const Lot& lot, int maxPoints) : lot_(lot) {
       }
     }
   }
+  waiters_.assign(U(n), {});
+  for (int i = 0; i < n && fits_; ++i)
+    for (int w = 0; w < liveWords_; ++w)
+      for (std::uint64_t m = must_[U(i)][U(w)]; m; m &= m - 1)
+        waiters_[U(w * 64 + std::countr_zero(m))][U(i >> 6)] |= std::uint64_t{1} << (i & 63);
   // A car that must wait for itself never leaves, nor does one that waits for a car that never does.
   never_.assign(U(n), 0);
   if (fits_) {
@@ -386,7 +391,9 @@ bool Rules::PointsSuffice(const Play& p) const {
   return true;
 }
 
-bool Rules::ForcedFit(const Play& p, int search) const {
+bool Rules::ForcedFit(const Play& p, int search) const { return ForcedFit(p, search, nullptr, -1, nullptr); }
+
+bool Rules::ForcedFit(const Play& p, int search, const Witness* from, int tapped, Witness* out) const {
   const int groups = static_cast<int>(seatKind_.size());
   if (p.group >= groups) return true;
   std::array<int, kMaxKinds> avail{};
@@ -430,10 +437,49 @@ bool Rules::ForcedFit(const Play& p, int search) const {
     if (!force(k)) return false;
   for (int g = p.group;;) {
     if (surplus >= lot_.points) return false;
-    if (search > 0) {
-      Cover c{u, {}, {}, surplus, 0};
-      for (int k = 0; k < kinds_; ++k) c.over[U(k)] = left[U(k)] + in[U(k)];
-      if (!Covers(p, c, search)) return false;
+    // A set X that served group g one tap ago, less the car tapped, still serves it: what must go
+    // before a car of X is in X or gone, and the tap makes the kind's parked cars one more while X
+    // holds at most one fewer (boarding takes a car and a passenger alike). The cars parked at the
+    // last tap, (parked) + |X| - (passengers up to g), stay as they were when the car was in X and
+    // grow by one when it was not; it still serves while that leaves a point free.
+    bool carried = false;
+    if (out != nullptr && from != nullptr && from[g].parked >= 0) {
+      const Witness& was = from[g];
+      const bool inX = tapped >= 0 && (was.x[U(tapped >> 6)] >> (tapped & 63) & 1u);
+      int parked = was.parked + (inX ? 0 : 1);
+      out[g].x = was.x;
+      if (inX) {
+        out[g].x[U(tapped >> 6)] &= ~(std::uint64_t{1} << (tapped & 63));
+      } else {
+        // The car tapped now stands parked in place of a car of its kind in X that no car of X
+        // waits for: without that car X is still closed, holds enough, and parks one fewer.
+        const int k = carKind_[U(tapped)];
+        for (int w = 0; w < liveWords_ && parked > was.parked; ++w)
+          for (std::uint64_t m = out[g].x[U(w)] & kindCars_[U(k)][U(w)]; m; m &= m - 1) {
+            const int y = w * 64 + std::countr_zero(m);
+            std::uint64_t waits = 0;
+            for (int v = 0; v < liveWords_; ++v) waits |= waiters_[U(y)][U(v)] & out[g].x[U(v)];
+            if (waits) continue;
+            out[g].x[U(w)] &= ~(m & (~m + 1));
+            --parked;
+            break;
+          }
+      }
+      if (parked < lot_.points) {
+        out[g].parked = parked;
+        carried = true;
+      }
+    }
+    if (!carried) {
+      if (out != nullptr) out[g].parked = -1;
+      if (search > 0) {
+        Cover c{u, {}, {}, surplus, 0};
+        for (int k = 0; k < kinds_; ++k) c.over[U(k)] = left[U(k)] + in[U(k)];
+        if (!Covers(p, c, search, out != nullptr ? &out[g] : nullptr)) return false;
+        // Deeper in a search, a group whose search ran out of steps leaves only a few to each group
+        // after it (they want more and offer more choices): a position's cost stays bounded.
+        if (from != nullptr && out != nullptr && out[g].parked < 0) search = std::min(search, kWitnessLaterSteps);
+      }
     }
     if (++g >= groups) return true;
     for (int k : seatKind_[U(g)]) bump(k, 1, 0);
@@ -442,13 +488,37 @@ bool Rules::ForcedFit(const Play& p, int search) const {
   }
 }
 
+bool Rules::Serves(const Play& p, int g, const Witness& w) const {
+  const int groups = static_cast<int>(seatKind_.size());
+  if (g < p.group || g >= groups || w.parked < 0 || w.parked >= lot_.points) return false;
+  std::array<int, kMaxKinds> over{};
+  int waiting = 0;
+  for (std::size_t s = 0; s < seatKind_[U(p.group)].size(); ++s)
+    if (p.seats >> s & 1u) --over[U(seatKind_[U(p.group)][s])], ++waiting;
+  for (int h = p.group + 1; h <= g; ++h)
+    for (int k : seatKind_[U(h)]) --over[U(k)], ++waiting;
+  int size = 0;
+  for (int w_ = 0; w_ < kWords; ++w_)
+    for (std::uint64_t m = w.x[U(w_)]; m; m &= m - 1) {
+      const int car = w_ * 64 + std::countr_zero(m);
+      if (car >= Cars() || Bit(p, car) || never_[U(car)]) return false;
+      for (int v = 0; v < liveWords_; ++v)
+        if (must_[U(car)][U(v)] & ~p.gone[U(v)] & ~w.x[U(v)]) return false;
+      ++over[U(carKind_[U(car)])];
+      ++size;
+    }
+  for (int k = 0; k < kinds_; ++k)
+    if (over[U(k)] + p.parked[U(k)] < 0) return false;
+  return w.parked == p.parkedCount + size - waiting;
+}
+
 // Looks for a set X as ForcedFit describes, from the cars of U on (every X holds them): the kind
 // short of the fewest cars still to choose from takes one more of them, with what must go before
 // it. Trying them in turn, a car tried without success is left out of the sets tried after it (any
 // X holding it was already tried), and so is every car that must wait for it. A set that parks too
 // many cars stays too many as it grows, so its branch ends there. Past `steps` tries it answers
 // that X may exist.
-bool Rules::Covers(const Play& p, Cover& c, int steps) const {
+bool Rules::Covers(const Play& p, Cover& c, int steps, Witness* found) const {
   if (++c.steps > steps) return true;
   int kind = -1, fewest = kMaxCars + 1;
   for (int k = 0; k < kinds_; ++k) {
@@ -461,7 +531,10 @@ bool Rules::Covers(const Play& p, Cover& c, int steps) const {
       kind = k;
     }
   }
-  if (kind < 0) return true;
+  if (kind < 0) {
+    if (found != nullptr) *found = {c.x, c.surplus};
+    return true;
+  }
   const Cover at = c;
   for (int w = 0; w < liveWords_; ++w)
     for (std::uint64_t m = kindLeavers_[U(kind)][U(w)] & ~p.gone[U(w)] & ~at.x[U(w)] & ~c.out[U(w)]; m; m &= m - 1) {
@@ -484,9 +557,9 @@ bool Rules::Covers(const Play& p, Cover& c, int steps) const {
             ++over;
           }
         }
-        const bool found = next.surplus < lot_.points && Covers(p, next, steps);
+        const bool fits = next.surplus < lot_.points && Covers(p, next, steps, found);
         c.steps = next.steps;
-        if (found) return true;
+        if (fits) return true;
       }
       c.out[U(w)] |= m & (~m + 1);
     }
@@ -739,6 +812,7 @@ Solver::Solver(const Lot& lot, int maxPoints) : rules_(lot, maxPoints), dead_(ru
   stack_.reserve(static_cast<std::size_t>(rules_.Cars()) + 2);
   orders_.resize((static_cast<std::size_t>(rules_.Cars()) + 2) * static_cast<std::size_t>(rules_.Cars()));
   result_.order.reserve(static_cast<std::size_t>(rules_.Cars()) + 1);
+  witness_.resize((static_cast<std::size_t>(rules_.Cars()) + 2) * lot.groups.size());
   Reset();
 }
 
@@ -763,6 +837,8 @@ void Solver::Reset(const Play& from) {
   done_ = false;
   expandedSinceReset_ = 0;
   guided_ = guideAfter_ <= 0;
+  witnessing_ = witnessAfter_ <= 0;
+  searchedSinceReset_ = 0;
   if (!rules_.Fits()) {
     result_.verdict = Verdict::TooLarge;
     done_ = true;
@@ -774,9 +850,10 @@ void Solver::Reset(const Play& from) {
     done_ = true;
     return;
   }
-  // The search for a set that fits is dearer than the rest of a position's checks: asked only here,
-  // of the position every search starts from.
-  if (!rules_.Enough(from) || !rules_.ForcedFit(from, kCoverSteps)) {
+  // The search for a set that fits is dearer than the rest of a position's checks: asked in full
+  // only here, of the position every search starts from; deeper, once a search has run long, the
+  // sets found are carried from position to position (see Rules::Witness).
+  if (!rules_.Enough(from) || !rules_.ForcedFit(from, kCoverSteps, nullptr, -1, Witnesses(0))) {
     result_.verdict = Verdict::NoWin;
     done_ = true;
     return;
@@ -794,7 +871,8 @@ Verdict Solver::Run(const Budget& budget) {
   auto finish = [&](Verdict v) {
     result_.verdict = v;
     result_.states = static_cast<long long>(dead_.Size() + stack_.size());
-    result_.bytes = std::max(result_.bytes, dead_.Bytes() + stack_.capacity() * sizeof(Frame) + orders_.size());
+    result_.bytes = std::max(result_.bytes, dead_.Bytes() + stack_.capacity() * sizeof(Frame) + orders_.size() +
+                                                witness_.size() * sizeof(Rules::Witness));
     result_.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (v != Verdict::TimedOut) done_ = true;
     return v;
@@ -884,9 +962,17 @@ Verdict Solver::Run(const Budget& budget) {
     }
     // Stuck, or every tap from here leads where a tap tried before has no win.
     if (std::all_of(leavers.begin(), leavers.end(), [](std::uint64_t w) { return w == 0; }) ||
-        !rules_.PointsSuffice(next) || !rules_.ForcedFit(next))
+        !rules_.PointsSuffice(next) ||
+        !(witnessing_ ? rules_.ForcedFit(next, kWitnessSteps, Witnesses(stack_.size() - 1), car, Witnesses(stack_.size()))
+                      : rules_.ForcedFit(next)))
       continue;
     ++expanded;
+    if (!witnessing_ && ++searchedSinceReset_ > witnessAfter_) {
+      // The positions on the stack have no sets yet: their next children search for theirs.
+      witnessing_ = true;
+      for (std::size_t d = 0; d < stack_.size(); ++d)
+        for (std::size_t g = 0; g < rules_.lot().groups.size(); ++g) Witnesses(d)[g].parked = -1;
+    }
     if (!guided_ && ++expandedSinceReset_ > guideAfter_) {
       guided_ = true;
       stack_.resize(1);

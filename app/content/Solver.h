@@ -40,6 +40,11 @@ constexpr int kForcedLevels = 8;
 // Steps a group that the search's first position gets to show that no set of cars serving up to
 // that group fits the points (see Rules::ForcedFit).
 constexpr int kCoverSteps = 1024;
+// Steps a group that a position deeper in a search gets, where the set carried from its parent no
+// longer fits (see Rules::Witness).
+constexpr int kWitnessSteps = 64;
+// Steps each later group gets there once a group's search ran out of them.
+constexpr int kWitnessLaterSteps = 4;
 
 // The lot at rest between two taps.
 struct Play {
@@ -98,6 +103,21 @@ class Rules {
   // X at each group (at most that many steps a group) and, when there is none, no order wins.
   bool ForcedFit(const Play& p, int search = 0) const;
   using Bits = std::array<std::uint64_t, kWords>;
+  // A set of cars that serves the passengers up to a group as ForcedFit describes (closed under what
+  // must go before, enough of each kind) and the cars it leaves parked at the tap that fills the
+  // group's last seat, fewer than the points; parked < 0 when none is known.
+  struct Witness {
+    Bits x{};
+    int parked = -1;
+  };
+  // ForcedFit with such a set kept for each group, `out[g]`, from the front group on. From a
+  // position one tap (`tapped`) after the one `from` was made for, each set of `from` is carried
+  // over when it still fits, and searched for again (at most `search` steps a group, then
+  // kWitnessLaterSteps past a group that ran out) only where it does not. A carried set only ever
+  // spares a search: what refutes is still a search that tried every set.
+  bool ForcedFit(const Play& p, int search, const Witness* from, int tapped, Witness* out) const;
+  // Whether the set serves the passengers up to group g from p as a Witness says, worked out afresh.
+  bool Serves(const Play& p, int g, const Witness& w) const;
   // The cars that would take a passenger of the front group at once, as a set.
   Bits WantedCars(const Play& p) const;
   // The cars CanLeave holds for, as a set: worked out for all cars at once.
@@ -141,7 +161,8 @@ class Rules {
     int surplus;                        // the positive parts of over: cars parked at the last tap
     int steps;
   };
-  bool Covers(const Play& p, Cover& c, int steps) const;
+  // With `found`, the set it finds goes there (left as it was when the steps run out first).
+  bool Covers(const Play& p, Cover& c, int steps, Witness* found = nullptr) const;
   static bool Bit(const Play& p, int car) { return (p.gone[static_cast<std::size_t>(car >> 6)] >> (car & 63)) & 1u; }
 
   const Lot& lot_;
@@ -159,6 +180,7 @@ class Rules {
   std::vector<Bits> kindCars_;              // per kind, its cars
   std::vector<std::vector<int>> needFrom_;  // per group, per kind: passengers from that group on
   std::vector<Bits> must_;                  // per car, the cars that must leave before it can
+  std::vector<Bits> waiters_;               // per car, the cars that must wait for it
   std::vector<std::array<Bits, kForcedLevels>> forcedBy_;  // per kind, per j (see the constructor)
   std::vector<Bits> kindLeavers_;           // per kind, its cars that can ever leave
   std::vector<char> never_;                 // per car, whether it can never leave
@@ -278,6 +300,11 @@ struct SolveResult {
 // over from the same position, keeping every position it knows to lose, with the others in the
 // order Rules::Others gives, which finds deep wins in large lots far sooner.
 constexpr long long kPlainPositions = 20000;
+// Past this many positions a search also looks for a set that fits at each position it reaches,
+// carried from the position before where it still fits (Rules::Witness): dearer for each position,
+// so asked only of searches that run long (past twice the plain order's share): a lot settled
+// sooner never pays for it.
+constexpr long long kWitnessAfter = 2 * kPlainPositions;
 
 // Depth-first over taps, wanted cars first, with every position that cannot win remembered: "no
 // win" only once all are tried. The search can be run a budget at a time (the game's hint runs it
@@ -299,6 +326,9 @@ class Solver {
   // How many positions the plain order gets before the guided one takes over (kPlainPositions
   // unless set); takes effect at the next Reset.
   void GuideAfter(long long positions) { guideAfter_ = positions; }
+  // How many positions are searched before the sets that fit are carried along (kWitnessAfter
+  // unless set); takes effect at the next Reset.
+  void WitnessAfter(long long positions) { witnessAfter_ = positions; }
   const SolveResult& Result() const { return result_; }
 
  private:
@@ -317,12 +347,18 @@ class Solver {
   PositionTable dead_;  // positions from which no order wins
   std::vector<Frame> stack_;
   std::vector<std::uint8_t> orders_;  // the second pass's taps, a row of Cars() per depth
+  // Per depth, a set that fits for each group (see Rules::Witness): a row of the lot's groups.
+  std::vector<Rules::Witness> witness_;
+  Rules::Witness* Witnesses(std::size_t depth) { return witness_.data() + depth * rules_.lot().groups.size(); }
   std::vector<std::uint64_t> key_;
   SolveResult result_;
   bool done_ = false;
   long long expandedSinceReset_ = 0;
   long long guideAfter_ = kPlainPositions;
   bool guided_ = false;  // past the plain order's share: the second pass goes by Rules::Others
+  long long witnessAfter_ = kWitnessAfter;
+  bool witnessing_ = false;  // past witnessAfter_: each position carries its sets (Witnesses)
+  long long searchedSinceReset_ = 0;
 };
 
 SolveResult Solve(const Lot& lot, const Budget& budget);

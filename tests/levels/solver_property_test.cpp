@@ -140,8 +140,49 @@ TEST(SolverAgainstPlainSearch, ARefutedPositionHasNoWin) {
   EXPECT_GT(searched, 1000);
 }
 
+// The sets that fit, found at a position and carried one tap on: each one kept must still serve its
+// group (closed under what must go before, enough of each kind, the parked count true and under the
+// points), worked out afresh. Both ways a set is kept are seen: the car tapped in it, and outside it.
+TEST(SolverAgainstPlainSearch, ASetCarriedOneTapOnStillServesItsGroup) {
+  int inside = 0, outside = 0;
+  for (std::uint32_t seed = 1; seed <= 4000; ++seed) {
+    const Lot lot = MakeLot(seed * 2654435761u);
+    if (lot.groups.empty()) continue;
+    const Rules rules(lot);
+    std::map<std::vector<std::uint64_t>, std::pair<Play, bool>> seen;
+    Value(rules, rules.Start(), seen);
+    std::vector<Rules::Witness> found(lot.groups.size()), carried(lot.groups.size());
+    for (const auto& [key, entry] : seen) {
+      const Play& p = entry.first;
+      if (!rules.ForcedFit(p, kCoverSteps, nullptr, -1, found.data())) continue;
+      for (int g = p.group; g < static_cast<int>(lot.groups.size()); ++g)
+        if (found[static_cast<std::size_t>(g)].parked >= 0) {
+          EXPECT_TRUE(rules.Serves(p, g, found[static_cast<std::size_t>(g)])) << "seed " << seed << ": found, group " << g;
+        }
+      for (int car = 0; car < rules.Cars(); ++car) {
+        if (!rules.CanLeave(p, car)) continue;
+        Play next = p;
+        rules.Leave(next, car);
+        if (rules.Judge(next) != Outcome::Playing) continue;
+        // Without a search of its own, every set the child holds is one carried over.
+        if (!rules.ForcedFit(next, 0, found.data(), car, carried.data())) continue;
+        for (int g = next.group; g < static_cast<int>(lot.groups.size()); ++g) {
+          const Rules::Witness& w = carried[static_cast<std::size_t>(g)];
+          if (w.parked < 0) continue;
+          const Rules::Witness& was = found[static_cast<std::size_t>(g)];
+          (was.x[static_cast<std::size_t>(car >> 6)] >> (car & 63) & 1u ? inside : outside)++;
+          EXPECT_TRUE(rules.Serves(next, g, w)) << "seed " << seed << ": carried past car " << car << ", group " << g;
+        }
+      }
+    }
+  }
+  EXPECT_GT(inside, 100);
+  EXPECT_GT(outside, 100);
+}
+
 // Both orders of the second pass: the plain one small lots settle in, and the guided one large lots
-// go over to (here from the first position on).
+// go over to (here from the first position on), the latter also with the sets that fit carried from
+// position to position, as long searches do.
 TEST(SolverAgainstPlainSearch, GivesTheSameVerdictOnManySmallLots) {
   int won = 0, lost = 0;
   for (std::uint32_t seed = 1; seed <= 4000; ++seed) {
@@ -151,17 +192,20 @@ TEST(SolverAgainstPlainSearch, GivesTheSameVerdictOnManySmallLots) {
     std::set<std::vector<std::uint64_t>> known;
     const bool wins = Wins(rules, rules.Start(), known);
     (wins ? won : lost)++;
-    for (const bool guided : {false, true}) {
+    // Plain order, guided order, and the guided order with the sets that fit carried along.
+    for (const int mode : {0, 1, 2}) {
+      const bool guided = mode > 0;
       Solver solver(lot);
       if (guided) {
         solver.GuideAfter(0);
+        if (mode == 2) solver.WitnessAfter(0);
         solver.Reset();
       }
       Budget b;
       b.seconds = 10.0;
       solver.Run(b);
       const SolveResult& r = solver.Result();
-      const char* order = guided ? " (guided)" : "";
+      const char* order = mode == 2 ? " (guided, sets carried)" : guided ? " (guided)" : "";
       ASSERT_NE(r.verdict, Verdict::TimedOut) << "seed " << seed << order;
       ASSERT_EQ(r.verdict == Verdict::Won, wins)
           << "seed " << seed << order << ": the solver says " << VerdictName(r.verdict);

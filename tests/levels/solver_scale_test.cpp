@@ -104,6 +104,10 @@ TEST(SolverScale, SettlesLargeLotsWithinAFewTensOfThousandsOfPositions) {
       {"80 cars, 4 queues, 5 points, late win", MadeUpLot(10, 6, 4, 5, 5), Verdict::Won, 5000},
       {"80 cars, 4 queues, 4 points, seed 4", MadeUpLot(10, 6, 4, 4, 4), Verdict::NoWin, 1000},
       {"100 cars, 8 queues, 3 points, seed 7", MadeUpLot(10, 6, 8, 3, 7), Verdict::NoWin, 1000},
+      // Some 204,000 and 90,000 positions while only the start looked for a set that fits each
+      // group; carried from position to position, such sets cut both short.
+      {"100 cars, 8 queues, 4 points, seed 6", MadeUpLot(10, 6, 8, 4, 6), Verdict::Won, 60000},
+      {"100 cars, 8 queues, 5 points, seed 1", MadeUpLot(10, 6, 8, 5, 1), Verdict::Won, 60000},
   };
   for (const Case& c : cases) {
     Budget b;
