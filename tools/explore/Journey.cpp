@@ -81,6 +81,7 @@ class Player {
   void Run() {
     start_ = Cpu();
     Do({"wait 2"});
+    if (!config_.plant.empty()) Do(config_.plant);
     coins_ = Pref("Coin");
     while (report_.levelsWon < config_.levels) {
       if (config_.cpu > 0 && Cpu() - start_ > config_.cpu) {
