@@ -176,6 +176,9 @@ EMSCRIPTEN_KEEPALIVE void zorvane_visibility(int hidden) {
   if (zorvane::web::game) zorvane::web::game->Hidden(hidden != 0);
 }
 
+// Ends the frame loop and runs nothing of the game: the page calls it when a frame failed.
+EMSCRIPTEN_KEEPALIVE void zorvane_stop() { emscripten_cancel_main_loop(); }
+
 EMSCRIPTEN_KEEPALIVE void zorvane_quit() {
   if (zorvane::web::game) zorvane::web::game->Quit();
 }
