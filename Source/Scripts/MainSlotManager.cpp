@@ -3,7 +3,6 @@
 #include "Scripts/SavedCount.h"
 
 #include <climits>
-
 #include <string>
 
 #include "Source/Scripts/SlotsManager.h"

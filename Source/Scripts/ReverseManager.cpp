@@ -2,9 +2,8 @@
 #include "Scripts/SavedCount.h"
 #include "Scripts/UiText.h"
 
-#include <climits>
-
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "Source/Scripts/CarManager.h"
