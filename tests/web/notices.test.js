@@ -1,5 +1,5 @@
 // The page's two notices over the game, from a cold page load in headless Chromium: a frame that
-// fails (here WebGL throws inside the game's draw) stops the game with a message, the error on the
+// fails (WebGL throws inside the game's draw, or the game's code traps) stops the game with a message, the error on the
 // console and a "Reload" that plays on from saved progress; and two tabs on one local storage,
 // where one plays, the other says so and "Play here" takes over, and a single tab, reloaded or
 // closed and opened again, never sees that notice.
@@ -76,42 +76,50 @@ async function drawsOn(page, what) {
 }
 
 const cases = {
-  // WebGL throws in the middle of a frame: the game stops with a message and "Reload"; the error
-  // goes to the console; the reload plays on from the progress saved before.
+  // A frame fails: WebGL throws in the middle of the game's draw, or the game's code traps (a
+  // WebAssembly "unreachable"). The game stops with a message and "Reload"; the error goes to the
+  // console; the reload plays on from the progress saved before.
   async frameFault(browser, url) {
-    const context = await browser.newContext(phone);
-    try {
-      const { page, errors } = await open(context, url);
-      await running(page, "the first load");
-      await soundOff(page);
-      if (await notice(page, "stopped")) throw new Error("the stop notice shows before anything failed");
-      await page.evaluate(() => {
+    const faults = {
+      webgl: () => {
         const proto = WebGL2RenderingContext.prototype;
         for (const name of ["drawElements", "drawArrays"])
           proto[name] = function() { throw new Error("planted fault in " + name); };
-      });
-      let shown = null;
-      for (let i = 0; i < 40 && !shown; ++i) {
-        await sleep(100);
-        shown = await notice(page, "stopped");
+      },
+      trap: () => Module._zorvane_test_trap_next_frame(),
+    };
+    for (const [kind, plant] of Object.entries(faults)) {
+      const context = await browser.newContext(phone);
+      try {
+        const { page, errors } = await open(context, url);
+        await running(page, `${kind}: the first load`);
+        await soundOff(page);
+        if (await notice(page, "stopped")) throw new Error(`${kind}: the stop notice shows before anything failed`);
+        await page.evaluate(plant);
+        let shown = null;
+        for (let i = 0; i < 40 && !shown; ++i) {
+          await sleep(100);
+          shown = await notice(page, "stopped");
+        }
+        if (!shown) throw new Error(`${kind}: no notice after a frame failed`);
+        if (!/went wrong/.test(shown.text) || shown.button !== "Reload")
+          throw new Error(`${kind}: the notice says "${shown.text}" with "${shown.button}"`);
+        const said = kind === "webgl" ? /planted fault/ : /unreachable/;
+        if (!errors.some((e) => /console: zorvane: the game stopped: /.test(e) && said.test(e)))
+          throw new Error(`${kind}: the error did not reach the console:\n${errors.join("\n")}`);
+        const stoppedAt = await frame(page);
+        await sleep(800);
+        if ((await frame(page)) !== stoppedAt) throw new Error(`${kind}: the game went on running after it stopped`);
+        await page.screenshot({ path: path.join(artefacts, `notice-stopped-${kind}.png`) });
+        await Promise.all([page.waitForNavigation(), page.click("#reload")]);
+        await running(page, `${kind}: the reload`);
+        const s = await state(page);
+        if (s.prefs.Sound !== 0) throw new Error(`${kind}: the reload lost progress: "Sound" is ${s.prefs.Sound}`);
+        if (await notice(page, "stopped")) throw new Error(`${kind}: the stop notice is still there after the reload`);
+        await drawsOn(page, `${kind}: after the reload`);
+      } finally {
+        await context.close();
       }
-      if (!shown) throw new Error("no notice after a frame failed");
-      if (!/went wrong/.test(shown.text) || shown.button !== "Reload")
-        throw new Error(`the notice says "${shown.text}" with "${shown.button}"`);
-      if (!errors.some((e) => /console: zorvane: the game stopped: .*planted fault/.test(e)))
-        throw new Error(`the error did not reach the console:\n${errors.join("\n")}`);
-      const stoppedAt = await frame(page);
-      await sleep(800);
-      if ((await frame(page)) !== stoppedAt) throw new Error("the game went on running after it stopped");
-      await page.screenshot({ path: path.join(artefacts, "notice-stopped.png") });
-      await Promise.all([page.waitForNavigation(), page.click("#reload")]);
-      await running(page, "the reload");
-      const s = await state(page);
-      if (s.prefs.Sound !== 0) throw new Error(`the reload lost progress: "Sound" is ${s.prefs.Sound}`);
-      if (await notice(page, "stopped")) throw new Error("the stop notice is still there after the reload");
-      await drawsOn(page, "after the reload");
-    } finally {
-      await context.close();
     }
   },
 
