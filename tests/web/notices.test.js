@@ -47,8 +47,15 @@ async function waitFor(page, what, test, seconds) {
 
 const clickable = (s, name) => s.buttons.find((b) => b.name === name && b.clickable);
 
+// Presses a control once it takes presses and stands still (a panel may still be popping in).
 async function press(page, name) {
-  const b = clickable(await waitFor(page, `${name} to take a press`, (s) => clickable(s, name), 15), name);
+  let b = clickable(await waitFor(page, `${name} to take a press`, (s) => clickable(s, name), 15), name);
+  for (let i = 0; i < 20; ++i) {
+    await sleep(100);
+    const now = clickable(await state(page), name);
+    if (now && now.x === b.x && now.y === b.y) break;
+    b = now || b;
+  }
   const p = await page.evaluate(([x, y]) => window.zorvane.toPage(x, y), [b.x, b.y]);
   await page.mouse.click(p.x, p.y);
 }
