@@ -1,7 +1,9 @@
 #include "Scripts/LifeManager.h"
 #include "Scripts/ProgressKeys.h"
+#include "Scripts/SavedCount.h"
 #include "Scripts/UiText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -36,6 +38,9 @@ std::int64_t LifeManager::LocalNowMillis() {
 }
 
 void LifeManager::FormatCountdown(float remainingSeconds, char (&out)[24]) {
+  // Held to what fits the text (a saved countdown may be any float, NaN included).
+  if (!(remainingSeconds > 0.0f)) remainingSeconds = 0.0f;
+  remainingSeconds = std::min(remainingSeconds, 6.0e6f);
   const auto minutes = static_cast<long long>(std::floor(remainingSeconds / 60.0f));
   const auto seconds = static_cast<long long>(std::floor(std::fmod(remainingSeconds, 60.0f)));
   std::snprintf(out, sizeof out, "%02lld:%02lld", minutes, seconds);
@@ -54,6 +59,7 @@ void LifeManager::OnCreate() {
   if (!store.HasKey(kCurrentLives)) store.SetInt(kCurrentLives, maxLives);
   if (!store.HasKey(kTimeStartRegenerating)) store.SetString(kTimeStartRegenerating, "");
   if (!store.HasKey(kUnlimitedLives)) store.SetInt(kUnlimitedLives, 0);
+  saved::HoldInRange(store, kCurrentLives, 0, maxLives);
   if (_duplicate) return;
 
   if (store.GetInt(kCurrentLives) == maxLives) SetText(timerText, Tr(Ui::LivesFull).c_str());
@@ -69,7 +75,8 @@ void LifeManager::OnFirstRun() {
 void LifeManager::TakeLife(int lifes) {
   auto& store = world().Store();
   if (currentLives > 0) {
-    store.SetInt(kCurrentLives, store.GetInt(kCurrentLives) - lifes);
+    // A stock edited below zero behind the game's back counts as none left.
+    store.SetInt(kCurrentLives, std::max(0, saved::Add(std::max(0, store.GetInt(kCurrentLives)), -lifes)));
     currentLives = store.GetInt(kCurrentLives);
     if (currentLives < maxLives && !isRegenerating) StartRegeneration();
   }
@@ -197,7 +204,8 @@ void LifeManager::ResumeCredit() {
   }
   regenerationTimer = store.GetFloat(kRegenerationTimer);
   // A countdown saved as over while lives were still missing starts again from the last loss.
-  if (regenerationTimer <= 0.0f) regenerationTimer = regenerationDelay;
+  // (A saved NaN, edited in, counts as over too: it would start no countdown at all.)
+  if (!(regenerationTimer > 0.0f)) regenerationTimer = regenerationDelay;
   const zv::Clock& clock = world().DeviceClock();
   startTime = *lossUtc + std::int64_t{clock.UtcOffsetSecondsAt(*lossUtc)} * 1000;
   const float elapsed = static_cast<float>(LocalNowMillis() - startTime) / 1000.0f;

@@ -1,8 +1,10 @@
 #include "Source/Scripts/LevelManager.h"
 #include "Scripts/ProgressKeys.h"
+#include "Scripts/SavedCount.h"
 #include "Scripts/UiText.h"
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
 #include <string>
 
@@ -135,6 +137,8 @@ void LevelManager::OnCreate() {
   if (!store.HasKey(kLevelNo)) store.SetInt(kLevelNo, 1);
   if (!store.HasKey(kCoin)) store.SetInt(kCoin, 0);
   if (!store.HasKey(kOldLevel)) store.SetInt(kOldLevel, 1);
+  saved::HoldInRange(store, kLevelNo, 1, INT_MAX);
+  saved::HoldInRange(store, kCoin, 0, INT_MAX);
 }
 
 namespace {
@@ -207,11 +211,12 @@ void LevelManager::OnFirstRun() {
     lives->ShowCountdown();
   }
   Write(currentLivesText, store.GetInt(kCurrentLives));
-  if (store.GetInt(kCurrentLives) == 0 && store.GetInt(kUnlimitedLives) == 0) {
+  if (store.GetInt(kCurrentLives) <= 0 && store.GetInt(kUnlimitedLives) == 0) {
     Show(noLivePanel, true);
     isTouch = false;
   }
-  if (store.GetInt(kUnlimitedLives) == 1) Write(currentLivesText, Tr(Ui::LivesUnlimited).c_str());
+  // Any flag but 0 plays as unlimited (no life is taken, no panel shows): the label says so too.
+  if (store.GetInt(kUnlimitedLives) != 0) Write(currentLivesText, Tr(Ui::LivesUnlimited).c_str());
 
   const int levelNumber = store.GetInt(kLevelNo);
   BoosterRow(levelNumber >= kReverseFromLevel, reverseButton, reverseLock);
@@ -219,7 +224,7 @@ void LevelManager::OnFirstRun() {
   BoosterRow(levelNumber >= kHintFromLevel, hintButton, hintLock);
 
   if (levelNumber >= kFreeTokenFromLevel && levelNumber > store.GetInt(kOldLevel) && levelNumber % 2 == 1) {
-    store.SetInt(kTSlot, store.GetInt(kTSlot) + 1);
+    store.SetInt(kTSlot, saved::Add(store.GetInt(kTSlot), 1));
     if (MainSlotManager* slots = MainSlotManager::instance.get()) {
       Write(slots->tSlotText, store.GetInt(kTSlot));
       Show(slots->tPlusIcon, false);
@@ -290,8 +295,8 @@ void LevelManager::LevelComplete() {
   const int reached = store.GetInt(kLevelNo);
   if (daily) {
     if (dailyWon) dailyWon();
-  } else if (_levelNumber + 1 > reached) {
-    store.SetInt(kLevelNo, _levelNumber + 1);
+  } else if (saved::Add(_levelNumber, 1) > reached) {
+    store.SetInt(kLevelNo, saved::Add(_levelNumber, 1));
     const int count = static_cast<int>(levels.size());
     if (store.GetInt(kLevelNo) >= count && count > kFirstReplayLevel)
       store.SetInt(kLevel, world().Random().Range(kFirstReplayLevel, count));
@@ -344,8 +349,10 @@ void LevelManager::PayReward(int amount) {
   Show(doubleCoinButton, false);
   Show(videoIcon, false);
   auto& store = world().Store();
-  store.SetInt(kCoin, store.GetInt(kCoin) + amount);
-  _coinsInFlight = amount;
+  const int before = store.GetInt(kCoin);
+  store.SetInt(kCoin, saved::Add(before, amount));
+  // What the balance really gained: a balance at the top of the range takes less than the reward.
+  _coinsInFlight = saved::Add(store.GetInt(kCoin), -before);
   ShowBalance();
 }
 
@@ -405,7 +412,7 @@ void LevelManager::SettleCoins() {
 
 // The panel's total and the coin bar above it count together, in the frame a coin lands.
 void LevelManager::ShowBalance() {
-  const int shown = world().Store().GetInt(kCoin) - _coinsInFlight;
+  const int shown = saved::Add(world().Store().GetInt(kCoin), -_coinsInFlight);
   Write(levelCompleteTotalCoins, shown);
   Write(gamePlayCoin, shown);
 }
@@ -560,7 +567,7 @@ void LevelManager::BackToMenu() { world().LoadScene(kMenuScene); }
 void LevelManager::LivesCredited() {
   auto& store = world().Store();
   const int lives = store.GetInt(kCurrentLives);
-  if (store.GetInt(kUnlimitedLives) == 1) Write(currentLivesText, Tr(Ui::LivesUnlimited).c_str());
+  if (store.GetInt(kUnlimitedLives) != 0) Write(currentLivesText, Tr(Ui::LivesUnlimited).c_str());
   else Write(currentLivesText, lives);
   zv::GameObject* panel = noLivePanel.get();
   if (lives > 0 && panel && panel->ActiveSelf()) {

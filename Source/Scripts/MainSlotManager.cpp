@@ -1,6 +1,8 @@
 #include "Source/Scripts/MainSlotManager.h"
 #include "Scripts/ProgressKeys.h"
+#include "Scripts/SavedCount.h"
 
+#include <climits>
 #include <string>
 
 #include "Source/Scripts/SlotsManager.h"
@@ -33,6 +35,9 @@ void MainSlotManager::OnCreate() {
   auto& store = world().Store();
   if (!store.HasKey(kPSlot)) store.SetInt(kPSlot, 1);
   if (!store.HasKey(kTSlot)) store.SetInt(kTSlot, 1);
+  saved::HoldInRange(store, kPSlot, 0, INT_MAX);
+  saved::HoldInRange(store, kTSlot, 0, INT_MAX);
+  saved::HoldInRange(store, kSlot, 0, kMaxPermanentSlots);
 }
 
 void MainSlotManager::OnFirstRun() {
@@ -81,14 +86,14 @@ void MainSlotManager::AddTemporarySlot() {
 
 void MainSlotManager::IncreasePermanentSlotOnIAP(int num) {
   auto& store = world().Store();
-  store.SetInt(kPSlot, store.GetInt(kPSlot) + num);
+  store.SetInt(kPSlot, saved::Add(store.GetInt(kPSlot), num));
   Write(pSlotText, store.GetInt(kPSlot));
   Show(pPlusIcon, false);
 }
 
 void MainSlotManager::IncreaseTemporarySlotOnIAP(int num) {
   auto& store = world().Store();
-  store.SetInt(kTSlot, store.GetInt(kTSlot) + num);
+  store.SetInt(kTSlot, saved::Add(store.GetInt(kTSlot), num));
   Write(tSlotText, store.GetInt(kTSlot));
   Show(tPlusIcon, false);
 }

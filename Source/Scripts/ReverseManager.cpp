@@ -1,7 +1,9 @@
 #include "Source/Scripts/ReverseManager.h"
+#include "Scripts/SavedCount.h"
 #include "Scripts/UiText.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "Source/Scripts/CarManager.h"
@@ -42,6 +44,7 @@ void ReverseManager::OnCreate() {
   instance = zv::Ref<ReverseManager>(this);
   auto& store = world().Store();
   if (!store.HasKey(kReverseMovesKey)) store.SetInt(kReverseMovesKey, kStartingMoves);
+  saved::HoldInRange(store, kReverseMovesKey, 0, INT_MAX);
   SetText(reverseMovesText, std::to_string(store.GetInt(kReverseMovesKey)));
 }
 
@@ -157,7 +160,7 @@ void ReverseManager::AddReverseMoves(int moves) {
   } else {
     store.SetInt(kCoinKey, store.GetInt(kCoinKey) - price);
     SetText(coinText, std::to_string(store.GetInt(kCoinKey)));
-    store.SetInt(kReverseMovesKey, store.GetInt(kReverseMovesKey) + moves);
+    store.SetInt(kReverseMovesKey, saved::Add(store.GetInt(kReverseMovesKey), moves));
     ShowMoves(store.GetInt(kReverseMovesKey));
     Show(plusIcon, false);
     buyStatusText->color = zv::Vec4(0.0f, 1.0f, 0.0f, 1.0f);
@@ -168,7 +171,7 @@ void ReverseManager::AddReverseMoves(int moves) {
 
 void ReverseManager::AddMovesOnIAP(int moves) {
   auto& store = world().Store();
-  store.SetInt(kReverseMovesKey, store.GetInt(kReverseMovesKey) + moves);
+  store.SetInt(kReverseMovesKey, saved::Add(store.GetInt(kReverseMovesKey), moves));
   ShowMoves(store.GetInt(kReverseMovesKey));
   Show(plusIcon, false);
 }

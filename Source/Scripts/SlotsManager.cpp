@@ -1,5 +1,6 @@
 #include "Source/Scripts/SlotsManager.h"
 #include "Scripts/ProgressKeys.h"
+#include "Scripts/SavedCount.h"
 
 #include "Source/Scripts/CarManager.h"
 #include "Source/Scripts/MainSlotManager.h"
@@ -27,6 +28,7 @@ void SlotsManager::ActivateFirst() {
 void SlotsManager::OnCreate() {
   auto& store = world().Store();
   if (!store.HasKey(kSlot)) store.SetInt(kSlot, 0);
+  saved::HoldInRange(store, kSlot, 0, MainSlotManager::kMaxPermanentSlots);
   // Permanent slots bought in earlier levels come back before the level gathers its points.
   const int saved = store.GetInt(kSlot);
   if (saved >= 1 && saved <= static_cast<int>(addAbleSlots.size()))

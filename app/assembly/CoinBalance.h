@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Scripts/ProgressKeys.h"
+#include "Scripts/SavedCount.h"
 #include "Source/Scripts/LevelManager.h"
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
@@ -19,7 +20,7 @@ class CoinBalance : public zv::Component {
  protected:
   void OnFrame() override {
     const LevelManager* level = LevelManager::instance.get();
-    const int coins = world().Store().GetInt(keys::kCoin) - (level ? level->CoinsInFlight() : 0);
+    const int coins = saved::Add(world().Store().GetInt(keys::kCoin), level ? -level->CoinsInFlight() : 0);
     if (_written && coins == _shown) return;
     _written = true;
     _shown = coins;

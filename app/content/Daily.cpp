@@ -1,5 +1,8 @@
 #include "app/content/Daily.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "app/content/Generator.h"
 #include "app/content/Lot.h"
 #include "app/content/Solver.h"
@@ -121,14 +124,17 @@ Streak AfterDailyWin(Streak s, CalendarDate today) {
   const int number = today.Number();
   if (s.lastWon == number) return s;
   const int yesterday = CivilFromDays(DaysFromCivil(today) - 1).Number();
-  s.days = s.lastWon == yesterday ? s.days + 1 : 1;
+  // A saved count edited by hand may be any int: a streak that runs is at least one day, and it
+  // stops growing at the top of the range.
+  const int days = std::max(1, s.days);
+  s.days = s.lastWon == yesterday ? (days == std::numeric_limits<int>::max() ? days : days + 1) : 1;
   s.lastWon = number;
   return s;
 }
 
 int StreakToday(Streak s, CalendarDate today) {
-  if (s.lastWon == today.Number()) return s.days;
-  return s.lastWon == CivilFromDays(DaysFromCivil(today) - 1).Number() ? s.days : 0;
+  const bool runs = s.lastWon == today.Number() || s.lastWon == CivilFromDays(DaysFromCivil(today) - 1).Number();
+  return runs ? std::max(1, s.days) : 0;
 }
 
 }  // namespace zorvane::levels

@@ -153,7 +153,10 @@ EM_JS(void, zv_web_report_error, (const char* text), {
 
 void Fail(const std::string& why) { zv_web_report_error(why.c_str()); }
 
+bool trapNextFrame = false;  // the browser tests' stand-in for a fault deep in the game
+
 void Tick() {
+  if (trapNextFrame) __builtin_trap();
   if (game) game->Frame();
 }
 
@@ -175,6 +178,13 @@ EMSCRIPTEN_KEEPALIVE void zorvane_key(int key) {
 EMSCRIPTEN_KEEPALIVE void zorvane_visibility(int hidden) {
   if (zorvane::web::game) zorvane::web::game->Hidden(hidden != 0);
 }
+
+// For the browser tests: the next frame traps (a WebAssembly "unreachable"), as a fault deep in
+// the game would.
+EMSCRIPTEN_KEEPALIVE void zorvane_test_trap_next_frame() { zorvane::web::trapNextFrame = true; }
+
+// Ends the frame loop and runs nothing of the game: the page calls it when a frame failed.
+EMSCRIPTEN_KEEPALIVE void zorvane_stop() { emscripten_cancel_main_loop(); }
 
 EMSCRIPTEN_KEEPALIVE void zorvane_quit() {
   if (zorvane::web::game) zorvane::web::game->Quit();

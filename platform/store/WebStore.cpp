@@ -38,16 +38,21 @@ EM_JS(char*, zv_ls_dump, (const char* prefix), {
   return buf;
 });
 
+// While the page holds writes (another tab plays now, or the game stopped on an error) nothing
+// reaches local storage: the values stay in this tab's memory only.
 EM_JS(int, zv_ls_set, (const char* key, const char* value), {
+  if (Module["holdWrites"]) return 1;
   try { window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value)); return 1; }
   catch (e) { return 0; }
 });
 
 EM_JS(void, zv_ls_remove, (const char* key), {
+  if (Module["holdWrites"]) return;
   try { window.localStorage.removeItem(UTF8ToString(key)); } catch (e) {}
 });
 
 EM_JS(void, zv_ls_remove_prefix, (const char* prefix), {
+  if (Module["holdWrites"]) return;
   var p = UTF8ToString(prefix);
   try {
     var ls = window.localStorage, doomed = [];

@@ -29,11 +29,12 @@ TEST(Journey, ASeedLivesTheSameGameTwice) {
   }
 }
 
-// A save that breaks a promise (coins below zero): the journey stops at once, and its walk, played
-// again with the checks, finds the same.
+// A save that breaks a promise (coins below zero, written behind the game's back while it runs: a
+// launch reads such a balance as none): the journey stops at once, and its walk, played again
+// with the checks, finds the same.
 TEST(Journey, AFindingComesBackFromItsScript) {
   JourneyConfig c = Config("good", 3);
-  c.force = {"--set", "Coin=-50"};
+  c.plant = {"set Coin -50"};
   const JourneyReport r = Journey(1, c);
   ASSERT_TRUE(r.finding);
   EXPECT_EQ(r.finding->check, "negative-coins");

@@ -1,6 +1,7 @@
 #include "tools/explore/Explorer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cctype>
 #include <cmath>
 #include <ctime>
@@ -374,9 +375,14 @@ class Runner {
     }
     const int levelNo = Int(p, "Level no");
     const int tslot = Int(p, "TSlot");
+    // A hand edit of saved progress while the game is closed changes what it sets by itself: no
+    // move of the game did. (A "set" alone, behind the running game's back, is a planted fault.)
+    const bool edited = a.lines.front().rfind("set ", 0) == 0 &&
+                        std::any_of(a.lines.begin(), a.lines.end(),
+                                    [](const std::string& l) { return l == "relaunch" || l == "kill"; });
     // The stock starts at one spot; more on its first showing is a token of this level.
     if (prevTSlot_ < 0 && p.contains("TSlot") && tslot > 1) tokens_.insert(levelNo);
-    if (prevTSlot_ >= 0 && tslot > prevTSlot_) {
+    if (prevTSlot_ >= 0 && tslot > prevTSlot_ && !edited) {
       if (tslot - prevTSlot_ > 1 || !tokens_.insert(levelNo).second)
         out.push_back(Problem{"token-twice", "\"TSlot\" went from " + std::to_string(prevTSlot_) + " to " +
                                                  std::to_string(tslot) + " with \"Level no\" " +
@@ -390,7 +396,7 @@ class Runner {
     // Coins go only for what a press offers at the price on it: a pack of undo moves, a revive, a
     // hint that names a car.
     const bool resetNow = ResetBy(a, levelNo);
-    if (coin < prevCoin_ && !resetNow) {
+    if (coin < prevCoin_ && !resetNow && !edited) {
       int priced = 0;
       std::string why;
       // A pack counts when the moves came, a revive when the fail panel went.
@@ -430,8 +436,9 @@ class Runner {
         return l.rfind("relaunch", 0) == 0 || l.rfind("kill", 0) == 0;
       });
       if (win_ && !relaunched) {
-        const int paid = coin - win_->coin;
-        if (paid != win_->reward && paid != 2 * win_->reward)
+        // A balance at the top of the int range takes what room it has.
+        const long long paid = static_cast<long long>(coin) - win_->coin, room = INT_MAX - static_cast<long long>(win_->coin);
+        if (paid != std::min<long long>(win_->reward, room) && paid != std::min<long long>(2LL * win_->reward, room))
           out.push_back(Problem{
               "win-coins", "level " + std::to_string(win_->level) + " was won for " + std::to_string(win_->reward) +
                                " coins (or twice that), but leaving it paid " + std::to_string(paid)});
@@ -561,8 +568,10 @@ class Runner {
     if (texts.contains("dailyStreakText")) {
       const long long today = (clockUtc_ + utcOffset_) / 86400 - ((clockUtc_ + utcOffset_) % 86400 < 0);
       const int last = Int(p, "Daily last won");
-      const int want =
-          last != 0 && (last == CivilNumber(today) || last == CivilNumber(today - 1)) ? Int(p, "Daily streak") : 0;
+      // A streak that runs is at least a day (a count edited below that reads as one).
+      const int want = last != 0 && (last == CivilNumber(today) || last == CivilNumber(today - 1))
+                           ? std::max(1, Int(p, "Daily streak"))
+                           : 0;
       if (LastNumber(Text(texts, "dailyStreakText")) != want)
         out.push_back({"streak-shown",
                        "dailyStreakText shows \"" + Text(texts, "dailyStreakText") + "\" on " +
@@ -709,8 +718,9 @@ class Chooser {
  public:
   // Players differ: some let the lot settle before each move, some tap on at once; some come back
   // after hours, some play in one sitting (and run out of lives).
-  explicit Chooser(std::uint32_t seed, bool farClock = false, bool keys = false, bool kills = false)
-      : rng_(seed * 2654435761u + 12345u), farClock_(farClock), keys_(keys), kills_(kills) {
+  explicit Chooser(std::uint32_t seed, bool farClock = false, bool keys = false, bool kills = false,
+                   bool junk = false)
+      : rng_(seed * 2654435761u + 12345u), farClock_(farClock), keys_(keys), kills_(kills), junk_(junk) {
     static const int settle[] = {80, 65, 30};
     settlePercent_ = settle[Below(3)];
     timeAway_ = Below(3) == 0 ? 0 : 4;
@@ -765,6 +775,24 @@ class Chooser {
       options.push_back({3, {{"clock " + by, "relaunch"}, true}});
       options.push_back({3, {{"pause", "clock " + by, "resume", "wait 0.5"}}});
     }
+    if (junk_) {
+      // Saved progress edited by hand while the game is closed: counts past what the game writes,
+      // at the ends of the int range and just outside the valid one.
+      static const struct {
+        const char* key;
+        const char* values[3];
+      } kJunk[] = {{"Coin", {"-2147483648", "-1", "2147483647"}},
+                   {"CurrentLives", {"-2147483648", "-1", "99"}},
+                   {"Reverse Moves", {"-5", "2147483647", "0"}},
+                   {"TSlot", {"-2147483648", "2147483647", "0"}},
+                   {"PSlot", {"-1", "2147483647", "0"}},
+                   {"Slot", {"-1", "99", "1"}},
+                   {"UnlimitedLives", {"2", "-1", "0"}},
+                   {"Daily streak", {"-3", "2147483647", "0"}}};
+      const auto& j = kJunk[Below(std::size(kJunk))];
+      // Read as the game scene starts, past the loading screen.
+      options.push_back({3, {{std::string("set ") + j.key + " " + j.values[Below(3)], "relaunch", "wait 2"}, true}});
+    }
     int total = 0;
     for (const auto& o : options) total += o.first;
     int pick = static_cast<int>(Below(static_cast<std::uint32_t>(total)));
@@ -792,7 +820,7 @@ class Chooser {
   std::mt19937 rng_;
   std::deque<std::string> recent_;
   bool quitter_ = false, undoer_ = false;
-  bool farClock_ = false, keys_ = false, kills_ = false;
+  bool farClock_ = false, keys_ = false, kills_ = false, junk_ = false;
   int settlePercent_ = 65;
   int timeAway_ = 4;
 };
@@ -886,7 +914,7 @@ std::optional<Finding> Explore(std::uint32_t seed, const Config& config, int* mo
       if (out) *out = r.Script();
     }
   } keep{r, script};
-  Chooser choose(seed, config.farClock, config.keys, config.kills);
+  Chooser choose(seed, config.farClock, config.keys, config.kills, config.junk);
   bool online = std::find(args.begin(), args.end(), "--online") != args.end();
   const double start = Cpu();
   if (movesPlayed) *movesPlayed = 0;

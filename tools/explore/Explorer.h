@@ -41,6 +41,7 @@ struct Config {
   bool farClock = false;  // the walk also sets the clock back, and forward by days
   bool keys = false;      // the walk also presses Esc and Enter
   bool kills = false;     // the walk also kills the game (no quit reaches it) and starts it again
+  bool junk = false;      // the walk also edits saved progress by hand while the game is closed
 };
 
 // The options with `force` laid over them: a forced option replaces the one in `args`.

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -81,6 +84,7 @@ class Player {
   void Run() {
     start_ = Cpu();
     Do({"wait 2"});
+    if (!config_.plant.empty()) Do(config_.plant);
     coins_ = Pref("Coin");
     while (report_.levelsWon < config_.levels) {
       if (config_.cpu > 0 && Cpu() - start_ > config_.cpu) {
@@ -229,14 +233,54 @@ class Player {
     }
   }
 
+  // The coins a reward brings: a balance at the top of the int range takes what room it has.
+  void Earn(int reward) { coins_ = static_cast<int>(std::min<long long>(INT_MAX, static_cast<long long>(coins_) + reward)); }
+
   void Relaunch(long long by) {
-    const int level = Pref("Level no"), coins = Pref("Coin"), streak = Pref("Daily streak");
-    const int lives = Pref("CurrentLives");
+    int level = Pref("Level no"), coins = Pref("Coin"), streak = Pref("Daily streak");
+    int lives = Pref("CurrentLives");
     std::vector<std::string> lines;
+    // Some players edit saved progress by hand while the game is closed: a count past what the
+    // game writes. It starts from the nearest value the game could have written.
+    struct Edit {
+      const char* key;
+      int low, high, held;
+    };
+    std::optional<Edit> edit;
+    if (config_.junk && Chance(0.3)) {
+      static const struct {
+        const char* key;
+        int low, high;
+        int values[3];
+      } kJunk[] = {{"Coin", 0, INT_MAX, {-1, INT_MIN, INT_MAX}},
+                   {"CurrentLives", 0, 5, {-1, INT_MIN, 99}},
+                   {"Reverse Moves", 0, INT_MAX, {-5, INT_MAX, 0}},
+                   {"TSlot", 0, INT_MAX, {INT_MIN, INT_MAX, 0}},
+                   {"PSlot", 0, INT_MAX, {-1, INT_MAX, 0}},
+                   {"Daily streak", INT_MIN, INT_MAX, {-3, INT_MAX, 0}}};  // kept as saved, read as a day or more
+      const auto& j = kJunk[Below(std::size(kJunk))];
+      const int v = j.values[Below(3)];
+      edit = Edit{j.key, j.low, j.high, std::clamp(v, j.low, j.high)};
+      lines.push_back(std::string("set ") + j.key + " " + std::to_string(v));
+      if (edit->key == std::string("Coin")) coins = edit->held;
+      if (edit->key == std::string("Daily streak")) streak = edit->held;
+      if (edit->key == std::string("CurrentLives")) lives = edit->held;
+    }
     if (by) lines.push_back((by > 0 ? "clock +" : "clock ") + std::to_string(by));
     lines.push_back(Chance(0.2) ? "kill" : "relaunch");
+    if (edit) lines.push_back("wait 2");  // read as the game scene starts, past the loading screen
     Do(lines, true);
     Do({"wait 2", "idle 60"});
+    if (edit) {
+      // Lives may come back on top of the edit, for the time since the last loss.
+      const int now = Pref(edit->key);
+      const bool lives = edit->key == std::string("CurrentLives");
+      if (lives ? now < edit->held || now > edit->high : now != edit->held)
+        Fail("edit-held", "\"" + std::string(edit->key) + "\" edited by hand to " + lines.front().substr(5 + std::strlen(edit->key)) +
+                              " reads " + std::to_string(Pref(edit->key)) + " after a relaunch, not " +
+                              std::to_string(edit->held));
+      coins_ = Pref("Coin");  // the ledger goes on from the balance as edited
+    }
     ++report_.relaunches;
     if (Pref("Level no") != level || Pref("Coin") != coins || Pref("Daily streak") != streak)
       Fail("progress-lost", "after a relaunch with the clock moved by " + std::to_string(by) + " s, \"Level no\" " +
@@ -667,7 +711,7 @@ class Player {
       if (Clickable("countinuButton")) {
         doubled = true;
         ++report_.doubled;
-        coins_ += 2 * reward;
+        Earn(2 * reward);
         Do({"wait 1.5", "idle 60"});
         if (Pref("Coin") != coins_)
           Fail("coins-ledger", "after the doubled reward of " + std::to_string(2 * reward) + " \"Coin\" is " +
@@ -679,10 +723,10 @@ class Player {
       for (int i = 0; i < 10 && !Clickable("notNowButton"); ++i)
         if (!CloseAd()) Do({"wait 1", "idle 60"});
       if (Clickable("countinuButton") && !Clickable("notNowButton")) {  // a video that paid after all
-        coins_ += 2 * reward;
+        Earn(2 * reward);
         Click("countinuButton");
       } else {
-        coins_ += reward;
+        Earn(reward);
         Click("notNowButton", "wait 1.5");
         Do({"idle 60"});
       }
@@ -692,7 +736,9 @@ class Player {
       // the same after a win on that date, else it starts again at one.
       const long day = dailyDay_;
       const int today = levels::CivilFromDays(day).Number(), yesterday = levels::CivilFromDays(day - 1).Number();
-      const int want = lastWon == yesterday ? streak + 1 : lastWon == today ? streak : 1;
+      // (A streak edited below a day counts as one; it stops growing at the top of the range.)
+      const int ran = std::max(1, streak);
+      const int want = lastWon == yesterday ? (ran == INT_MAX ? ran : ran + 1) : lastWon == today ? streak : 1;
       if (Pref("Daily last won") != today || Pref("Daily streak") != want)
         Fail("daily-streak", "the daily level of " + std::to_string(today) + " won" + " after a last win on " +
                                  std::to_string(lastWon) + " with a streak of " + std::to_string(streak) +

@@ -35,6 +35,8 @@ struct JourneyConfig {
   double cpu = 0;                  // seconds of CPU before it stops early; 0: no limit
   std::set<std::string> skip;      // checks to leave out
   std::vector<std::string> force;  // simulator options in place of the seed's draw
+  bool junk = false;               // some relaunches come after a hand edit of saved progress
+  std::vector<std::string> plant;  // lines played once the game has loaded (a hand edit: "set KEY VALUE")
   std::vector<std::string> log;    // filled: one line per level
 };
 

@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: zorvane-explore [--seeds A-B|A,B,...] [--steps N] [--cpu S] [--shrink-cpu S] [--out DIR]\n"
     "                       [--skip CHECK,...] [--walk DIR] [--content DIR] [SIM OPTIONS] [--far-clock] [--keys] "
-    "[--kills]\n"
+    "[--kills] [--junk]\n"
     "       zorvane-explore --journey good|poor|offline [--levels N] [--seeds ...] [--cpu S] [--log] [SIM OPTIONS]\n"
     "       zorvane-explore --replay FILE [--content DIR]\n"
     "  --seeds      seeds to play (default 1-5)\n"
@@ -30,6 +30,7 @@ constexpr const char* kUsage =
     "  --far-clock  the walk also sets the clock back, and forward by days\n"
     "  --keys       the walk also presses Esc and Enter\n"
     "  --kills      the walk also kills the game (no quit reaches it) and starts it again\n"
+    "  --junk       the walk also edits saved progress by hand (counts out of range) and relaunches\n"
     "  --walk       also write every seed's whole walk to DIR/walk-N.sim (to see what it played)\n"
     "  --replay     play a finding's script again with every check\n"
     "  --journey    play whole games as a player of this kind: levels won in a row from a fresh\n"
@@ -111,6 +112,8 @@ int main(int argc, char** argv) {
       config.keys = true;
     } else if (a == "--kills") {
       config.kills = true;
+    } else if (a == "--junk") {
+      config.junk = true;
     } else if (a == "--walk") {
       walk = value();
     } else if (a == "--content") {
@@ -167,6 +170,7 @@ int main(int argc, char** argv) {
         jc.cpu = config.cpuPerSeed;
         jc.skip = config.skip;
         jc.force = config.force;
+        jc.junk = config.junk;
         const JourneyReport r = Journey(seed, jc);
         if (journeyLog)
           for (const auto& l : jc.log) std::cout << "  " << l << "\n";
