@@ -34,6 +34,15 @@ Mat4 Transform::LocalToWorld() const {
   return worldCache_;
 }
 
+Mat4 Transform::WorldToLocal() const {
+  RefreshWorld();
+  if (inverseAt_ != worldAt_) {
+    inverseCache_ = glm::inverse(worldCache_);
+    inverseAt_ = worldAt_;
+  }
+  return inverseCache_;
+}
+
 Vec3 Transform::Position() const {
   if (!parent_) return localPosition_;
   return Vec3(parent_->transform_.LocalToWorld() * Vec4(localPosition_, 1.0f));

@@ -78,7 +78,7 @@ class Transform {
     RefreshWorld();
     return worldAt_;
   }
-  Mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+  Mat4 WorldToLocal() const;
   Vec3 TransformPoint(Vec3 p) const { return Vec3(LocalToWorld() * Vec4(p, 1.0f)); }
   Vec3 InverseTransformPoint(Vec3 p) const { return Vec3(WorldToLocal() * Vec4(p, 1.0f)); }
   Vec3 Forward() const { return Rotation() * kForward; }
@@ -106,6 +106,10 @@ class Transform {
   std::uint64_t edit_ = 0;
   mutable std::uint64_t worldAt_ = 0;  // stamp of worldCache_; 0 for none
   mutable Mat4 worldCache_{1.0f};
+  // The inverse of worldCache_ as of stamp inverseAt_ (cars are placed in world terms under a
+  // parent that stays put: the same inverse each step).
+  mutable std::uint64_t inverseAt_ = 0;
+  mutable Mat4 inverseCache_{1.0f};
 
   GameObject* owner_;
   GameObject* parent_ = nullptr;
