@@ -94,6 +94,15 @@ bool LotFraming::Stale(zv::Vec2 screen) {
     same = false;
   }
   for (Watched& w : watched_) {
+    // Compared in place first: a layout is put together only when it changed (rarely).
+    const Layout& seen = w.seen;
+    const zv::RectTransform* r = w.rect;
+    const zv::Canvas* k = w.canvas;
+    if (w.object->transform().LocalScale() == seen.scale && w.object->ActiveInHierarchy() == seen.active &&
+        (!r || (r->anchorMin == seen.anchorMin && r->anchorMax == seen.anchorMax && r->pivot == seen.pivot &&
+                r->anchoredPosition == seen.position && r->sizeDelta == seen.size)) &&
+        (!k || (k->referenceResolution == seen.reference && k->matchWidthOrHeight == seen.match)))
+      continue;
     Layout l;
     l.scale = w.object->transform().LocalScale();
     l.active = w.object->ActiveInHierarchy();
