@@ -10,9 +10,12 @@ namespace zv {
 // ---- Transform
 
 Mat4 Transform::LocalMatrix() const {
+  if (localAt_ == edit_) return localCache_;
   Mat4 m = glm::translate(Mat4(1.0f), localPosition_);
   m *= glm::mat4_cast(localRotation_);
   m = glm::scale(m, localScale_);
+  localCache_ = m;
+  localAt_ = edit_;
   return m;
 }
 

@@ -106,6 +106,10 @@ class Transform {
   std::uint64_t edit_ = 0;
   mutable std::uint64_t worldAt_ = 0;  // stamp of worldCache_; 0 for none
   mutable Mat4 worldCache_{1.0f};
+  // LocalMatrix() as of edit_ (every change of the local pose takes a new one): the parents'
+  // are multiplied in again each time a child that moved is asked for its world matrix.
+  mutable std::uint64_t localAt_ = ~std::uint64_t{0};
+  mutable Mat4 localCache_{1.0f};
   // The inverse of worldCache_ as of stamp inverseAt_ (cars are placed in world terms under a
   // parent that stays put: the same inverse each step).
   mutable std::uint64_t inverseAt_ = 0;
