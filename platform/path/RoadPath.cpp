@@ -52,11 +52,46 @@ Pair Sqrt(Pair v) {
 #endif
 }
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ZV_ARC_TABLE_AVX 1
+// Four points at a time where the processor has 256-bit vectors (no fused multiply-add: the
+// lanes round as the scalar code does). Leaves `j` at the first point it did not take.
+using Quad = double __attribute__((vector_size(32)));
+
+__attribute__((target("avx"))) void ArcTableQuads(const Cubic& c, int steps, std::uint32_t segment, double& s,
+                                                   ArcSample* out, glm::dvec3& previous, int& j) {
+  const Quad n = {static_cast<double>(steps), static_cast<double>(steps), static_cast<double>(steps),
+                  static_cast<double>(steps)};
+  for (; j + 3 <= steps; j += 4) {
+    const Quad t = Quad{static_cast<double>(j), static_cast<double>(j + 1), static_cast<double>(j + 2),
+                        static_cast<double>(j + 3)} /
+                   n;
+    const Quad u = 1.0 - t;
+    const Quad w0 = u * u * u, w1 = 3.0 * u * u * t, w2 = 3.0 * u * t * t, w3 = t * t * t;
+    const Quad x = w0 * c.p0.x + w1 * c.p1.x + w2 * c.p2.x + w3 * c.p3.x;
+    const Quad y = w0 * c.p0.y + w1 * c.p1.y + w2 * c.p2.y + w3 * c.p3.y;
+    const Quad z = w0 * c.p0.z + w1 * c.p1.z + w2 * c.p2.z + w3 * c.p3.z;
+    const Quad dx = x - Quad{previous.x, x[0], x[1], x[2]}, dy = y - Quad{previous.y, y[0], y[1], y[2]},
+               dz = z - Quad{previous.z, z[0], z[1], z[2]};
+    const Quad length = __builtin_ia32_sqrtpd256(dx * dx + dy * dy + dz * dz);
+    for (int k = 0; k < 4; ++k) {
+      s += length[k];
+      out[j + k] = {s, t[k], segment};
+    }
+    previous = {x[3], y[3], z[3]};
+  }
+}
+#endif
+
 void ArcTable(const Cubic& c, int steps, std::uint32_t segment, double& s, ArcSample* out) {
   out[0] = {s, 0.0, segment};
   glm::dvec3 previous = c.p0;
   const Pair n = {static_cast<double>(steps), static_cast<double>(steps)};
   int j = 1;
+#if defined(ZV_ARC_TABLE_AVX)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx) ArcTableQuads(c, steps, segment, s, out, previous, j);
+#endif
   for (; j < steps; j += 2) {
     const Pair t = Pair{static_cast<double>(j), static_cast<double>(j + 1)} / n;
     const Pair u = 1.0 - t;
