@@ -195,6 +195,35 @@ class Component {
   bool destroyed_ = false;  // waiting for removal at the end of the frame
 };
 
+// A yes or no worked out once per type, kept in a few slots: a type's record goes to the slot of
+// its address (records of one file lie side by side, so they take slots side by side) or one of
+// the next three, so that a handful of types asked in turn do not push one another out.
+class TypeAnswers {
+ public:
+  template <class F>
+  bool Of(const std::type_info& t, F answer) {
+    const std::type_info* type = &t;
+    const std::size_t home = (reinterpret_cast<std::uintptr_t>(type) >> 4) % kSlots;
+    std::size_t to = home;  // the first empty slot of the four, else the type's own
+    bool empty = false;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::size_t at = (home + i) % kSlots;
+      if (slots_[at].type == type) return slots_[at].is;
+      if (!slots_[at].type && !empty) to = at, empty = true;
+    }
+    slots_[to] = {type, answer()};
+    return slots_[to].is;
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 16;
+  struct Slot {
+    const std::type_info* type = nullptr;
+    bool is = false;
+  };
+  Slot slots_[kSlots];
+};
+
 // dynamic_cast<T*>(c), with the answer kept per dynamic type of c: a cast walks the class
 // hierarchy comparing type names, and components are looked up by type many times a frame. Every
 // object of one dynamic type is a T or none is, at the same place, so the cast is done once per
@@ -203,15 +232,8 @@ template <class T>
 T* ComponentAs(Component* c) {
   if constexpr (requires { static_cast<T*>(c); }) {
     if (!c) return nullptr;
-    struct Slot {
-      const std::type_info* type = nullptr;
-      bool is = false;
-    };
-    thread_local Slot slots[8];
-    const std::type_info* type = &typeid(*c);
-    Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(type) >> 4) % 8];
-    if (slot.type != type) slot = {type, dynamic_cast<T*>(c) != nullptr};
-    return slot.is ? static_cast<T*>(c) : nullptr;
+    thread_local TypeAnswers answers;
+    return answers.Of(typeid(*c), [c] { return dynamic_cast<T*>(c) != nullptr; }) ? static_cast<T*>(c) : nullptr;
   } else {
     return dynamic_cast<T*>(c);  // not below Component, or through a virtual base
   }
