@@ -142,7 +142,6 @@ void Component::SetEnabled(bool enabled) {
   }
 }
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && !destroyed_ && owner_->ActiveInHierarchy(); }
 
 SequenceId Component::StartSequence(Sequence seq) { return world().StartSequence(*this, std::move(seq)); }
 void Component::StopSequence(SequenceId id) { world().StopSequence(id); }

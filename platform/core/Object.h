@@ -349,6 +349,8 @@ class GameObject {
 
 inline Transform& Component::transform() const { return owner_->transform(); }
 inline World& Component::world() const { return owner_->world(); }
+// Asked of every component the world calls each frame: inline, it costs no call.
+inline bool Component::IsActiveAndEnabled() const { return enabled_ && !destroyed_ && owner_->ActiveInHierarchy(); }
 template <class T>
 T* Component::Find() const {
   return owner_->Find<T>();
