@@ -23,21 +23,20 @@ namespace zorvane::assembly {
 namespace fs = std::filesystem;
 
 bool ReadTextFile(const std::string& path, std::string& out, std::string& error) {
-  // Straight into the string with plain reads: every level file is read at launch, and a stdio
-  // stream costs a status call, a buffer and a copy for each.
+  // Plain reads: every level file is read at launch, and a stdio stream costs a status call and a
+  // buffer of its own for each.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     error = "cannot open file";
     return false;
   }
   out.clear();
-  std::size_t used = 0;
+  char buf[16384];
   bool bad = false;
   while (true) {
-    if (out.size() - used < 4096) out.resize(std::max<std::size_t>(16384, 2 * out.size()));
-    const ssize_t n = ::read(fd, out.data() + used, out.size() - used);
+    const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n > 0) {
-      used += static_cast<std::size_t>(n);
+      out.append(buf, static_cast<std::size_t>(n));
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else {
@@ -46,7 +45,6 @@ bool ReadTextFile(const std::string& path, std::string& out, std::string& error)
     }
   }
   ::close(fd);
-  out.resize(used);
   if (bad) {
     out.clear();
     error = "cannot read file";
