@@ -11,7 +11,7 @@ namespace {
 using json = nlohmann::json;
 
 struct Entry {
-  const char* key;
+  std::string_view key;  // a view: a name is compared by its length first
   int placeholders;
 };
 
@@ -80,16 +80,17 @@ UiTextsResult UiTexts::Parse(std::string_view text, std::string_view fileName) {
   UiTexts t;
   for (std::size_t i = 0; i < static_cast<std::size_t>(Ui::kCount); ++i) {
     const Entry& e = kEntries[i];
-    const std::string pointer = "/" + PointerToken(e.key);
+    const auto pointer = [&e] { return "/" + PointerToken(e.key); };  // for a message only
     const auto it = doc.find(e.key);
-    if (it == doc.end()) return Fail(fileName, pointer, "missing; every interface text needs its words");
-    if (!it->is_string()) return Fail(fileName, pointer, std::string("expected a string, found ") + it->type_name());
+    if (it == doc.end()) return Fail(fileName, pointer(), "missing; every interface text needs its words");
+    if (!it->is_string())
+      return Fail(fileName, pointer(), std::string("expected a string, found ") + it->type_name());
     const std::string& value = it->get_ref<const std::string&>();
-    if (value.empty()) return Fail(fileName, pointer, "expected a text, found an empty one");
+    if (value.empty()) return Fail(fileName, pointer(), "expected a text, found an empty one");
     for (int p = 0; p < e.placeholders; ++p) {
       const std::string mark = "{" + std::to_string(p) + "}";
       if (value.find(mark) == std::string::npos)
-        return Fail(fileName, pointer, "expected the placeholder " + mark + " in \"" + value + "\"");
+        return Fail(fileName, pointer(), "expected the placeholder " + mark + " in \"" + value + "\"");
     }
     t.texts_[i] = value;
   }
@@ -99,22 +100,23 @@ UiTextsResult UiTexts::Parse(std::string_view text, std::string_view fileName) {
     if (known) continue;
     // Level titles: one family of names, as many as there are levels.
     static constexpr std::string_view kTitle = "level.title.";
-    const std::string pointer = "/" + PointerToken(key);
+    const std::string& name = key;
+    const auto pointer = [&name] { return "/" + PointerToken(name); };  // for a message only
     if (key.rfind(kTitle, 0) == 0) {
       const std::string digits = key.substr(kTitle.size());
       const bool number = !digits.empty() && digits.size() <= 4 && digits[0] != '0' &&
                           digits.find_first_not_of("0123456789") == std::string::npos;
-      if (!number) return Fail(fileName, pointer, "expected a level number (1, 2, ...) after \"level.title.\"");
+      if (!number) return Fail(fileName, pointer(), "expected a level number (1, 2, ...) after \"level.title.\"");
       if (!value.is_string())
-        return Fail(fileName, pointer, std::string("expected a string, found ") + value.type_name());
+        return Fail(fileName, pointer(), std::string("expected a string, found ") + value.type_name());
       const std::string& title = value.get_ref<const std::string&>();
-      if (title.empty()) return Fail(fileName, pointer, "expected a title, found an empty one");
+      if (title.empty()) return Fail(fileName, pointer(), "expected a title, found an empty one");
       const auto n = static_cast<std::size_t>(std::stoi(digits));
       if (t.levelTitles_.size() < n) t.levelTitles_.resize(n);
       t.levelTitles_[n - 1] = title;
       continue;
     }
-    return Fail(fileName, pointer, "no interface text of this name");
+    return Fail(fileName, pointer(), "no interface text of this name");
   }
   UiTextsResult r;
   r.texts = std::move(t);

@@ -1,6 +1,7 @@
 #pragma once
 // Keeps coin balances on screen true: each text shows "Coin" as saved, whoever changed it, less
 // the won coins still flying into it (they count up as they land).
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,9 @@ class CoinBalance : public zv::Component {
  protected:
   void OnFrame() override {
     const LevelManager* level = LevelManager::instance.get();
-    const int coins = saved::Add(world().Store().GetInt(keys::kCoin), level ? -level->CoinsInFlight() : 0);
+    const zv::KeyValueStore& store = world().Store();
+    if (!_saved || &store != _store) _saved.emplace(store, keys::kCoin), _store = &store;
+    const int coins = saved::Add(_saved->Get(), level ? -level->CoinsInFlight() : 0);
     if (_written && coins == _shown) return;
     _written = true;
     _shown = coins;
@@ -29,6 +32,8 @@ class CoinBalance : public zv::Component {
   }
 
  private:
+  const zv::KeyValueStore* _store = nullptr;
+  std::optional<zv::StoredInt> _saved;  // read again only after the store changed
   int _shown = 0;
   bool _written = false;
 };

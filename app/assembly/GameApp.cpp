@@ -3,7 +3,11 @@
 #include "app/content/Daily.h"
 #include "platform/device/Clock.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,18 +23,28 @@ namespace zorvane::assembly {
 namespace fs = std::filesystem;
 
 bool ReadTextFile(const std::string& path, std::string& out, std::string& error) {
-  // Straight into the string: every level file is read at launch, so no stream copies.
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
+  // Plain reads: every level file is read at launch, and a stdio stream costs a status call and a
+  // buffer of its own for each.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     error = "cannot open file";
     return false;
   }
   out.clear();
   char buf[16384];
-  std::size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  const bool bad = std::ferror(f) != 0;
-  std::fclose(f);
+  bool bad = false;
+  while (true) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+      out.append(buf, static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      bad = n < 0;
+      break;
+    }
+  }
+  ::close(fd);
   if (bad) {
     out.clear();
     error = "cannot read file";

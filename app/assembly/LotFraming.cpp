@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -10,6 +11,16 @@
 namespace zorvane::assembly {
 
 namespace {
+
+// The bytes of a vector of two floats (or of one), to be compared as one number.
+std::uint64_t Bits(zv::Vec2 v) {
+  std::uint64_t u = 0;
+  std::memcpy(&u, &v, sizeof v);
+  return u;
+}
+std::uint64_t Bits(float a, float b) { return Bits(zv::Vec2{a, b}); }
+
+bool Finite(zv::Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 constexpr zv::Vec2 kReference{1080.0f, 1920.0f};
 
@@ -42,6 +53,30 @@ void LotFraming::OnFrame() {
   const zv::Vec2 screen = given.x > 0.0f && given.y > 0.0f ? given : kReference;
   if (!Stale(screen)) return;
   Frame(screen);
+}
+
+void LotFraming::KeepBits(Watched& w) {
+  const Layout& l = w.seen;
+  w.bits = {Bits(l.scale.x, l.scale.y), Bits(l.scale.z, 0.0f), Bits(l.anchorMin), Bits(l.anchorMax),
+            Bits(l.pivot),              Bits(l.position),      Bits(l.size),      Bits(l.reference),
+            Bits(l.match, 0.0f)};
+  // Numbers that are not finite never compare equal, not even to themselves: those go the long way.
+  w.finite = Finite({l.scale.x, l.scale.y}) && Finite({l.scale.z, l.match}) && Finite(l.anchorMin) &&
+             Finite(l.anchorMax) && Finite(l.pivot) && Finite(l.position) && Finite(l.size) && Finite(l.reference);
+}
+
+bool LotFraming::SameBits(const Watched& w) {
+  const zv::Vec3 scale = w.object->transform().LocalScale();
+  if (Bits(scale.x, scale.y) != w.bits[0] || Bits(scale.z, 0.0f) != w.bits[1] ||
+      w.object->ActiveInHierarchy() != w.seen.active)
+    return false;
+  if (const zv::RectTransform* r = w.rect)
+    if (Bits(r->anchorMin) != w.bits[2] || Bits(r->anchorMax) != w.bits[3] || Bits(r->pivot) != w.bits[4] ||
+        Bits(r->anchoredPosition) != w.bits[5] || Bits(r->sizeDelta) != w.bits[6])
+      return false;
+  if (const zv::Canvas* c = w.canvas)
+    if (Bits(c->referenceResolution) != w.bits[7] || Bits(c->matchWidthOrHeight, 0.0f) != w.bits[8]) return false;
+  return true;
 }
 
 void LotFraming::Watch() {
@@ -94,6 +129,17 @@ bool LotFraming::Stale(zv::Vec2 screen) {
     same = false;
   }
   for (Watched& w : watched_) {
+    // The same bits as a layout of finite numbers seen mean the same layout: most frames end here.
+    if (w.finite && SameBits(w)) continue;
+    // Compared in place next: a layout is put together only when it changed (rarely).
+    const Layout& seen = w.seen;
+    const zv::RectTransform* r = w.rect;
+    const zv::Canvas* k = w.canvas;
+    if (w.object->transform().LocalScale() == seen.scale && w.object->ActiveInHierarchy() == seen.active &&
+        (!r || (r->anchorMin == seen.anchorMin && r->anchorMax == seen.anchorMax && r->pivot == seen.pivot &&
+                r->anchoredPosition == seen.position && r->sizeDelta == seen.size)) &&
+        (!k || (k->referenceResolution == seen.reference && k->matchWidthOrHeight == seen.match)))
+      continue;
     Layout l;
     l.scale = w.object->transform().LocalScale();
     l.active = w.object->ActiveInHierarchy();
@@ -110,6 +156,7 @@ bool LotFraming::Stale(zv::Vec2 screen) {
     }
     if (!(l == w.seen)) {
       w.seen = l;
+      KeepBits(w);
       same = false;
     }
   }

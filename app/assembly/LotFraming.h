@@ -8,6 +8,7 @@
 // Laying out the bars costs more than the rest of a frame of play, so OnFrame places the camera
 // again only when something it depends on changed: the screen (a resize, a new safe area), the
 // bars' layout or activity, the level's pose, or the camera and overlay themselves.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -50,6 +51,10 @@ class LotFraming : public zv::Component {
     const zv::RectTransform* rect;  // may be null
     const zv::Canvas* canvas;       // may be null
     Layout seen;                    // at the last placement
+    // The bytes of seen's numbers, and whether all are finite: then the same bytes now mean the
+    // same layout, found with a few compares instead of one per number.
+    std::array<std::uint64_t, 9> bits{};
+    bool finite = false;
   };
   // Everything else a placement depends on.
   struct Inputs {
@@ -60,6 +65,8 @@ class LotFraming : public zv::Component {
     friend bool operator==(const Inputs&, const Inputs&) = default;
   };
   void Watch();
+  static void KeepBits(Watched& w);
+  static bool SameBits(const Watched& w);
   // Whether anything differs from the last placement; keeps what it read as the new last.
   bool Stale(zv::Vec2 screen);
 

@@ -1,5 +1,6 @@
 #include "app/content/LevelDataJson.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -126,11 +127,20 @@ bool Document::ReadPlain(std::string_view s) {
     }
     const std::string_view token = s.substr(start, p - start);
     if (fraction) {
+      // Both are correctly rounded, so they agree wherever from_chars answers (several times
+      // quicker); it does not for a result out of range (underflow too): strtod decides those.
       char buf[64];
       if (token.size() >= sizeof buf) return false;
-      std::memcpy(buf, token.data(), token.size());
-      buf[token.size()] = '\0';
-      const double v = std::strtod(buf, nullptr);
+      double v = 0.0;
+#if defined(__cpp_lib_to_chars)
+      const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
+      if (ec != std::errc{} || end != token.data() + token.size())
+#endif
+      {
+        std::memcpy(buf, token.data(), token.size());
+        buf[token.size()] = '\0';
+        v = std::strtod(buf, nullptr);
+      }
       if (!std::isfinite(v)) return false;
       node.kind = Kind::Float;
       node.number = v;

@@ -10,9 +10,12 @@ namespace zv {
 // ---- Transform
 
 Mat4 Transform::LocalMatrix() const {
+  if (localAt_ == edit_) return localCache_;
   Mat4 m = glm::translate(Mat4(1.0f), localPosition_);
   m *= glm::mat4_cast(localRotation_);
   m = glm::scale(m, localScale_);
+  localCache_ = m;
+  localAt_ = edit_;
   return m;
 }
 
@@ -32,6 +35,15 @@ void Transform::RefreshWorld() const {
 Mat4 Transform::LocalToWorld() const {
   RefreshWorld();
   return worldCache_;
+}
+
+Mat4 Transform::WorldToLocal() const {
+  RefreshWorld();
+  if (inverseAt_ != worldAt_) {
+    inverseCache_ = glm::inverse(worldCache_);
+    inverseAt_ = worldAt_;
+  }
+  return inverseCache_;
 }
 
 Vec3 Transform::Position() const {
@@ -130,7 +142,6 @@ void Component::SetEnabled(bool enabled) {
   }
 }
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && !destroyed_ && owner_->ActiveInHierarchy(); }
 
 SequenceId Component::StartSequence(Sequence seq) { return world().StartSequence(*this, std::move(seq)); }
 void Component::StopSequence(SequenceId id) { world().StopSequence(id); }

@@ -78,7 +78,7 @@ class Transform {
     RefreshWorld();
     return worldAt_;
   }
-  Mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+  Mat4 WorldToLocal() const;
   Vec3 TransformPoint(Vec3 p) const { return Vec3(LocalToWorld() * Vec4(p, 1.0f)); }
   Vec3 InverseTransformPoint(Vec3 p) const { return Vec3(WorldToLocal() * Vec4(p, 1.0f)); }
   Vec3 Forward() const { return Rotation() * kForward; }
@@ -106,6 +106,14 @@ class Transform {
   std::uint64_t edit_ = 0;
   mutable std::uint64_t worldAt_ = 0;  // stamp of worldCache_; 0 for none
   mutable Mat4 worldCache_{1.0f};
+  // LocalMatrix() as of edit_ (every change of the local pose takes a new one): the parents'
+  // are multiplied in again each time a child that moved is asked for its world matrix.
+  mutable std::uint64_t localAt_ = ~std::uint64_t{0};
+  mutable Mat4 localCache_{1.0f};
+  // The inverse of worldCache_ as of stamp inverseAt_ (cars are placed in world terms under a
+  // parent that stays put: the same inverse each step).
+  mutable std::uint64_t inverseAt_ = 0;
+  mutable Mat4 inverseCache_{1.0f};
 
   GameObject* owner_;
   GameObject* parent_ = nullptr;
@@ -187,6 +195,35 @@ class Component {
   bool destroyed_ = false;  // waiting for removal at the end of the frame
 };
 
+// A yes or no worked out once per type, kept in a few slots: a type's record goes to the slot of
+// its address (records of one file lie side by side, so they take slots side by side) or one of
+// the next three, so that a handful of types asked in turn do not push one another out.
+class TypeAnswers {
+ public:
+  template <class F>
+  bool Of(const std::type_info& t, F answer) {
+    const std::type_info* type = &t;
+    const std::size_t home = (reinterpret_cast<std::uintptr_t>(type) >> 4) % kSlots;
+    std::size_t to = home;  // the first empty slot of the four, else the type's own
+    bool empty = false;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::size_t at = (home + i) % kSlots;
+      if (slots_[at].type == type) return slots_[at].is;
+      if (!slots_[at].type && !empty) to = at, empty = true;
+    }
+    slots_[to] = {type, answer()};
+    return slots_[to].is;
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 16;
+  struct Slot {
+    const std::type_info* type = nullptr;
+    bool is = false;
+  };
+  Slot slots_[kSlots];
+};
+
 // dynamic_cast<T*>(c), with the answer kept per dynamic type of c: a cast walks the class
 // hierarchy comparing type names, and components are looked up by type many times a frame. Every
 // object of one dynamic type is a T or none is, at the same place, so the cast is done once per
@@ -195,15 +232,8 @@ template <class T>
 T* ComponentAs(Component* c) {
   if constexpr (requires { static_cast<T*>(c); }) {
     if (!c) return nullptr;
-    struct Slot {
-      const std::type_info* type = nullptr;
-      bool is = false;
-    };
-    thread_local Slot slots[8];
-    const std::type_info* type = &typeid(*c);
-    Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(type) >> 4) % 8];
-    if (slot.type != type) slot = {type, dynamic_cast<T*>(c) != nullptr};
-    return slot.is ? static_cast<T*>(c) : nullptr;
+    thread_local TypeAnswers answers;
+    return answers.Of(typeid(*c), [c] { return dynamic_cast<T*>(c) != nullptr; }) ? static_cast<T*>(c) : nullptr;
   } else {
     return dynamic_cast<T*>(c);  // not below Component, or through a virtual base
   }
@@ -319,6 +349,8 @@ class GameObject {
 
 inline Transform& Component::transform() const { return owner_->transform(); }
 inline World& Component::world() const { return owner_->world(); }
+// Asked of every component the world calls each frame: inline, it costs no call.
+inline bool Component::IsActiveAndEnabled() const { return enabled_ && !destroyed_ && owner_->ActiveInHierarchy(); }
 template <class T>
 T* Component::Find() const {
   return owner_->Find<T>();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <sstream>
 
 #if defined(__SSE2__)
@@ -30,14 +31,8 @@ struct Cubic {
   double NetLength() const { return glm::length(p1 - p0) + glm::length(p2 - p1) + glm::length(p3 - p2); }
 };
 
-// One entry of the fine arc-length table used to place vertices evenly.
-struct ArcSample {
-  double s;
-  double t;
-  std::uint32_t segment;
-};
-
-// Fills out[0..steps] with the arc length (from s on) at t = j / steps of one cubic. Most of a
+// Fills out[0..steps] with the arc length (from s on) at t = j / steps of one cubic (only the
+// length is kept: t is worked out again from j where it is needed, the same division). Most of a
 // road's sampling is spent here, so two points are taken at a time, one in each lane of a vector;
 // every lane does the operations of Cubic::At and glm::length in their order, so the sums are
 // those of one point at a time, bit for bit.
@@ -52,11 +47,46 @@ Pair Sqrt(Pair v) {
 #endif
 }
 
-void ArcTable(const Cubic& c, int steps, std::uint32_t segment, double& s, ArcSample* out) {
-  out[0] = {s, 0.0, segment};
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ZV_ARC_TABLE_AVX 1
+// Four points at a time where the processor has 256-bit vectors (no fused multiply-add: the
+// lanes round as the scalar code does). Leaves `j` at the first point it did not take.
+using Quad = double __attribute__((vector_size(32)));
+
+__attribute__((target("avx"))) void ArcTableQuads(const Cubic& c, int steps, double& s, double* out,
+                                                   glm::dvec3& previous, int& j) {
+  const Quad n = {static_cast<double>(steps), static_cast<double>(steps), static_cast<double>(steps),
+                  static_cast<double>(steps)};
+  for (; j + 3 <= steps; j += 4) {
+    const Quad t = Quad{static_cast<double>(j), static_cast<double>(j + 1), static_cast<double>(j + 2),
+                        static_cast<double>(j + 3)} /
+                   n;
+    const Quad u = 1.0 - t;
+    const Quad w0 = u * u * u, w1 = 3.0 * u * u * t, w2 = 3.0 * u * t * t, w3 = t * t * t;
+    const Quad x = w0 * c.p0.x + w1 * c.p1.x + w2 * c.p2.x + w3 * c.p3.x;
+    const Quad y = w0 * c.p0.y + w1 * c.p1.y + w2 * c.p2.y + w3 * c.p3.y;
+    const Quad z = w0 * c.p0.z + w1 * c.p1.z + w2 * c.p2.z + w3 * c.p3.z;
+    const Quad dx = x - Quad{previous.x, x[0], x[1], x[2]}, dy = y - Quad{previous.y, y[0], y[1], y[2]},
+               dz = z - Quad{previous.z, z[0], z[1], z[2]};
+    const Quad length = __builtin_ia32_sqrtpd256(dx * dx + dy * dy + dz * dz);
+    for (int k = 0; k < 4; ++k) {
+      s += length[k];
+      out[j + k] = s;
+    }
+    previous = {x[3], y[3], z[3]};
+  }
+}
+#endif
+
+void ArcTable(const Cubic& c, int steps, double& s, double* out) {
+  out[0] = s;
   glm::dvec3 previous = c.p0;
   const Pair n = {static_cast<double>(steps), static_cast<double>(steps)};
   int j = 1;
+#if defined(ZV_ARC_TABLE_AVX)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx) ArcTableQuads(c, steps, s, out, previous, j);
+#endif
   for (; j < steps; j += 2) {
     const Pair t = Pair{static_cast<double>(j), static_cast<double>(j + 1)} / n;
     const Pair u = 1.0 - t;
@@ -67,15 +97,15 @@ void ArcTable(const Cubic& c, int steps, std::uint32_t segment, double& s, ArcSa
     const Pair dx = x - Pair{previous.x, x[0]}, dy = y - Pair{previous.y, y[0]}, dz = z - Pair{previous.z, z[0]};
     const Pair length = Sqrt(dx * dx + dy * dy + dz * dz);
     s += length[0];
-    out[j] = {s, t[0], segment};
+    out[j] = s;
     s += length[1];
-    out[j + 1] = {s, t[1], segment};
+    out[j + 1] = s;
     previous = {x[1], y[1], z[1]};
   }
   if (j == steps) {
     const double t = static_cast<double>(j) / steps;
     s += glm::length(c.At(t) - previous);
-    out[j] = {s, t, segment};
+    out[j] = s;
   }
 }
 
@@ -145,15 +175,19 @@ RoadPath RoadPath::FromBezier(const std::vector<glm::vec3>& points, bool closed,
     const double wanted = std::ceil(8.0 * c.NetLength() / static_cast<double>(spacing));
     return static_cast<int>(std::clamp(wanted, 64.0, 4096.0));
   };
+  // Segment i has entries first[i] .. first[i] + stepsIn[i] of the table.
+  std::vector<int> stepsIn(segments);
+  std::vector<std::size_t> first(segments);
   std::size_t tableSize = 0;
-  for (const Cubic& c : cubics) tableSize += static_cast<std::size_t>(stepsOf(c)) + 1;
-  std::vector<ArcSample> table(tableSize);
-  double s = 0.0;
-  for (std::size_t i = 0, at = 0; i < segments; ++i) {
-    const int steps = stepsOf(cubics[i]);
-    ArcTable(cubics[i], steps, static_cast<std::uint32_t>(i), s, &table[at]);
-    at += static_cast<std::size_t>(steps) + 1;
+  for (std::size_t i = 0; i < segments; ++i) {
+    stepsIn[i] = stepsOf(cubics[i]);
+    first[i] = tableSize;
+    tableSize += static_cast<std::size_t>(stepsIn[i]) + 1;
   }
+  // Only lengths, and not cleared first: the first growth of the heap is paid in page faults.
+  const std::unique_ptr<double[]> table(new double[tableSize]);
+  double s = 0.0;
+  for (std::size_t i = 0; i < segments; ++i) ArcTable(cubics[i], stepsIn[i], s, &table[first[i]]);
   const double total = s;
   if (!(total > static_cast<double>(kMergeDistance))) {
     SetError(error, std::string(kWhere) + ": the curve has zero length (all points coincide)");
@@ -180,7 +214,7 @@ RoadPath RoadPath::FromBezier(const std::vector<glm::vec3>& points, bool closed,
   std::vector<glm::vec3> tangents;
   vertices.reserve(count);
   tangents.reserve(count);
-  std::size_t k = 0;
+  std::size_t k = 0, segment = 0;
   for (std::size_t j = 0; j < count; ++j) {
     if (!closed && j == steps) {
       // Land exactly on the last anchor instead of wherever rounding puts it.
@@ -189,16 +223,19 @@ RoadPath RoadPath::FromBezier(const std::vector<glm::vec3>& points, bool closed,
       break;
     }
     const double target = total * static_cast<double>(j) / static_cast<double>(steps);
-    while (k + 2 < table.size() && table[k + 1].s <= target) ++k;
-    const ArcSample& a = table[k];
-    const ArcSample& b = table[k + 1];
-    const double width = b.s - a.s;
-    const double f = width > 0.0 ? std::clamp((target - a.s) / width, 0.0, 1.0) : 0.0;
-    // a and b share a segment: a segment boundary is a zero-width pair the
+    while (k + 2 < tableSize && table[k + 1] <= target) ++k;
+    while (segment + 1 < segments && first[segment + 1] <= k) ++segment;
+    const double as = table[k], bs = table[k + 1];
+    const double width = bs - as;
+    const double f = width > 0.0 ? std::clamp((target - as) / width, 0.0, 1.0) : 0.0;
+    // k and k + 1 share a segment: a segment boundary is a zero-width pair the
     // loop above always steps over.
-    const double t = a.t + f * (b.t - a.t);
-    vertices.push_back(glm::vec3(cubics[a.segment].At(t)));
-    tangents.push_back(glm::vec3(cubics[a.segment].Derivative(t)));
+    const double n = static_cast<double>(stepsIn[segment]);
+    const double at = static_cast<double>(static_cast<int>(k - first[segment])) / n;
+    const double bt = static_cast<double>(static_cast<int>(k + 1 - first[segment])) / n;
+    const double t = at + f * (bt - at);
+    vertices.push_back(glm::vec3(cubics[segment].At(t)));
+    tangents.push_back(glm::vec3(cubics[segment].Derivative(t)));
   }
 
   RoadPath path;

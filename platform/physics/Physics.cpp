@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/core/World.h"
@@ -269,8 +270,11 @@ void PhysicsWorld::UpdateProxies() {
       lastStamp = t.WorldStamp();
     }
     const std::uint64_t stamp = lastStamp;
-    p.moved =
-        stamp != p.stamp || c.center != p.center || c.size != p.size || c.isTrigger != p.trigger || c.layer != p.layer;
+    // The same bytes as finite numbers kept are the same numbers; else the vectors' own compare.
+    const bool boxSame = (p.finite && std::memcmp(&c.center, &p.center, sizeof(Vec3)) == 0 &&
+                          std::memcmp(&c.size, &p.size, sizeof(Vec3)) == 0) ||
+                         (c.center == p.center && c.size == p.size);
+    p.moved = stamp != p.stamp || !boxSame || c.isTrigger != p.trigger || c.layer != p.layer;
     if (!p.moved) continue;
     ++moved_;
     p.box = c.WorldBox();
@@ -283,6 +287,8 @@ void PhysicsWorld::UpdateProxies() {
     p.stamp = stamp;
     p.center = c.center;
     p.size = c.size;
+    p.finite = std::isfinite(p.center.x) && std::isfinite(p.center.y) && std::isfinite(p.center.z) &&
+               std::isfinite(p.size.x) && std::isfinite(p.size.y) && std::isfinite(p.size.z);
   }
   if (moved_ == 0) return;
   // Sweep along the axis of widest spread; switch only when another is clearly wider, since a

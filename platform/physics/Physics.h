@@ -183,6 +183,7 @@ class PhysicsWorld final : public WorldSystem {
     // What `box` was taken from: the transform's world stamp (0: never) and the collider's fields.
     std::uint64_t stamp = 0;
     Vec3 center{0.0f}, size{0.0f};
+    bool finite = false;  // center and size: then the same bytes mean the same numbers
     bool moved = true;  // in this step
   };
   // What the sweep's inner loop reads, kept small and in sweep order.

@@ -9,14 +9,21 @@ namespace zv {
 
 namespace {
 
+// Whether c is a CanvasGroup itself (not a kind of one). Asked of every component up the chain
+// each frame: the answer is kept per dynamic type, as the type records compare by name.
+bool IsCanvasGroup(const Component& c) {
+  thread_local TypeAnswers answers;
+  const std::type_info& type = typeid(c);
+  return answers.Of(type, [&type] { return type == typeid(CanvasGroup); });
+}
+
 // The groups on one object, combined; `resets` when one of them ignores the groups above.
 GroupState OwnGroups(const GameObject& obj, bool& resets) {
   GroupState s;
   resets = false;
   for (const auto& c : obj.Components()) {
-    // Asked of every object up the chain each frame: an exact type test is far cheaper than a cast.
     const Component& component = *c;
-    if (typeid(component) != typeid(CanvasGroup)) continue;
+    if (!IsCanvasGroup(component)) continue;
     const auto* g = static_cast<const CanvasGroup*>(&component);
     if (!g->Enabled()) continue;
     s.alpha *= g->alpha;
