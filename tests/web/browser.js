@@ -1,6 +1,10 @@
-// What the browser tests share: finding the browser, waiting, and reading the game's picture.
+// What the browser tests share: finding and starting the browser, running named cases, waiting,
+// and reading the game's picture.
 "use strict";
 const { execFileSync } = require("child_process");
+const fs = require("fs");
+const { chromium } = require("playwright-core");
+const { serve } = require("./serve.js");
 
 // Chromium from $CHROMIUM, else the first of the usual names on PATH.
 function findChromium() {
@@ -13,7 +17,63 @@ function findChromium() {
   throw new Error("no chromium on PATH (set CHROMIUM to its full path)");
 }
 
+// Headless Chromium drawing WebGL in software, with nothing of its own on the network.
+const chromiumArgs = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
+                      "--disable-background-networking", "--disable-component-update", "--disable-sync"];
+
+// Serves webDir, starts one browser and runs each case (all, or those named in `only`) as
+// run(browser, url); prints each one's result and exits 1 if any failed.
+async function runCases(cases, webDir, artefacts, only) {
+  fs.mkdirSync(artefacts, { recursive: true });
+  const server = await serve(webDir, 0);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: chromiumArgs });
+  const failed = [];
+  try {
+    for (const [name, run] of Object.entries(cases)) {
+      if (only.length && !only.includes(name)) continue;
+      try {
+        await run(browser, url);
+        console.log(`${name}: passed`);
+      } catch (e) {
+        console.log(`${name}: FAILED: ${e.message || e}`);
+        failed.push(name);
+      }
+    }
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  if (failed.length) {
+    console.error(`FAILED: ${failed.join(", ")}`);
+    process.exit(1);
+  }
+  console.log("passed");
+}
+
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// What the game reports of itself (scene, texts, buttons, saved progress).
+const state = (page) => page.evaluate(() => window.zorvane.state());
+
+// Until the game draws frames; `what` names the moment in the error.
+const running = (page, what = "the page") => page.waitForFunction(
+    () => window.zorvane && window.zorvane.state() && window.zorvane.state().frame > 10, null, { timeout: 60000 })
+  .catch(() => { throw new Error(`${what}: the game never ran`); });
+
+async function waitFor(page, what, test, seconds) {
+  const end = Date.now() + seconds * 1000;
+  let s;
+  while (Date.now() < end) {
+    s = await state(page);
+    if (test(s)) return s;
+    await sleep(150);
+  }
+  throw new Error(`timed out waiting for ${what}; visible: ${s && s.visible.join(", ")}`);
+}
+
+// The named control when it takes presses.
+const clickable = (s, name) => s.buttons.find((b) => b.name === name && b.clickable);
 
 // How many colours the game's last picture holds, sampled at size × size (a lost context gives one).
 const colours = (page, size) => page.evaluate(async (size) => {
@@ -29,4 +89,4 @@ const colours = (page, size) => page.evaluate(async (size) => {
   return seen.size;
 }, size);
 
-module.exports = { findChromium, sleep, colours };
+module.exports = { findChromium, chromiumArgs, runCases, sleep, state, running, waitFor, clickable, colours };

@@ -11,7 +11,7 @@ const path = require("path");
 const { execFileSync } = require("child_process");
 const { chromium } = require("playwright-core");
 const { serve } = require("./serve.js");
-const { findChromium } = require("./browser.js");
+const { findChromium, chromiumArgs } = require("./browser.js");
 
 const webDir = path.resolve(process.argv[2] || path.join(__dirname, "../../build/web"));
 
@@ -35,8 +35,7 @@ async function main() {
   const userData = fs.mkdtempSync(path.join(os.tmpdir(), "zorvane-chromium-"));
   const context = await chromium.launchPersistentContext(userData, {
     executablePath: findChromium(), headless: true, viewport: { width: 540, height: 960 },
-    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
-           "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+    args: chromiumArgs,
   });
   const errors = [];
   const failures = [];

@@ -9,13 +9,12 @@ const os = require("os");
 const path = require("path");
 const { chromium } = require("playwright-core");
 const { serve } = require("./serve.js");
-const { findChromium, sleep } = require("./browser.js");
+const { findChromium, chromiumArgs, sleep, state } = require("./browser.js");
 
 const webDir = path.resolve(process.argv[2] || path.join(__dirname, "../../build/web"));
 const artefacts = path.resolve(process.argv[3] || path.join(__dirname, "../../build/gallery/web"));
 const script = fs.readFileSync(path.join(__dirname, "../gallery/gallery.script"), "utf8").split("\n");
 
-const state = (page) => page.evaluate(() => window.zorvane.state());
 // The cars on screen (a car gone or still queued has no place on it).
 const onScreen = (s) => s.cars.filter((c) => c.x !== null);
 
@@ -69,8 +68,7 @@ async function main() {
   const userData = fs.mkdtempSync(path.join(os.tmpdir(), "zorvane-chromium-"));
   const context = await chromium.launchPersistentContext(userData, {
     executablePath: findChromium(), headless: true,
-    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
-           "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+    args: chromiumArgs,
     viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
   });
   const missed = [];

@@ -21,7 +21,7 @@ const os = require("os");
 const path = require("path");
 const { chromium } = require("playwright-core");
 const { serve } = require("./serve.js");
-const { findChromium, sleep, colours } = require("./browser.js");
+const { findChromium, chromiumArgs, sleep, colours } = require("./browser.js");
 
 const positional = process.argv.slice(2).filter((a, i, all) => !a.startsWith("--") && !(i > 0 && all[i - 1].startsWith("--")));
 const option = (name, fallback) => {
@@ -630,8 +630,7 @@ async function main() {
   const url = `http://127.0.0.1:${server.address().port}/`;
   const browser = await chromium.launch({
     executablePath: findChromium(), headless: true,
-    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
-           "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+    args: chromiumArgs,
   });
   const all = [];
   const seen = {};

@@ -10,7 +10,7 @@ const path = require("path");
 const { execFileSync } = require("child_process");
 const { chromium } = require("playwright-core");
 const { serve } = require("./serve.js");
-const { findChromium, sleep } = require("./browser.js");
+const { findChromium, chromiumArgs, sleep, running } = require("./browser.js");
 
 const root = path.resolve(__dirname, "../..");
 const webDir = path.resolve(process.argv[2] || path.join(root, "build/web"));
@@ -29,8 +29,6 @@ async function until(what, test, seconds) {
   throw new Error(`timed out waiting for ${what}`);
 }
 
-const running = (page) => page.waitForFunction(
-    () => window.zorvane && window.zorvane.state().frame > 10, null, { timeout: 60000 });
 const cacheNames = (page) => page.evaluate(() => caches.keys());
 
 // Stops the server for good, open connections included.
@@ -58,8 +56,7 @@ async function main() {
   const userData = fs.mkdtempSync(path.join(os.tmpdir(), "zorvane-chromium-"));
   const context = await chromium.launchPersistentContext(userData, {
     executablePath: findChromium(), headless: true, viewport: { width: 540, height: 960 },
-    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
-           "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+    args: chromiumArgs,
   });
   // Counts the page's requests for persistent storage across loads.
   await context.addInitScript(() => {

@@ -9,7 +9,7 @@ const os = require("os");
 const path = require("path");
 const { chromium } = require("playwright-core");
 const { serve } = require("./serve.js");
-const { findChromium, sleep } = require("./browser.js");
+const { findChromium, chromiumArgs, sleep } = require("./browser.js");
 
 const webDir = path.resolve(process.argv[2] || path.join(__dirname, "../../build/web"));
 const artefacts = path.resolve(process.argv[3] || path.join(os.tmpdir(), "zorvane-web-test"));
@@ -70,12 +70,8 @@ async function main() {
   const server = await serve(webDir, 0);
   const url = `http://127.0.0.1:${server.address().port}/`;
   const userData = fs.mkdtempSync(path.join(os.tmpdir(), "zorvane-chromium-"));
-  const args = [
-    "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
-    "--disable-background-networking", "--disable-component-update", "--disable-sync",
-  ];
   const context = await chromium.launchPersistentContext(userData, {
-    executablePath: findChromium(), headless: true, args, viewport: { width: 540, height: 960 }, hasTouch: true,
+    executablePath: findChromium(), headless: true, args: chromiumArgs, viewport: { width: 540, height: 960 }, hasTouch: true,
   });
   const errors = [];
   try {

@@ -3,12 +3,9 @@
 // beside the game, the GPU taken away and given back, Esc and Enter on a desktop keyboard.
 // Usage: node regressions.test.js WEB_DIR [ARTEFACT_DIR] [CASE...]    (chromium from PATH or $CHROMIUM)
 "use strict";
-const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { chromium } = require("playwright-core");
-const { serve } = require("./serve.js");
-const { findChromium, sleep, colours } = require("./browser.js");
+const { runCases, sleep, state, running, waitFor, clickable, colours } = require("./browser.js");
 
 const webDir = path.resolve(process.argv[2] || path.join(__dirname, "../../build/web"));
 const artefacts = path.resolve(process.argv[3] || path.join(os.tmpdir(), "zorvane-web-test"));
@@ -29,22 +26,7 @@ async function open(browser, url, device) {
   return { context, page, errors };
 }
 
-const running = (page) => page.waitForFunction(
-    () => window.zorvane && window.zorvane.state() && window.zorvane.state().frame > 10, null, { timeout: 60000 });
-const state = (page) => page.evaluate(() => window.zorvane.state());
 
-async function waitFor(page, what, test, seconds) {
-  const end = Date.now() + seconds * 1000;
-  let s;
-  while (Date.now() < end) {
-    s = await state(page);
-    if (test(s)) return s;
-    await sleep(150);
-  }
-  throw new Error(`timed out waiting for ${what}; visible: ${s && s.visible.join(", ")}`);
-}
-
-const clickable = (s, name) => s.buttons.find((b) => b.name === name && b.clickable);
 
 // Waits for the control, then presses it where the game says it is: a finger on a touch page.
 async function press(page, name, touch) {
@@ -182,39 +164,7 @@ const cases = {
   },
 };
 
-async function main() {
-  fs.mkdirSync(artefacts, { recursive: true });
-  const server = await serve(webDir, 0);
-  const url = `http://127.0.0.1:${server.address().port}/`;
-  const browser = await chromium.launch({
-    executablePath: findChromium(), headless: true,
-    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
-           "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-  });
-  const failed = [];
-  try {
-    for (const [name, run] of Object.entries(cases)) {
-      if (only.length && !only.includes(name)) continue;
-      try {
-        await run(browser, url);
-        console.log(`${name}: passed`);
-      } catch (e) {
-        console.log(`${name}: FAILED: ${e.message || e}`);
-        failed.push(name);
-      }
-    }
-  } finally {
-    await browser.close();
-    server.close();
-  }
-  if (failed.length) {
-    console.error(`FAILED: ${failed.join(", ")}`);
-    process.exit(1);
-  }
-  console.log("passed");
-}
-
-main().catch((e) => {
+runCases(cases, webDir, artefacts, only).catch((e) => {
   console.error(`FAILED: ${e.stack || e}`);
   process.exit(1);
 });

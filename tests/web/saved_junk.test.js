@@ -3,12 +3,9 @@
 // with lives missing still counts down to the next life.
 // Usage: node saved_junk.test.js WEB_DIR [ARTEFACT_DIR] [CASE...]    (chromium from PATH or $CHROMIUM)
 "use strict";
-const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { chromium } = require("playwright-core");
-const { serve } = require("./serve.js");
-const { findChromium, sleep } = require("./browser.js");
+const { runCases, sleep, state, running } = require("./browser.js");
 
 const webDir = path.resolve(process.argv[2] || path.join(__dirname, "../../build/web"));
 const artefacts = path.resolve(process.argv[3] || path.join(os.tmpdir(), "zorvane-web-test"));
@@ -16,9 +13,6 @@ const only = process.argv.slice(4);
 
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
 
-const running = (page) => page.waitForFunction(
-    () => window.zorvane && window.zorvane.state() && window.zorvane.state().frame > 10, null, { timeout: 60000 });
-const state = (page) => page.evaluate(() => window.zorvane.state());
 
 // The stored text of a moment as the game writes it: 100 ns ticks since year 1, local kind.
 function binaryDate(unixMs) {
@@ -55,39 +49,7 @@ const cases = {
   },
 };
 
-async function main() {
-  fs.mkdirSync(artefacts, { recursive: true });
-  const server = await serve(webDir, 0);
-  const url = `http://127.0.0.1:${server.address().port}/`;
-  const browser = await chromium.launch({
-    executablePath: findChromium(), headless: true,
-    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
-           "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-  });
-  const failed = [];
-  try {
-    for (const [name, run] of Object.entries(cases)) {
-      if (only.length && !only.includes(name)) continue;
-      try {
-        await run(browser, url);
-        console.log(`${name}: passed`);
-      } catch (e) {
-        console.log(`${name}: FAILED: ${e.message || e}`);
-        failed.push(name);
-      }
-    }
-  } finally {
-    await browser.close();
-    server.close();
-  }
-  if (failed.length) {
-    console.error(`FAILED: ${failed.join(", ")}`);
-    process.exit(1);
-  }
-  console.log("passed");
-}
-
-main().catch((e) => {
+runCases(cases, webDir, artefacts, only).catch((e) => {
   console.error(`FAILED: ${e.stack || e}`);
   process.exit(1);
 });
