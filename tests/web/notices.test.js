@@ -27,7 +27,6 @@ async function open(context, url) {
 
 const frame = async (page) => (await state(page)).frame;
 
-
 // Presses a control once it takes presses and stands still (a panel may still be popping in).
 async function press(page, name) {
   let b = clickable(await waitFor(page, `${name} to take a press`, (s) => clickable(s, name), 15), name);
@@ -108,6 +107,22 @@ const cases = {
       } finally {
         await context.close();
       }
+    }
+  },
+
+  // A promise rejected with no handler (a browser call that refused, say) ends no frame: the game
+  // must play on with no stop notice.
+  async rejectionPlaysOn(browser, url) {
+    const context = await browser.newContext(phone);
+    try {
+      const { page } = await open(context, url);
+      await running(page, "the first load");
+      await page.evaluate(() => { Promise.reject(new Error("planted rejection")); });
+      await sleep(500);
+      if (await notice(page, "stopped")) throw new Error("a rejected promise stopped the game");
+      await drawsOn(page, "after a rejected promise");
+    } finally {
+      await context.close();
     }
   },
 
