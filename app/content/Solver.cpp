@@ -130,6 +130,15 @@ Rules::Rules(const Lot& lot, int maxPoints) : lot_(lot) {
       }
     }
   }
+  depth_.assign(U(n), 0);
+  for (int i = 0; i < n && fits_; ++i) {
+    for (int w = 0; w < liveWords_; ++w) depth_[U(i)] += Pop(must_[U(i)][U(w)]);
+    // A lane holding a queue's car but not the one before it: clear while that one stands, so
+    // what must go before is not all that holds the car back.
+    for (const auto& q : lot.queues)
+      for (std::size_t k = 1; k < q.size(); ++k)
+        if (InLane(lot.cars[U(i)], q[k]) && !InLane(lot.cars[U(i)], q[k - 1])) exact_ = false;
+  }
   waiters_.assign(U(n), {});
   for (int i = 0; i < n && fits_; ++i)
     for (int w = 0; w < liveWords_; ++w)
@@ -630,6 +639,160 @@ bool Rules::Forced(const Play& p, int car) const {
   return true;
 }
 
+void Rules::Apply(Play& p, const Bits& cars) const {
+  for (int w = 0; w < liveWords_; ++w)
+    for (std::uint64_t m = cars[U(w)] & ~p.gone[U(w)]; m; m &= m - 1) {
+      const int car = w * 64 + std::countr_zero(m);
+      ++p.parked[U(carKind_[U(car)])];
+      ++p.parkedCount;
+      ++p.taps;
+    }
+  for (int w = 0; w < liveWords_; ++w) p.gone[U(w)] |= cars[U(w)];
+  Board(p);
+}
+
+// The kind short of the fewest cars still open to it; -1 when none is short, -2 when one has too
+// few open cars left.
+int Rules::ChooseKind(const Play& p, const Pick& n) const {
+  int kind = -1, fewest = kMaxCars + 1;
+  for (int k = 0; k < kinds_; ++k) {
+    if (n.over[U(k)] >= 0) continue;
+    int open = 0;
+    for (int w = 0; w < liveWords_; ++w)
+      open += Pop(kindLeavers_[U(k)][U(w)] & ~p.gone[U(w)] & ~n.x[U(w)] & ~n.out[U(w)]);
+    if (open < -n.over[U(k)]) return -2;
+    if (open < fewest) {
+      fewest = open;
+      kind = k;
+    }
+  }
+  return kind;
+}
+
+bool Rules::OpenPick(const Play& p, Pick& n) const {
+  n = Pick{};
+  if (p.group >= static_cast<int>(seatKind_.size())) return false;
+  for (int k = 0; k < kinds_; ++k) n.over[U(k)] = static_cast<std::int16_t>(p.parked[U(k)]);
+  const auto& g = seatKind_[U(p.group)];
+  for (std::size_t s = 0; s < g.size(); ++s)
+    n.over[U(g[s])] = static_cast<std::int16_t>(n.over[U(g[s])] - (p.seats >> s & 1u));
+  for (int k = 0; k < kinds_; ++k) n.surplus += std::max(0, static_cast<int>(n.over[U(k)]));
+  if (n.surplus >= lot_.points) return false;
+  n.kind = ChooseKind(p, n);
+  return n.kind >= 0;
+}
+
+bool Rules::NextPick(const Play& p, Pick& n, Pick& child) const {
+  if (n.kind < 0) return false;
+  for (;;) {
+    // The open car of the kind that adds the fewest cars, the lower on a tie.
+    int best = -1, fewest = kMaxCars + 1;
+    for (int w = 0; w < liveWords_; ++w)
+      for (std::uint64_t m = kindLeavers_[U(n.kind)][U(w)] & ~p.gone[U(w)] & ~n.x[U(w)] & ~n.out[U(w)]; m; m &= m - 1) {
+        const int car = w * 64 + std::countr_zero(m);
+        int adds = 1;
+        for (int v = 0; v < liveWords_; ++v) adds += Pop(must_[U(car)][U(v)] & ~p.gone[U(v)] & ~n.x[U(v)]);
+        if (adds < fewest) {
+          fewest = adds;
+          best = car;
+        }
+      }
+    if (best < 0) return false;
+    Bits add{};
+    std::uint64_t barred = 0;
+    for (int v = 0; v < liveWords_; ++v) {
+      add[U(v)] =
+          (must_[U(best)][U(v)] | (v == best >> 6 ? std::uint64_t{1} << (best & 63) : 0)) & ~p.gone[U(v)] & ~n.x[U(v)];
+      barred |= add[U(v)] & n.out[U(v)];
+    }
+    // Every set tried after this one leaves the car out (the ones holding it were all tried).
+    n.out[U(best >> 6)] |= std::uint64_t{1} << (best & 63);
+    if (barred) continue;
+    child = n;
+    for (int v = 0; v < liveWords_; ++v) {
+      child.x[U(v)] |= add[U(v)];
+      for (std::uint64_t b = add[U(v)]; b; b &= b - 1) {
+        std::int16_t& over = child.over[U(carKind_[U(v * 64 + std::countr_zero(b))])];
+        child.surplus += over >= 0 ? 1 : 0;
+        ++over;
+      }
+    }
+    if (child.surplus >= lot_.points) continue;
+    child.kind = ChooseKind(p, child);
+    if (child.kind == -2) continue;
+    if (child.kind == -1) {
+      // A car no car of the set waits for, of a kind the set has to spare, could be left out: the
+      // smaller set is tried on its own.
+      bool minimal = true;
+      for (int w = 0; w < liveWords_ && minimal; ++w)
+        for (std::uint64_t m = child.x[U(w)]; m && minimal; m &= m - 1) {
+          const int y = w * 64 + std::countr_zero(m);
+          if (child.over[U(carKind_[U(y)])] < 1) continue;
+          std::uint64_t waits = 0;
+          for (int v = 0; v < liveWords_; ++v) waits |= waiters_[U(y)][U(v)] & child.x[U(v)];
+          if (!waits) minimal = false;
+        }
+      if (!minimal) continue;
+    }
+    return true;
+  }
+}
+
+int Rules::Smaller(const Play& p, Bits* out, int max) const {
+  if (p.group >= static_cast<int>(seatKind_.size()) || max <= 0) return 0;
+  // Per kind, the cars sent out beyond what the groups before the front one took: parked, or on
+  // the front group's seats.
+  std::array<int, kMaxKinds> spare{};
+  int total = 0;
+  for (int k = 0; k < kinds_; ++k) spare[U(k)] = p.parked[U(k)];
+  const auto& g = seatKind_[U(p.group)];
+  for (std::size_t s = 0; s < g.size(); ++s) spare[U(g[s])] += !(p.seats >> s & 1u);
+  Bits spareCars{};  // cars of the kinds with some to spare
+  for (int k = 0; k < kinds_; ++k) {
+    total += spare[U(k)];
+    if (spare[U(k)] > 0)
+      for (int w = 0; w < liveWords_; ++w) spareCars[U(w)] |= kindCars_[U(k)][U(w)];
+  }
+  // Calls each(y) for each car of x of a kind to spare that no car of x waits for, until it says stop.
+  auto last = [&](const Bits& x, auto&& each) {
+    for (int w = 0; w < liveWords_; ++w)
+      for (std::uint64_t m = x[U(w)] & spareCars[U(w)]; m; m &= m - 1) {
+        const int y = w * 64 + std::countr_zero(m);
+        std::uint64_t waits = 0;
+        for (int v = 0; v < liveWords_; ++v) waits |= waiters_[U(y)][U(v)] & x[U(v)];
+        if (!waits && !each(y)) return;
+      }
+  };
+  int n = 0;
+  last(p.gone, [&](int y) {
+    out[n] = p.gone;
+    out[n][U(y >> 6)] &= ~(std::uint64_t{1} << (y & 63));
+    return ++n < max;
+  });
+  // Each further round leaves one more car out of each set of the round before, while its kind
+  // still has one to spare and a point would have been left free.
+  for (int round = 2, from = 0; round < lot_.points && round <= total && n < max; ++round) {
+    const int to = n;
+    for (int i = from; i < to && n < max; ++i) {
+      const Bits x = out[i];
+      last(x, [&](int y) {
+        const int k = carKind_[U(y)];
+        int left = spare[U(k)];
+        for (int w = 0; w < liveWords_; ++w) left -= Pop(kindCars_[U(k)][U(w)] & p.gone[U(w)] & ~x[U(w)]);
+        if (left < 1) return true;
+        Bits smaller = x;
+        smaller[U(y >> 6)] &= ~(std::uint64_t{1} << (y & 63));
+        for (int j = to; j < n; ++j)
+          if (out[j] == smaller) return true;
+        out[n++] = smaller;
+        return n < max;
+      });
+    }
+    from = to;
+  }
+  return n;
+}
+
 bool Rules::Representative(const Play& p, int car) const {
   for (int b = twinBefore_[U(car)]; b >= 0; b = twinBefore_[U(b)])
     if (!Bit(p, b)) return false;
@@ -813,6 +976,9 @@ Solver::Solver(const Lot& lot, int maxPoints) : rules_(lot, maxPoints), dead_(ru
   orders_.resize((static_cast<std::size_t>(rules_.Cars()) + 2) * static_cast<std::size_t>(rules_.Cars()));
   result_.order.reserve(static_cast<std::size_t>(rules_.Cars()) + 1);
   witness_.resize((static_cast<std::size_t>(rules_.Cars()) + 2) * lot.groups.size());
+  // Each step of a group's set adds a car its passengers want: a group has at most 8 of them.
+  steps_.reserve((lot.groups.size() + 2) * 9);
+  boundaries_.reserve(lot.groups.size() + 2);
   Reset();
 }
 
@@ -839,6 +1005,10 @@ void Solver::Reset(const Play& from) {
   guided_ = guideAfter_ <= 0;
   witnessing_ = witnessAfter_ <= 0;
   searchedSinceReset_ = 0;
+  byGroups_ = false;
+  positionsSinceReset_ = 0;
+  steps_.clear();
+  boundaries_.clear();
   if (!rules_.Fits()) {
     result_.verdict = Verdict::TooLarge;
     done_ = true;
@@ -860,6 +1030,108 @@ void Solver::Reset(const Play& from) {
   }
   stack_.push_back({from, -1, 0, 0, rules_.Leavers(from)});
   result_.verdict = Verdict::TimedOut;
+  if (byGroupsAfter_ <= 0 && rules_.Exact() && !byGroupsBroken_ && !StartByGroups(from)) {
+    result_.verdict = Verdict::NoWin;
+    done_ = true;
+  }
+}
+
+bool Solver::Subsumed(const Play& p) {
+  std::array<Rules::Bits, kSmaller> smaller;
+  const int n = rules_.Smaller(p, smaller.data(), kSmaller);
+  for (int i = 0; i < n; ++i) {
+    Play q;
+    q.gone = smaller[static_cast<std::size_t>(i)];
+    DeadKey(q);
+    if (dead_.Contains(key_.data())) return true;
+  }
+  DeadKey(p);
+  return false;
+}
+
+bool Solver::StartByGroups(const Play& from) {
+  byGroups_ = true;
+  stack_.clear();
+  steps_.clear();
+  boundaries_.clear();
+  boundaries_.push_back(from);
+  Step first;
+  if (!rules_.OpenPick(from, first.pick)) return false;
+  steps_.push_back(first);
+  return true;
+}
+
+Verdict Solver::RunByGroups(const Budget& budget, std::chrono::steady_clock::time_point deadline, long long& expanded) {
+  const int groups = static_cast<int>(rules_.lot().groups.size());
+  while (!steps_.empty()) {
+    Step& st = steps_.back();
+    const int at = st.boundary;
+    Rules::Pick child;
+    if (!rules_.NextPick(boundaries_[static_cast<std::size_t>(at)], st.pick, child)) {
+      // The first step of a position's sets tried them all: no order wins from there.
+      if (steps_.size() == 1 || steps_[steps_.size() - 2].boundary != at) {
+        DeadKey(boundaries_[static_cast<std::size_t>(at)]);
+        bool added = false;
+        if (dead_.Find(key_.data(), 0, added, budget.bytes) < 0) {
+          result_.full = true;
+          return Verdict::TimedOut;
+        }
+        boundaries_.pop_back();
+      }
+      steps_.pop_back();
+      continue;
+    }
+    if (child.kind >= 0) {
+      steps_.push_back({child, at});
+    } else {
+      Play next = boundaries_[static_cast<std::size_t>(at)];
+      rules_.Apply(next, child.x);
+      if (next.group >= groups) {
+        // Each set's cars in an order that keeps to what must go before: by how many must go first.
+        result_.order.clear();
+        for (std::size_t b = 0; b < boundaries_.size(); ++b) {
+          const Play& from = boundaries_[b];
+          const Rules::Bits& to = b + 1 < boundaries_.size() ? boundaries_[b + 1].gone : next.gone;
+          const std::size_t first = result_.order.size();
+          for (std::size_t w = 0; w < to.size(); ++w)
+            for (std::uint64_t m = to[w] & ~from.gone[w]; m; m &= m - 1)
+              result_.order.push_back(static_cast<int>(w) * 64 + std::countr_zero(m));
+          std::sort(result_.order.begin() + static_cast<long>(first), result_.order.end(), [&](int a, int c) {
+            return rules_.Depth(a) != rules_.Depth(c) ? rules_.Depth(a) < rules_.Depth(c) : a < c;
+          });
+        }
+        // Should the order not replay, the lot is searched tap by tap after all.
+        Play p = boundaries_.front();
+        bool plays = true;
+        for (int car : result_.order) {
+          if (!rules_.CanLeave(p, car)) {
+            plays = false;
+            break;
+          }
+          rules_.Leave(p, car);
+        }
+        if (plays && rules_.Judge(p) == Outcome::Won) return Verdict::Won;
+        byGroupsBroken_ = true;
+        const Play root = boundaries_.front();
+        dead_.Clear();
+        Reset(root);
+        return Verdict::TimedOut;
+      }
+      DeadKey(next);
+      if (dead_.Contains(key_.data()) || Subsumed(next) || !rules_.PointsSuffice(next) || !rules_.ForcedFit(next))
+        continue;
+      Step head;
+      head.boundary = static_cast<int>(boundaries_.size());
+      if (!rules_.OpenPick(next, head.pick)) continue;
+      boundaries_.push_back(next);
+      steps_.push_back(head);
+    }
+    ++expanded;
+    if ((budget.nodes >= 0 && expanded >= budget.nodes) ||
+        ((expanded & 1023) == 0 && std::chrono::steady_clock::now() > deadline))
+      return Verdict::TimedOut;
+  }
+  return Verdict::NoWin;
 }
 
 Verdict Solver::Run(const Budget& budget) {
@@ -870,9 +1142,11 @@ Verdict Solver::Run(const Budget& budget) {
   long long expanded = 0;
   auto finish = [&](Verdict v) {
     result_.verdict = v;
-    result_.states = static_cast<long long>(dead_.Size() + stack_.size());
-    result_.bytes = std::max(result_.bytes, dead_.Bytes() + stack_.capacity() * sizeof(Frame) + orders_.size() +
-                                                witness_.size() * sizeof(Rules::Witness));
+    result_.states = static_cast<long long>(dead_.Size() + stack_.size() + steps_.size());
+    result_.bytes =
+        std::max(result_.bytes, dead_.Bytes() + stack_.capacity() * sizeof(Frame) + orders_.size() +
+                                    witness_.size() * sizeof(Rules::Witness) + steps_.capacity() * sizeof(Step) +
+                                    boundaries_.capacity() * sizeof(Play));
     result_.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (v != Verdict::TimedOut) done_ = true;
     return v;
@@ -881,6 +1155,14 @@ Verdict Solver::Run(const Budget& budget) {
   const int words = (n + 63) / 64;
   const int groups = static_cast<int>(rules_.lot().groups.size());
   const int points = rules_.lot().points;
+  // By groups until a verdict or the budget; an order that did not replay sends the search back
+  // to taps from the same position (Reset put it on the stack), and it goes on there.
+  auto byGroups = [&](Verdict& v) {
+    v = RunByGroups(budget, deadline, expanded);
+    if (done_) v = result_.verdict;
+    return v != Verdict::TimedOut || byGroups_ || result_.full || done_;
+  };
+  if (Verdict v; byGroups_ && byGroups(v)) return done_ ? v : finish(v);
   while (!stack_.empty()) {
     Frame& f = stack_.back();
     int car = -1;
@@ -967,6 +1249,13 @@ Verdict Solver::Run(const Budget& budget) {
                       : rules_.ForcedFit(next)))
       continue;
     ++expanded;
+    if (rules_.Exact() && !byGroupsBroken_ && ++positionsSinceReset_ > byGroupsAfter_) {
+      // The positions known to lose stay: they are the same positions either way.
+      const Play root = stack_.front().play;
+      if (!StartByGroups(root)) return finish(Verdict::NoWin);
+      if (Verdict v; byGroups(v)) return done_ ? v : finish(v);
+      continue;
+    }
     if (!witnessing_ && ++searchedSinceReset_ > witnessAfter_) {
       // The positions on the stack have no sets yet: their next children search for theirs.
       witnessing_ = true;

@@ -151,6 +151,40 @@ class Rules {
   // Whether a car queues behind this one (its leaving can then block a lane).
   bool HasNext(int car) const { return hasNext_[static_cast<std::size_t>(car)] != 0; }
 
+  // Whether what must go before each car is all that holds it back: no lane holds a queue's car
+  // behind one of that queue it does not hold (such a lane is clear while the car before stands).
+  // Then a play is a chain of sets, one per group, each closed under what must go before and
+  // holding the ones before it (see Solver's search by groups).
+  bool Exact() const { return exact_; }
+  // Sends out every car of the set, in any order that keeps to what must go before (boarding
+  // depends only on how many cars of each kind have parked, so the order changes nothing here).
+  void Apply(Play& p, const Bits& cars) const;
+  // How many cars must leave before this one: lower for every car that must go before it.
+  int Depth(int car) const { return depth_[static_cast<std::size_t>(car)]; }
+  // A step of growing a set of cars that serves the front group's waiting passengers from a
+  // position: the cars it adds, those left out of it, and per kind what is parked and added less
+  // what is wanted. `surplus` is the cars parked at the tap that fills the last seat (so far).
+  struct Pick {
+    Bits x{};
+    Bits out{};
+    std::array<std::int16_t, kMaxKinds> over{};
+    int surplus = 0;
+    int kind = -1;  // the kind the next car is added for; -1 once x serves the group
+  };
+  // The first step from p; false when no set can serve the front group there.
+  bool OpenPick(const Play& p, Pick& n) const;
+  // The next set one car (of n.kind, with what must go before it) larger than n, fewest cars added
+  // first; each car tried is left out of the sets tried after it. A set that serves the group is
+  // only given when no car of it could be left out again (a smaller set serves as well and then
+  // leaves more room). False once every car was tried.
+  bool NextPick(const Play& p, Pick& n, Pick& child) const;
+  // Sets of cars gone, a few cars short of p's, from which the groups before p's front one were
+  // served as well: closed under what must go before, each car left out the last of its lane or
+  // queue to go and of a kind with cars to spare there. When one of them loses, so does p (every
+  // chain of sets from p is one from it too). Up to `max` of them, fewest cars left out first;
+  // returns how many.
+  int Smaller(const Play& p, Bits* out, int max) const;
+
  private:
   void Board(Play& p) const;
   // A set of cars being grown to serve the passengers up to a group (see Covers).
@@ -190,6 +224,9 @@ class Rules {
   std::vector<int> black_;                  // cars that wait for a releaser and can ever leave
   std::vector<char> token_;                 // per car: nobody waits for it, no queue car in its lane
   std::vector<char> hasNext_;               // per car: a car queues behind it
+  bool exact_ = true;
+  std::vector<int> depth_;  // per car, how many must go before it
+  int ChooseKind(const Play& p, const Pick& n) const;
   std::vector<std::vector<std::int16_t>> nextNeed_;  // per group, per kind: first group from it on
                                                      // that wants the kind
 };
@@ -305,6 +342,10 @@ constexpr long long kPlainPositions = 20000;
 // so asked only of searches that run long (past twice the plain order's share): a lot settled
 // sooner never pays for it.
 constexpr long long kWitnessAfter = 2 * kPlainPositions;
+// Past this many positions, a lot whose cars are held back only by what must go before them is
+// searched by groups (see Solver): far fewer positions on large lots, but a different order found,
+// so a lot settled sooner keeps its answer.
+constexpr long long kByGroupsAfter = kWitnessAfter;
 
 // Depth-first over taps, wanted cars first, with every position that cannot win remembered: "no
 // win" only once all are tried. The search can be run a budget at a time (the game's hint runs it
@@ -329,6 +370,12 @@ class Solver {
   // How many positions are searched before the sets that fit are carried along (kWitnessAfter
   // unless set); takes effect at the next Reset.
   void WitnessAfter(long long positions) { witnessAfter_ = positions; }
+  // How many positions are searched before a lot whose cars are held back only by what must go
+  // before them (Rules::Exact) is searched by groups instead (kByGroupsAfter unless set); takes
+  // effect at the next Reset.
+  void ByGroupsAfter(long long positions) { byGroupsAfter_ = positions; }
+  // Whether an order the search by groups found did not replay (the search went back to taps then).
+  bool ByGroupsBroken() const { return byGroupsBroken_; }
   const SolveResult& Result() const { return result_; }
 
  private:
@@ -359,6 +406,27 @@ class Solver {
   long long witnessAfter_ = kWitnessAfter;
   bool witnessing_ = false;  // past witnessAfter_: each position carries its sets (Witnesses)
   long long searchedSinceReset_ = 0;
+  // The search by groups: a play is a chain of sets of cars, the one sent out by the time each
+  // group has boarded. Each holds the one before, is closed under what must go before, and leaves
+  // a point free at the tap that fills its group's last seat; any order within one keeps to the
+  // rules then (the cars parked only grow until that tap). A smaller such set leaves every later
+  // one open that a larger one does, so from each it tries only the least sets that serve the next
+  // group. Its positions are the ones between groups, remembered in the same table.
+  struct Step {
+    Rules::Pick pick;
+    int boundary = 0;  // the position it grows a set from, in boundaries_
+  };
+  bool StartByGroups(const Play& from);
+  // Whether a set a few cars short of p's is known to lose (see Rules::Smaller); leaves p's key in key_.
+  static constexpr int kSmaller = 8;
+  bool Subsumed(const Play& p);
+  Verdict RunByGroups(const Budget& budget, std::chrono::steady_clock::time_point deadline, long long& expanded);
+  std::vector<Step> steps_;
+  std::vector<Play> boundaries_;
+  long long byGroupsAfter_ = kByGroupsAfter;
+  bool byGroupsBroken_ = false;  // an order it found did not replay: not tried again on this lot
+  bool byGroups_ = false;
+  long long positionsSinceReset_ = 0;
 };
 
 SolveResult Solve(const Lot& lot, const Budget& budget);

@@ -5,6 +5,7 @@
 // solver gives must win when replayed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
@@ -180,11 +181,60 @@ TEST(SolverAgainstPlainSearch, ASetCarriedOneTapOnStillServesItsGroup) {
   EXPECT_GT(outside, 100);
 }
 
+// A set of cars a few short of a position's, as the search by groups looks up among the positions
+// known to lose: closed under what must go before, serving the groups before the position's front
+// one, and with a winning order wherever the position has one.
+TEST(SolverAgainstPlainSearch, APositionWinsOnlyWhereASetAFewCarsShortWins) {
+  int checked = 0;
+  for (std::uint32_t seed = 1; seed <= 1500; ++seed) {
+    const Lot lot = MakeLot(seed * 2654435761u);
+    if (lot.groups.empty()) continue;
+    const Rules rules(lot);
+    if (!rules.Exact()) continue;
+    Lot roomy = lot;  // the same lot with room for every car, to replay a set in any legal order
+    roomy.points = 255;
+    const Rules any(roomy);
+    std::map<std::vector<std::uint64_t>, std::pair<Play, bool>> seen;
+    Value(rules, rules.Start(), seen);
+    std::vector<std::pair<Play, bool>> positions;
+    for (const auto& [key, value] : seen) positions.push_back(value);
+    for (const auto& [p, wins] : positions) {
+      Rules::Bits smaller[8];
+      const int n = rules.Smaller(p, smaller, 8);
+      for (int i = 0; i < n; ++i) {
+        const Rules::Bits& x = smaller[i];
+        std::vector<int> cars;
+        for (int c = 0; c < rules.Cars(); ++c) {
+          const bool in = x[static_cast<std::size_t>(c >> 6)] >> (c & 63) & 1u;
+          ASSERT_TRUE(!in || (p.gone[static_cast<std::size_t>(c >> 6)] >> (c & 63) & 1u)) << "seed " << seed;
+          if (in) cars.push_back(c);
+        }
+        std::sort(cars.begin(), cars.end(), [&](int a, int b) { return rules.Depth(a) < rules.Depth(b); });
+        Play q = any.Start();
+        for (int c : cars) {
+          ASSERT_TRUE(any.CanLeave(q, c)) << "seed " << seed << ": car " << c << " is held back in the set";
+          any.Leave(q, c);
+        }
+        Play at = rules.Start();
+        rules.Apply(at, x);
+        ASSERT_GE(at.group, p.group) << "seed " << seed << ": the set leaves a group before the front one waiting";
+        if (wins) {
+          ASSERT_TRUE(Value(rules, at, seen)) << "seed " << seed << ": the position wins, a set a few short does not";
+        }
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000);
+}
+
 // Both orders of the second pass: the plain one small lots settle in, and the guided one large lots
 // go over to (here from the first position on), the latter also with the sets that fit carried from
-// position to position, as long searches do.
+// position to position, as long searches do; and the search by groups long searches of lots without
+// a lane clear behind a queue's standing car go over to (here from the start; the others keep to
+// taps).
 TEST(SolverAgainstPlainSearch, GivesTheSameVerdictOnManySmallLots) {
-  int won = 0, lost = 0;
+  int won = 0, lost = 0, byGroups = 0;
   for (std::uint32_t seed = 1; seed <= 4000; ++seed) {
     const Lot lot = MakeLot(seed * 2654435761u);
     if (lot.groups.empty()) continue;
@@ -192,21 +242,28 @@ TEST(SolverAgainstPlainSearch, GivesTheSameVerdictOnManySmallLots) {
     std::set<std::vector<std::uint64_t>> known;
     const bool wins = Wins(rules, rules.Start(), known);
     (wins ? won : lost)++;
-    // Plain order, guided order, and the guided order with the sets that fit carried along.
-    for (const int mode : {0, 1, 2}) {
+    byGroups += rules.Exact();
+    // Plain order, guided order, the guided order with the sets that fit carried along, and by groups.
+    for (const int mode : {0, 1, 2, 3}) {
       const bool guided = mode > 0;
       Solver solver(lot);
       if (guided) {
         solver.GuideAfter(0);
         if (mode == 2) solver.WitnessAfter(0);
+        if (mode == 3) solver.ByGroupsAfter(0);
         solver.Reset();
       }
       Budget b;
       b.seconds = 10.0;
       solver.Run(b);
       const SolveResult& r = solver.Result();
-      const char* order = mode == 2 ? " (guided, sets carried)" : guided ? " (guided)" : "";
+      const char* order = mode == 3   ? " (by groups)"
+                          : mode == 2 ? " (guided, sets carried)"
+                          : guided    ? " (guided)"
+                                      : "";
       ASSERT_NE(r.verdict, Verdict::TimedOut) << "seed " << seed << order;
+      // Every order found by groups replays (else the search would have gone back to taps).
+      ASSERT_FALSE(solver.ByGroupsBroken()) << "seed " << seed << order;
       ASSERT_EQ(r.verdict == Verdict::Won, wins)
           << "seed " << seed << order << ": the solver says " << VerdictName(r.verdict);
       if (!wins) continue;
@@ -218,9 +275,10 @@ TEST(SolverAgainstPlainSearch, GivesTheSameVerdictOnManySmallLots) {
       EXPECT_EQ(rules.Judge(p), Outcome::Won) << "seed " << seed << order;
     }
   }
-  // Both verdicts are well represented.
+  // Both verdicts are well represented, and so are lots searched by groups.
   EXPECT_GT(won, 400);
   EXPECT_GT(lost, 400);
+  EXPECT_GT(byGroups, 2000);
 }
 
 }  // namespace

@@ -108,6 +108,10 @@ TEST(SolverScale, SettlesLargeLotsWithinAFewTensOfThousandsOfPositions) {
       // group; carried from position to position, such sets cut both short.
       {"100 cars, 8 queues, 4 points, seed 6", MadeUpLot(10, 6, 8, 4, 6), Verdict::Won, 60000},
       {"100 cars, 8 queues, 5 points, seed 1", MadeUpLot(10, 6, 8, 5, 1), Verdict::Won, 60000},
+      // Some 88,000 positions tap by tap with the sets carried along, and 5.3 million (a minute) for
+      // the loss: searched by groups once past 40,000 positions, both settle soon after.
+      {"80 cars, 4 queues, 6 points, seed 4", MadeUpLot(10, 6, 4, 6, 4), Verdict::Won, 50000},
+      {"80 cars, 4 queues, 4 points, seed 11", MadeUpLot(10, 6, 4, 4, 11), Verdict::NoWin, 4000000},
   };
   for (const Case& c : cases) {
     Budget b;
