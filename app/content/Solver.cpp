@@ -1039,14 +1039,15 @@ void Solver::Reset(const Play& from) {
 bool Solver::Subsumed(const Play& p) {
   std::array<Rules::Bits, kSmaller> smaller;
   const int n = rules_.Smaller(p, smaller.data(), kSmaller);
-  for (int i = 0; i < n; ++i) {
+  bool known = false;
+  for (int i = 0; i < n && !known; ++i) {
     Play q;
     q.gone = smaller[static_cast<std::size_t>(i)];
     DeadKey(q);
-    if (dead_.Contains(key_.data())) return true;
+    known = dead_.Contains(key_.data());
   }
   DeadKey(p);
-  return false;
+  return known;
 }
 
 bool Solver::StartByGroups(const Play& from) {
