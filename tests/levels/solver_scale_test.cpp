@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -49,23 +50,24 @@ TEST(SolverQueues, ALaneClearWhileTheQueueHeadStandsIsUsedBeforeTheHeadLeaves) {
 }
 
 // The benchmark's made-up lot: `columns` × `rows` lot cars facing north, each with the cars ahead of
-// it in its lane; `queues` queues of five; ten colours; passengers of the cars' colours, front rows
-// first with a shuffle of 40, in groups of three.
-Lot MadeUpLot(int columns, int rows, int queues, int points, unsigned seed) {
+// it in its lane; `queues` queues of five; ten colours (unless asked); passengers of the cars'
+// colours, front rows first with a shuffle of 40 (unless asked), in groups of three.
+Lot MadeUpLot(int columns, int rows, int queues, int points, unsigned seed, unsigned colours = 10,
+              std::size_t shuffle = 40) {
   Lot lot;
   lot.points = points;
   unsigned x = seed;
   auto next = [&] { return x = x * 1664525u + 1013904223u, x >> 8; };
   for (int c = 0; c < columns; ++c)
     for (int r = 0; r < rows; ++r) {
-      LotCar car = Car("c" + std::to_string(c) + "_" + std::to_string(r), static_cast<int>(next() % 10u));
+      LotCar car = Car("c" + std::to_string(c) + "_" + std::to_string(r), static_cast<int>(next() % colours));
       for (int a = r + 1; a < rows; ++a) car.lane.push_back(c * rows + a);
       lot.cars.push_back(car);
     }
   for (int q = 0; q < queues; ++q) {
     auto& list = lot.queues.emplace_back();
     for (int k = 0; k < 5; ++k) {
-      LotCar car = Car("q" + std::to_string(q) + "_" + std::to_string(k), static_cast<int>(next() % 10u));
+      LotCar car = Car("q" + std::to_string(q) + "_" + std::to_string(k), static_cast<int>(next() % colours));
       car.queue = q;
       car.queuePos = k;
       list.push_back(static_cast<int>(lot.cars.size()));
@@ -80,7 +82,7 @@ Lot MadeUpLot(int columns, int rows, int queues, int points, unsigned seed) {
       order.insert(order.begin() + static_cast<long>(std::min<std::size_t>(order.size(), static_cast<std::size_t>(k * 6 + q * 2))),
                    lot.cars[static_cast<std::size_t>(lot.queues[static_cast<std::size_t>(q)][static_cast<std::size_t>(k)])].color);
   for (std::size_t i = 0; i < order.size(); ++i)
-    std::swap(order[i], order[i + next() % std::min<std::size_t>(41, order.size() - i)]);
+    std::swap(order[i], order[i + next() % std::min<std::size_t>(shuffle + 1, order.size() - i)]);
   while (order.size() % 3) order.pop_back();
   for (std::size_t i = 0; i < order.size(); i += 3)
     lot.groups.push_back({{order[i], false}, {order[i + 1], false}, {order[i + 2], false}});
@@ -121,6 +123,36 @@ TEST(SolverScale, SettlesLargeLotsWithinAFewTensOfThousandsOfPositions) {
     EXPECT_EQ(r.verdict, c.verdict) << c.name << ": " << VerdictName(r.verdict) << " after " << r.states;
     if (c.verdict == Verdict::Won) ExpectWinningOrder(c.lot, r);
   }
+}
+
+// The search by groups from the start against the taps alone, on lots of 48 to 100 cars (car sets
+// of two words) with fewer colours and points than the bench's: the same verdict wherever both
+// settle, and every order found by groups replays.
+TEST(SolverByGroups, AgreesWithTheTapsOnLargeLots) {
+  int both = 0, lost = 0;
+  for (unsigned seed = 1; seed <= 150; ++seed) {
+    const Lot lot = MadeUpLot(8 + static_cast<int>(seed % 3), 6, static_cast<int>(seed % 4), 3 + static_cast<int>(seed % 3),
+                              seed, 6 + seed % 5, 20 + seed % 30);
+    Budget b;
+    b.seconds = 60;
+    b.nodes = 200000;
+    Solver taps(lot);
+    taps.ByGroupsAfter(std::numeric_limits<long long>::max());
+    taps.Reset();
+    const Verdict byTaps = taps.Run(b);
+    Solver groups(lot);
+    groups.ByGroupsAfter(0);
+    groups.Reset();
+    const Verdict byGroups = groups.Run(b);
+    ASSERT_FALSE(groups.ByGroupsBroken()) << "seed " << seed;
+    if (byGroups == Verdict::Won) ExpectWinningOrder(lot, groups.Result());
+    if (byTaps == Verdict::TimedOut || byGroups == Verdict::TimedOut) continue;
+    EXPECT_EQ(byTaps, byGroups) << "seed " << seed;
+    ++both;
+    lost += byTaps == Verdict::NoWin;
+  }
+  EXPECT_GT(both, 140);
+  EXPECT_GT(lost, 20);
 }
 
 }  // namespace
