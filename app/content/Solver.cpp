@@ -1064,7 +1064,14 @@ bool Solver::StartByGroups(const Play& from) {
 
 Verdict Solver::RunByGroups(const Budget& budget, std::chrono::steady_clock::time_point deadline, long long& expanded) {
   const int groups = static_cast<int>(rules_.lot().groups.size());
+  long long polls = 0;
   while (!steps_.empty()) {
+    // Asked before a set is drawn, so that a search stopped here goes on where it was. The clock is
+    // read every so many sets tried, kept or not (most are dropped at once, and a slice of a
+    // budget's positions could otherwise run long).
+    if ((budget.nodes >= 0 && expanded >= budget.nodes) ||
+        ((++polls & 1023) == 0 && std::chrono::steady_clock::now() > deadline))
+      return Verdict::TimedOut;
     Step& st = steps_.back();
     const int at = st.boundary;
     Rules::Pick child;
@@ -1128,9 +1135,6 @@ Verdict Solver::RunByGroups(const Budget& budget, std::chrono::steady_clock::tim
       steps_.push_back(head);
     }
     ++expanded;
-    if ((budget.nodes >= 0 && expanded >= budget.nodes) ||
-        ((expanded & 1023) == 0 && std::chrono::steady_clock::now() > deadline))
-      return Verdict::TimedOut;
   }
   return Verdict::NoWin;
 }
