@@ -204,7 +204,8 @@ int main(int argc, char** argv) {
       {"80 cars, 4 queues, 4 points, seed 4", MakeLot(10, 6, 4, 5, 10, 4, false, 4, 40), true},
       {"100 cars, 8 queues, 3 points, seed 7", MakeLot(10, 6, 8, 5, 10, 3, false, 7, 40), true},
       // The slowest of those 180 once the forced cars were counted: a win, and two that filled the
-      // table (seed 11 has no winning order, shown once the sets that fit are carried along).
+      // table. Neither has a winning order: seed 11 settles by groups in some 370,000 positions;
+      // seed 1 took 60 million and a 1.5 GB table.
       {"80 cars, 4 queues, 6 points, seed 4", MakeLot(10, 6, 4, 5, 10, 6, false, 4, 40), true},
       {"80 cars, 4 queues, 4 points, seed 11", MakeLot(10, 6, 4, 5, 10, 4, false, 11, 40), true},
       {"100 cars, 8 queues, 4 points, seed 1", MakeLot(10, 6, 8, 5, 10, 4, false, 1, 40), true},

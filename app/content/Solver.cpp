@@ -1070,7 +1070,7 @@ Verdict Solver::RunByGroups(const Budget& budget, std::chrono::steady_clock::tim
     // read every so many sets tried, kept or not (most are dropped at once, and a slice of a
     // budget's positions could otherwise run long).
     if ((budget.nodes >= 0 && expanded >= budget.nodes) ||
-        ((++polls & 1023) == 0 && std::chrono::steady_clock::now() > deadline))
+        ((++polls & 255) == 0 && std::chrono::steady_clock::now() > deadline))
       return Verdict::TimedOut;
     Step& st = steps_.back();
     const int at = st.boundary;
