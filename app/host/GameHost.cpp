@@ -57,7 +57,11 @@ const std::vector<audio::SoundId>& GameHost::Frame(float dt, zv::Vec2 screen) {
   router_.SetScreenSize(screen);
   for (zv::UiKey key : pendingKeys_) zv::PressKey(*world_, key, screen);
   pendingKeys_.clear();
-  world_->Frame(dt);
+  // A car on the road moves once a frame and its markers (the parking stop, the boarding spot) are
+  // seen only where it stands, so a long frame would carry it past them and strand the level. A
+  // slow device or a stall gets as many frames of at most kLongestFrame as its time holds.
+  const int parts = dt > kLongestFrame ? static_cast<int>(std::ceil(dt / kLongestFrame)) : 1;
+  for (int i = 0; i < parts; ++i) world_->Frame(dt / static_cast<float>(parts));
   return soundsObserved_ ? sounds_->Observe(*world_) : noSounds_;
 }
 

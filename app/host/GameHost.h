@@ -75,6 +75,8 @@ class GameHost {
   // and the sounds the frame started come back in the order to play them.
   const std::vector<audio::SoundId>& Frame(float dt, zv::Vec2 screen);
   const std::vector<audio::SoundId>& Frame(zv::Vec2 screen);
+  // The longest step the world takes: a longer frame is played as several (see Frame).
+  static constexpr float kLongestFrame = 1.0f / 30.0f;
   // False while the player has the sound off: the output should cut what still plays.
   bool SoundOn() const { return sounds_ && sounds_->SoundOn(); }
 

@@ -51,7 +51,9 @@ const notice = (page, id) => page.evaluate((id) => {
 async function soundOff(page) {
   for (const name of ["PlayButton", "LevelButton 1", "Play"]) await press(page, name);
   await press(page, "settingButton");
-  await press(page, "SoundToggle");
+  // The on mark acts at once; the knob takes presses only once its first slide is over, which a
+  // tab in the background (a frame a second) may not have reached yet.
+  await press(page, "SoundOn");
   await waitFor(page, "the sound to be off", (s) => s.prefs.Sound === 0, 10);
 }
 

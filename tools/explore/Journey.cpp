@@ -531,6 +531,20 @@ class Player {
     bool reckoned = head != nullptr;  // the player's reckoning follows the game
     std::vector<Play> undo;           // positions before each car that parked
     const auto ids = head ? CarIndex(lot) : std::map<std::string, int>{};
+    // The undo sends the last parked car back to the lot. A black car it freed on its way out
+    // stays free in the game, while the rules would hold it again: the reckoning stops there.
+    auto gone = [](const Play& p, int car) {
+      return ((p.gone[static_cast<std::size_t>(car >> 6)] >> (car & 63)) & 1u) != 0;
+    };
+    auto takeBack = [&] {
+      const Play was = play;
+      play = undo.back();
+      undo.pop_back();
+      for (std::size_t i = 0; i < lot.cars.size(); ++i) {
+        const int by = lot.cars[i].releaser;
+        if (by >= 0 && !gone(play, static_cast<int>(i)) && gone(was, by) && !gone(play, by)) reckoned = false;
+      }
+    };
     for (int taps = 0; taps < kMaxTapsPerTry; ++taps) {
       if (Reach()["winPanel"].get<bool>() || Visible("levelCompletePanel")) return 1;
       if (Reach()["failPanel"].get<bool>()) return 2;
@@ -638,8 +652,7 @@ class Player {
         if (h && Clickable("hintUndoButton") && !undo.empty()) {
           Click("hintUndoButton");
           ++report_.undos;
-          play = undo.back();
-          undo.pop_back();
+          takeBack();
         } else if (h && Clickable("hintRestartButton")) {
           Click("hintRestartButton");
           Restart();
@@ -662,14 +675,12 @@ class Player {
         if (Pref("Reverse Moves") > 0 && Clickable("reverseButton")) {
           Click("reverseButton");
           ++report_.undos;
-          play = undo.back();
-          undo.pop_back();
+          takeBack();
         }
       } else if (!undo.empty() && Pref("Reverse Moves") > 0 && Clickable("reverseButton")) {
         Click("reverseButton");
         ++report_.undos;
-        play = undo.back();
-        undo.pop_back();
+        takeBack();
       } else if (Pref("TSlot") > 0 && Clickable("tParkingButton")) {
         Click("tParkingButton");
         ++report_.spots;
@@ -683,7 +694,7 @@ class Player {
         rules = std::make_unique<Rules>(lot);
       }
       // The undo sends back the car that parked last; the player may have lost count of which.
-      if (!Agrees(play, ids, why)) {
+      if (!reckoned || !Agrees(play, ids, why)) {
         reckoned = false;
         continue;
       }

@@ -25,8 +25,8 @@ constexpr const char* kUsage =
     "  --out        also write each finding to DIR/seed-N.sim\n"
     "  --skip       leave these checks out, to look past faults already known; CHECK@WORD\n"
     "               leaves out only the findings of CHECK whose message holds WORD\n"
-    "  --ads MODE, --analytics MODE, --online, --offline, --clock TIME, --utc-offset OFF, --set KEY=VALUE\n"
-    "               play every seed with this simulator option in place of its own draw\n"
+    "  --ads MODE, --analytics MODE, --online, --offline, --clock TIME, --utc-offset OFF, --set KEY=VALUE,\n"
+    "  --fps N      play every seed with this simulator option in place of its own draw\n"
     "  --far-clock  the walk also sets the clock back, and forward by days\n"
     "  --keys       the walk also presses Esc and Enter\n"
     "  --kills      the walk also kills the game (no quit reaches it) and starts it again\n"
@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
       std::istringstream in(value());
       for (std::string c; std::getline(in, c, ',');)
         if (!c.empty()) config.skip.insert(c);
-    } else if (a == "--ads" || a == "--analytics" || a == "--clock" || a == "--utc-offset" || a == "--set") {
+    } else if (a == "--ads" || a == "--analytics" || a == "--clock" || a == "--utc-offset" || a == "--set" ||
+               a == "--fps") {
       config.force.push_back(a);
       config.force.push_back(value());
     } else if (a == "--online" || a == "--offline") {
