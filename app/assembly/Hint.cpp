@@ -206,6 +206,15 @@ void HintController::Start() {
     solverPoints_ = points;
   }
   asked_ = p;
+  freedAhead_ = false;
+  auto gone = [&](int i) { return (p.gone[static_cast<std::size_t>(i >> 6)] >> (i & 63) & 1u) != 0; };
+  for (std::size_t i = 0; i < cars_.size() && i < lot_->cars.size(); ++i) {
+    const int by = lot_->cars[i].releaser;
+    if (by < 0 || gone(static_cast<int>(i)) || gone(by)) continue;
+    const zv::GameObject* o = cars_[i].get();
+    const CarMover* m = o ? o->Find<CarMover>() : nullptr;
+    if (m && !m->isBlockCar) freedAhead_ = true;
+  }
   solver_->Reset(p);
   spent_ = 0;
   retried_ = false;
@@ -268,13 +277,14 @@ void HintController::OnFrame() {
       return;
     }
     Show(lot_->cars[static_cast<std::size_t>(order.front())].id);
-  } else if (v == levels::Verdict::NoWin) {
+  } else if (v == levels::Verdict::NoWin && !freedAhead_) {
     state_ = State::NoWin;
     SetText(statusText, Tr(Ui::HintNoWay));
     if (zv::GameObject* panel = noWinPanel.get()) panel->SetActive(true);
-  } else if (v == levels::Verdict::TooLarge || spent_ >= kMaxNodes || solver_->Result().full ||
+  } else if (v == levels::Verdict::NoWin || v == levels::Verdict::TooLarge || spent_ >= kMaxNodes ||
+             solver_->Result().full ||
              (v == levels::Verdict::TimedOut && solver_->Result().states == before && before > 0)) {
-    // Out of room or time: better no hint than a guess; nothing is paid.
+    // Out of room or time, or a loss it cannot vouch for: better no hint than a guess; nothing is paid.
     state_ = State::GaveUp;
     SetText(statusText, Tr(Ui::HintGaveUp));
   }

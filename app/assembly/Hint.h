@@ -74,6 +74,10 @@ class HintController : public zv::Component {
   int solverPoints_ = -1;
   std::size_t carried_ = 0;                    // losses known from earlier questions when this one was asked
   bool retried_ = false;                       // a full table was emptied of them once for this question
+  // A black car stands freed while the car that freed it is back in the lot (an undo took that one
+  // back, and a freed car stays free): the solver holds it blocked, so its "no way to win" may be
+  // wrong there, and the hint says it cannot decide instead.
+  bool freedAhead_ = false;
   std::vector<zv::Ref<zv::GameObject>> cars_;  // by the lot's car index
   std::vector<zv::Ref<zv::GameObject>> points_;
   State state_ = State::Idle;

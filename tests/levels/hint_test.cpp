@@ -139,6 +139,28 @@ TEST(HintAgainstTheModel, CountsASpotSwitchedOnInPlay) {
   EXPECT_TRUE(rules.Judge(next) == Outcome::Won || SolveFrom(wider, next) == Verdict::Won) << script;
 }
 
+TEST(HintAgainstTheModel, NeverSaysNoWayWhereAnUndoLeftABlackCarFreed) {
+  // Level 53: after these taps no order wins, in the game as in the model. Sending out c7 frees
+  // the black car c10; an undo takes c7 back while c10 stays free, and from there a win is left
+  // (c10 can go first), which the model, holding c10 blocked until c7 goes, cannot see.
+  const int level = 53;
+  const Checked c = CheckFile(kContent + "/levels/" + Padded(level) + ".json", kContent);
+  ASSERT_TRUE(c.ok());
+  std::string taps;
+  for (const char* car : {"c11", "c9", "c12", "c3", "c8", "c6", "c2"}) taps += std::string("tap ") + car + "\nidle\n";
+  const json lost = LastState(level, IntoLevel(level) + taps + "click hintButton\nidle\n");
+  ASSERT_EQ(lost["hint"]["state"], "no way to win") << lost["hint"];
+
+  const int black = IndexOf(c.model, "c10");
+  ASSERT_GE(black, 0);
+  ASSERT_EQ(c.model.cars[static_cast<std::size_t>(black)].releaser, IndexOf(c.model, "c7"));
+  const json s = LastState(level, IntoLevel(level) + taps + "tap c7\nidle\nclick reverseButton\nidle\nclick hintButton\nidle\n");
+  EXPECT_EQ(s["prefs"]["Reverse Moves"], 4) << "the undo was taken";
+  EXPECT_NE(s["hint"]["state"], "no way to win") << s["hint"];
+  EXPECT_FALSE(Shows(s, "hintNoWinPanel"));
+  EXPECT_EQ(s["prefs"]["Coin"], 1000) << "an answer it cannot give costs nothing";
+}
+
 TEST(HintAgainstTheModel, SaysNoWayToWinWhereNoneIsLeftAndOffersUndoAndRestart) {
   for (int level : {29, 59, 92}) {
     const Checked c = CheckFile(kContent + "/levels/" + Padded(level) + ".json", kContent);
