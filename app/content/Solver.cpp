@@ -1046,7 +1046,6 @@ bool Solver::Subsumed(const Play& p) {
     DeadKey(q);
     known = dead_.Contains(key_.data());
   }
-  DeadKey(p);
   return known;
 }
 

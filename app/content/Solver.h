@@ -340,7 +340,7 @@ constexpr long long kPlainPositions = 20000;
 // Past this many positions a search also looks for a set that fits at each position it reaches,
 // carried from the position before where it still fits (Rules::Witness): dearer for each position,
 // so asked only of searches that run long (past twice the plain order's share): a lot settled
-// sooner never pays for it.
+// sooner never pays for it. A lot searched by groups from that point on (below) does not carry sets.
 constexpr long long kWitnessAfter = 2 * kPlainPositions;
 // Past this many positions, a lot whose cars are held back only by what must go before them is
 // searched by groups (see Solver): far fewer positions on large lots, but a different order found,
@@ -417,7 +417,7 @@ class Solver {
     int boundary = 0;  // the position it grows a set from, in boundaries_
   };
   bool StartByGroups(const Play& from);
-  // Whether a set a few cars short of p's is known to lose (see Rules::Smaller); leaves p's key in key_.
+  // Whether a set a few cars short of p's is known to lose (see Rules::Smaller).
   static constexpr int kSmaller = 8;
   bool Subsumed(const Play& p);
   Verdict RunByGroups(const Budget& budget, std::chrono::steady_clock::time_point deadline, long long& expanded);

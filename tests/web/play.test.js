@@ -9,7 +9,7 @@ const os = require("os");
 const path = require("path");
 const { chromium } = require("playwright-core");
 const { serve } = require("./serve.js");
-const { findChromium, chromiumArgs, sleep } = require("./browser.js");
+const { findChromium, chromiumArgs, sleep, state, waitFor } = require("./browser.js");
 
 const webDir = path.resolve(process.argv[2] || path.join(__dirname, "../../build/web"));
 const artefacts = path.resolve(process.argv[3] || path.join(os.tmpdir(), "zorvane-web-test"));
@@ -19,21 +19,6 @@ const levelNo = (s) => s.prefs["Level no"] ?? 0;
 // The buttons a tap reaches now, and the cars on screen.
 const clickable = (s) => s.buttons.filter((b) => b.clickable);
 const onScreen = (s) => s.cars.filter((c) => c.x !== null);
-
-async function state(page) {
-  return page.evaluate(() => window.zorvane.state());
-}
-
-async function waitFor(page, what, test, seconds) {
-  const end = Date.now() + seconds * 1000;
-  let s;
-  while (Date.now() < end) {
-    s = await state(page);
-    if (test(s)) return s;
-    await sleep(200);
-  }
-  throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(s)}`);
-}
 
 // A click where the game says the thing is, in canvas pixels, through the page's mouse.
 async function clickCanvas(page, x, y) {
